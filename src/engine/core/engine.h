@@ -24,6 +24,7 @@
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
 #include "engine/core/subsystem.h"
 // INPUT: #include "engine/input/input.h"
 #include "math/quat.h"
@@ -49,6 +50,7 @@ public:
     // INPUT: Input& input() { return input_; }
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
+    Screen& screen() { return screen_; }
 
     // ---- subsystems ----
     template <class T, class... Args>
@@ -185,6 +187,7 @@ private:
     // INPUT: Input input_;
     Resources resources_;
     SceneManager scenes_;
+    Screen screen_;
     RoutineScheduler routines_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
 
