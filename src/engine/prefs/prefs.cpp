@@ -257,7 +257,14 @@ bool Prefs::Save() {
         Log::Error(std::string("Prefs not saved: cannot encode them: ") + e.what());
         return false;
     }
-    if (FileWriteResult written = WriteFileAtomically(path_, text); !written) {
+    // Replace the file a symlink points to (dotfile managers), not the link itself.
+    std::error_code ec;
+    std::filesystem::path target = path_;
+    if (std::filesystem::is_symlink(path_, ec)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, ec);
+        if (!ec) target = resolved;
+    }
+    if (FileWriteResult written = WriteFileAtomically(target, text); !written) {
         Log::Error("Prefs not saved: " + written.error);
         return false;
     }

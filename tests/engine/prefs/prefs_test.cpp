@@ -257,6 +257,50 @@ TEST(Prefs, ASecondCorruptFileGetsItsOwnAsideName) {
     EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
 }
 
+TEST(Prefs, UnreadableFileIsNeverOverwritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    TempFolder folder;
+    const fs::path path = folder.path / "prefs.json";
+    WriteFile(path, R"({"format":1,"prefs":{}})");
+    fs::permissions(path, fs::perms::none);
+
+    // Moved aside when the folder allows it.
+    {
+        LogCapture warnings(LogLevel::Warning);
+        Prefs prefs(path);
+        EXPECT_EQ(warnings.messages.size(), 1u);
+        EXPECT_FALSE(fs::exists(path));
+    }
+
+    // Left alone, and never saved over, when it cannot be moved.
+    WriteFile(path, "kept");
+    fs::permissions(path, fs::perms::none);
+    fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
+    Prefs prefs(path);
+    prefs.SetInt("a", 1);
+    LogCapture errors(LogLevel::Error);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(errors.messages.size(), 1u);
+    fs::permissions(folder.path, fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(ReadFile(path), "kept");
+}
+
+TEST(Prefs, SaveThroughASymlinkKeepsTheLink) {
+    TempFolder folder;
+    const fs::path real = folder.path / "dotfiles" / "prefs.json";
+    fs::create_directories(real.parent_path());
+    WriteFile(real, R"({"format":1,"prefs":{}})");
+    const fs::path link = folder.path / "prefs.json";
+    fs::create_symlink(real, link);
+
+    Prefs prefs(link);
+    prefs.SetInt("a", 5);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Prefs(real).GetInt("a"), 5);
+}
+
 // Ways a save can fail; each must log an error, return false, keep the old file and leave
 // no temporary file behind.
 enum class SaveFailure { ParentIsAFile, DiskFull, ReadOnlyFolder };
