@@ -94,7 +94,7 @@ void Engine::Frame() {
     t.time_ += t.delta_;
 
     for (auto& s : subsystems_) s.second->NetworkPump();
-    // INPUT: input_.BeginFrame();
+    input_.BeginFrame();
 
     RunPendingStarts();
     while (t.fixed_time_ + t.fixed_delta_ <= t.time_ + 1e-7) {

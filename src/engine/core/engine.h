@@ -26,7 +26,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/core/subsystem.h"
-// INPUT: #include "engine/input/input.h"
+#include "engine/input/input.h"
 #include "math/quat.h"
 #include "math/vec3.h"
 
@@ -47,7 +47,7 @@ public:
     IClock& clock() const { return *clock_; }
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
-    // INPUT: Input& input() { return input_; }
+    Input& input() { return input_; }
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
     Screen& screen() { return screen_; }
@@ -184,7 +184,7 @@ private:
 
     std::unique_ptr<IClock> clock_;
     GameTime time_;
-    // INPUT: Input input_;
+    Input input_;
     Resources resources_;
     SceneManager scenes_;
     Screen screen_;
