@@ -208,6 +208,7 @@ SHAPE_RULES = [
     (r"^Cone", "cone", "#ff6a00"),
     (r"^Ramp", "ramp", "#b0b0b0"),
     (r"^(TentSign|ArrowSign)", "signboard", "#1e88e5"),
+    (r"^WarningSign_Damaged", "warningbroken", "#ffc400"),
     (r"^(WarningSign|BioSign|DangerSign)", "warning", "#ffc400"),
     (r"^TirePile", "tires", "#2b2b2b"),
     (r"^TrafficLight", "trafficlight", "#333333"),
@@ -263,8 +264,14 @@ def hashed_colour(name):
     return "#%02x%02x%02x" % (round(r * 255), round(g * 255), round(b * 255))
 
 
-def label_for(name):
-    if name.startswith("s_"):
+# Labels for names whose pictogram and digits alone would not tell them apart.
+NAME_LABELS = {"Ramp_GiantLanding": "XL", "Housel": "L", "BioSign": "BIO"}
+
+
+def label_for(name, shape=None):
+    if name in NAME_LABELS:
+        return NAME_LABELS[name]
+    if name.startswith("s_") and shape == "girder":
         return re.sub(r"[^A-Za-z0-9]", "", name[2:]).upper()[:5]
     m = re.search(r"(\d+)$", name)
     return str(int(m.group(1))) if m else ""
@@ -297,7 +304,7 @@ def icon_for(item):
         colour = hashed_colour(name)
     else:
         colour = jitter(colour, name)
-    return {"shape": shape, "color": colour, "label": label_for(name)}
+    return {"shape": shape, "color": colour, "label": label_for(name, shape)}
 
 
 # ---------------------------------------------------------------------------------------------
