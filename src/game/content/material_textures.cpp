@@ -279,10 +279,18 @@ void Cells(Ctx& c) {
     });
 }
 
-// Roof tiles in overlapping rows; each row's rounded lower rims lie over the row below.
+// Roof tiles in overlapping rows; each row's lower rims ("tip": round, pointed or flat) lie
+// over the row below.
 void Shingles(Ctx& c) {
     const int w = std::max(4, c.I("w", 16)), h = std::max(4, c.I("h", 8));
-    const bool flat = c.Flag("flat");
+    const std::string tip = c.r.Word("tip", "round");
+    const bool flat = tip == "flat";
+    // How far a tile reaches below its row at u in [-1, 1] across it.
+    auto reach_at = [&](float u) {
+        if (flat) return 1.0f;
+        if (tip == "pointed") return h * 0.5f * std::max(0.0f, 1 - std::fabs(u));
+        return h * 0.5f * std::sqrt(std::max(0.0f, 1 - u * u));
+    };
     const int rows = S / h, cols = S / w;
     std::vector<Color> tint(static_cast<std::size_t>(rows * cols));
     for (auto& t : tint) t = Shade(c.Pick(), c.Jitter(c.N("vary", 0.08f)));
@@ -304,7 +312,7 @@ void Shingles(Ctx& c) {
         locate(x, row - 1, acol, alx);
         const float half = w / 2.0f;
         const float u = (alx + 0.5f - half) / half;
-        const float reach = flat ? 1.0f : (h * 0.5f) * std::sqrt(std::max(0.0f, 1 - u * u));
+        const float reach = reach_at(u);
         if (ly + 0.5f < reach) {
             use_row = row - 1;
             use_ly = ly + h;
@@ -316,7 +324,7 @@ void Shingles(Ctx& c) {
         float k = 0.78f + 0.3f * (static_cast<float>(use_ly) / (h * 1.5f)) + g * 0.25f;
         const bool edge_x = lx == 0;
         const float u2 = (lx + 0.5f - half) / half;
-        const float my_reach = flat ? 1.0f : (h * 0.5f) * std::sqrt(std::max(0.0f, 1 - u2 * u2));
+        const float my_reach = reach_at(u2);
         const bool edge_bottom = use_ly >= h && use_ly - h + 1.5f >= my_reach;
         c.Set(x, y, edge_x || edge_bottom || (flat && use_ly == h - 1) ? rim : Shade(t, k));
     });

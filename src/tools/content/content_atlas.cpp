@@ -1,6 +1,6 @@
 // orvik-content-atlas: writes generated content into one PNG sheet for looking at it.
 //
-//   orvik-content-atlas materials OUT.png [SCALE]        every block material, numbered
+//   orvik-content-atlas materials OUT.png [SCALE [FIRST [COUNT]]]   block materials, numbered
 //   orvik-content-atlas icons OUT.png [FIRST [COUNT]]    item icons in catalogue order
 //   orvik-content-atlas tiled OUT.png NUMBER             one material repeated 3x3 (seams)
 #include <cstdio>
@@ -42,14 +42,17 @@ struct Sheet {
     }
 };
 
-int Materials(const std::string& out, int scale) {
-    const int cols = 11, cell = 64 * scale, pad = 4, label = 12;
-    const int rows = (game::kBlockMaterialCount + cols - 1) / cols;
+int Materials(const std::string& out, int scale, int first, int count) {
+    first = std::max(0, std::min(first, game::kBlockMaterialCount));
+    count = std::max(0, std::min(count, game::kBlockMaterialCount - first));
+    const int cols = std::max(1, std::min(11, 768 / (64 * scale))), cell = 64 * scale, pad = 4, label = 12;
+    const int rows = std::max(1, (count + cols - 1) / cols);
     Sheet sheet(cols * (cell + pad) + pad, rows * (cell + pad + label) + pad);
     const auto& table = game::BuiltInMaterials();
     if (!table.ok()) std::fprintf(stderr, "%s\n", table.error.c_str());
-    for (int n = 0; n < game::kBlockMaterialCount; ++n) {
-        const int x = pad + (n % cols) * (cell + pad), y = pad + (n / cols) * (cell + pad + label);
+    for (int i = 0; i < count; ++i) {
+        const int n = first + i;
+        const int x = pad + (i % cols) * (cell + pad), y = pad + (i / cols) * (cell + pad + label);
         sheet.Put(game::GenerateMaterialTexture(n), x, y, scale);
         const auto* r = table.Find(n);
         const std::string text = std::to_string(n) + " " + (r ? r->name : "?");
@@ -97,11 +100,11 @@ int Tiled(const std::string& out, int number) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto number = [&](std::size_t i, int fallback) { return i < args.size() ? std::atoi(args[i].c_str()) : fallback; };
-    if (args.size() >= 2 && args[0] == "materials") return Materials(args[1], std::max(1, number(2, 1)));
+    if (args.size() >= 2 && args[0] == "materials") return Materials(args[1], std::max(1, number(2, 1)), number(3, 0), number(4, 1 << 20));
     if (args.size() >= 2 && args[0] == "icons") return Icons(args[1], number(2, 0), number(3, 1 << 20));
     if (args.size() >= 3 && args[0] == "tiled") return Tiled(args[1], number(2, 0));
     std::fprintf(stderr,
-                 "usage: orvik-content-atlas materials OUT.png [SCALE]\n"
+                 "usage: orvik-content-atlas materials OUT.png [SCALE [FIRST [COUNT]]]\n"
                  "       orvik-content-atlas icons OUT.png [FIRST [COUNT]]\n"
                  "       orvik-content-atlas tiled OUT.png NUMBER\n");
     return 2;
