@@ -15,8 +15,11 @@ namespace game {
 
 namespace {
 
-int Floor(float v) { return static_cast<int>(std::floor(v)); }
-int Ceil(float v) { return static_cast<int>(std::ceil(v)); }
+// Pixel indices of coordinates, held far outside any image so the conversion is always defined
+// (NaN lands outside too).
+constexpr float kFar = 1 << 20;
+int Floor(float v) { return v > -kFar ? (v < kFar ? static_cast<int>(std::floor(v)) : static_cast<int>(kFar)) : -static_cast<int>(kFar); }
+int Ceil(float v) { return v > -kFar ? (v < kFar ? static_cast<int>(std::ceil(v)) : static_cast<int>(kFar)) : -static_cast<int>(kFar); }
 
 }  // namespace
 
@@ -86,6 +89,8 @@ void ImagePainter::Ring(float cx, float cy, float r, float w, math::Color c) {
 
 void ImagePainter::Polygon(const std::vector<math::Vec2>& pts, math::Color c) {
     if (pts.size() < 3) return;
+    for (const auto& p : pts)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     float min_y = pts[0].y, max_y = pts[0].y;
     for (const auto& p : pts) min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
     const int y0 = std::max(0, Floor(min_y)), y1 = std::min(height() - 1, Ceil(max_y));

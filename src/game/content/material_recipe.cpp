@@ -1,5 +1,7 @@
 #include "game/content/material_recipe.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -8,7 +10,10 @@ extern const std::string_view kMaterialTableJson;  // assets/materials/materials
 
 namespace {
 
-std::string ReadRecipe(const nlohmann::json& j, MaterialRecipe& r, bool layer);
+// Layers inside layers inside ... are read this deep at most.
+constexpr int kMaxLayerDepth = 4;
+
+std::string ReadRecipe(const nlohmann::json& j, MaterialRecipe& r, int depth);
 
 std::string ReadColor(const nlohmann::json& j, math::Color& out) {
     if (!j.is_string()) return "a colour is not a string";
@@ -18,7 +23,7 @@ std::string ReadColor(const nlohmann::json& j, math::Color& out) {
     return {};
 }
 
-std::string ReadField(const std::string& key, const nlohmann::json& v, MaterialRecipe& r) {
+std::string ReadField(const std::string& key, const nlohmann::json& v, MaterialRecipe& r, int depth) {
     if (key == "colors") {
         if (!v.is_array()) return "\"colors\" is not a list";
         for (const auto& c : v) {
@@ -30,9 +35,10 @@ std::string ReadField(const std::string& key, const nlohmann::json& v, MaterialR
     }
     if (key == "layers") {
         if (!v.is_array()) return "\"layers\" is not a list";
+        if (depth >= kMaxLayerDepth) return "layers are nested too deep";
         for (const auto& l : v) {
             MaterialRecipe layer;
-            if (auto fault = ReadRecipe(l, layer, true); !fault.empty()) return "layer: " + fault;
+            if (auto fault = ReadRecipe(l, layer, depth + 1); !fault.empty()) return "layer: " + fault;
             r.layers.push_back(std::move(layer));
         }
         return {};
@@ -41,7 +47,9 @@ std::string ReadField(const std::string& key, const nlohmann::json& v, MaterialR
     if (v.is_boolean()) {
         r.numbers[key] = v.get<bool>() ? 1.0f : 0.0f;
     } else if (v.is_number()) {
-        r.numbers[key] = v.get<float>();
+        const double n = v.get<double>();
+        if (!(std::fabs(n) <= 1e9)) return "field \"" + key + "\" is out of range";
+        r.numbers[key] = static_cast<float>(n);
     } else if (v.is_string()) {
         const std::string s = v.get<std::string>();
         if (!s.empty() && s[0] == '#') {
@@ -78,9 +86,9 @@ std::string ReadField(const std::string& key, const nlohmann::json& v, MaterialR
     return {};
 }
 
-std::string ReadRecipe(const nlohmann::json& j, MaterialRecipe& r, bool layer) {
+std::string ReadRecipe(const nlohmann::json& j, MaterialRecipe& r, int depth) {
     if (!j.is_object()) return "a recipe is not an object";
-    if (!layer) {
+    if (depth == 0) {
         auto n = j.find("number");
         if (n == j.end() || !n->is_number_integer()) return "a recipe has no integer number";
         r.number = n->get<int>();
@@ -93,7 +101,7 @@ std::string ReadRecipe(const nlohmann::json& j, MaterialRecipe& r, bool layer) {
     r.pattern = p->get<std::string>();
     for (const auto& [key, v] : j.items()) {
         if (key == "number" || key == "name" || key == "pattern" || key == "about") continue;
-        if (auto fault = ReadField(key, v, r); !fault.empty()) return r.name + ": " + fault;
+        if (auto fault = ReadField(key, v, r, depth); !fault.empty()) return r.name + ": " + fault;
     }
     return {};
 }
@@ -152,7 +160,7 @@ MaterialTable ParseMaterialTable(std::string_view json_text) {
     }
     for (const auto& j : *list) {
         MaterialRecipe r;
-        if (auto fault = ReadRecipe(j, r, false); !fault.empty()) {
+        if (auto fault = ReadRecipe(j, r, 0); !fault.empty()) {
             out.recipes.clear();
             out.error = "material table: " + fault;
             return out;

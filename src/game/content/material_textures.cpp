@@ -33,6 +33,31 @@ Color Ramp(const std::vector<Color>& cs, float t) {
 int Mod(int v, int n) { return ((v % n) + n) % n; }
 float Fract(float v) { return v - std::floor(v); }
 
+// Bounds of the parameters that size loops, buffers or divisors: a table asking for a step of
+// 0 or a billion cells gets the nearest workable value instead of a crash or a hang.
+struct Limit {
+    std::string_view key;
+    float lo, hi;
+};
+constexpr Limit kLimits[] = {
+    {"step", 1, 16},      {"speckle_step", 1, 16}, {"grain_step", 1, 16}, {"scale", 1, 64},  {"octaves", 1, 5},
+    {"count", 0, 512},    {"clusters", 0, 512},    {"marks", 0, 512},     {"cracks", 0, 512}, {"pebbles", 0, 512},
+    {"size", 1, 64},      {"cell", 4, 64},         {"boards", 1, 32},     {"w", 2, 64},       {"h", 2, 64},
+    {"gap", 0, 8},        {"bevel", 0, 8},         {"band", 1, 64},       {"ring", 1, 64},    {"small", 2, 64},
+    {"panes", 1, 16},     {"frame", 0, 32},        {"panel", 8, 64},      {"slat", 2, 32},    {"spacing", 1, 64},
+    {"width", 1, 64},     {"cross", 0, 64},        {"spokes", 1, 64},     {"stalks", 1, 16},  {"rib", 4, 64},
+    {"depth", 0, 64},     {"jag", 0, 64},          {"bands", 0, 64},      {"border", 0, 32},  {"grid", 0, 64},
+    {"bark", 0, 32},      {"edge", 0, 32},         {"round", 0.5f, 64},   {"period", 1, 64},  {"ripple_period", 1, 64},
+    {"min", 0, 64},       {"max", 0, 64},
+};
+constexpr float kAnyLimit = 1e4f;  // any other number
+
+float Limited(std::string_view key, float v) {
+    for (const Limit& l : kLimits)
+        if (l.key == key) return std::clamp(v, l.lo, l.hi);
+    return std::clamp(v, -kAnyLimit, kAnyLimit);
+}
+
 // Everything a pattern needs: its recipe, the image, a painter and the seeded generator.
 struct Ctx {
     const MaterialRecipe& r;
@@ -43,8 +68,8 @@ struct Ctx {
     Ctx(const MaterialRecipe& recipe, engine::Image& image, math::Random& random)
         : r(recipe), img(image), paint(image), rng(random) {}
 
-    float N(std::string_view key, float fallback) const { return r.Number(key, fallback); }
-    int I(std::string_view key, int fallback) const { return static_cast<int>(r.Number(key, static_cast<float>(fallback))); }
+    float N(std::string_view key, float fallback) const { return Limited(key, r.Number(key, fallback)); }
+    int I(std::string_view key, int fallback) const { return static_cast<int>(N(key, static_cast<float>(fallback))); }
     Color C(int i) const { return r.Color(i); }
     bool Flag(std::string_view key) const { return r.Flag(key); }
     Color Pick() { return r.colors.empty() ? Color::Gray() : r.colors[static_cast<std::size_t>(rng.Range(0, static_cast<int>(r.colors.size())))]; }
@@ -159,7 +184,7 @@ void Basket(Ctx& c) {
         const bool horizontal = (cx + cy) % 2 == 0;
         const int lx = x % cell, ly = y % cell;
         const int along = horizontal ? lx : ly, across = horizontal ? ly : lx;
-        const int board = across / bw;
+        const int board = std::min(across / bw, boards - 1);
         if (across % bw == 0 || along == 0) {
             c.Set(x, y, seam);
             return;
@@ -950,7 +975,7 @@ engine::Image GenerateMaterialTexture(const MaterialRecipe& recipe) {
     img.wrap = engine::TextureWrap::Repeat;
     ImagePainter(img).Fill(Color::Clear());
     // Seeded by the number so that each material keeps its look when others change.
-    math::Random rng(static_cast<std::uint32_t>(recipe.number + 1) * 2654435761u + static_cast<std::uint32_t>(recipe.Number("seed", 0)));
+    math::Random rng(static_cast<std::uint32_t>(recipe.number + 1) * 2654435761u + static_cast<std::uint32_t>(static_cast<int>(Limited("seed", recipe.Number("seed", 0)))));
     for (int i = 0; i < 8; ++i) rng.NextUInt();  // the first outputs of nearby seeds are alike
     Draw(recipe, img, rng);
     return img;
@@ -962,5 +987,11 @@ engine::Image GenerateMaterialTexture(int number) {
 }
 
 bool IsMaterialPattern(std::string_view kind) { return FindPattern(kind) != nullptr; }
+
+std::vector<std::string_view> MaterialPatternKinds() {
+    std::vector<std::string_view> kinds;
+    for (const auto& p : kPatterns) kinds.push_back(p.name);
+    return kinds;
+}
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/image.h"
 #include "game/content/material_recipe.h"
@@ -30,5 +31,7 @@ engine::Image GenerateMaterialTexture(const MaterialRecipe& recipe);
 engine::Image GenerateMaterialTexture(int number);
 
 bool IsMaterialPattern(std::string_view kind);
+// Every pattern kind, in no particular order.
+std::vector<std::string_view> MaterialPatternKinds();
 
 }  // namespace game

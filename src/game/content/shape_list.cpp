@@ -1,5 +1,7 @@
 #include "game/content/shape_list.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -53,7 +55,11 @@ std::string ParseShapeList(const nlohmann::json& list, ShapeList& out) {
         Shape s;
         s.kind = info->kind;
         std::size_t i = 1;
-        for (; i < j.size() && j[i].is_number(); ++i) s.numbers.push_back(j[i].get<float>());
+        for (; i < j.size() && j[i].is_number(); ++i) {
+            const double v = j[i].get<double>();
+            if (!(std::fabs(v) <= 1e6)) return "shape '" + kind + "' has a number out of range";
+            s.numbers.push_back(static_cast<float>(v));
+        }
         const bool count_ok = info->numbers < 0 ? s.numbers.size() >= 6 && s.numbers.size() % 2 == 0
                                                 : s.numbers.size() == static_cast<std::size_t>(info->numbers);
         if (!count_ok) return "shape '" + kind + "' has the wrong count of numbers";

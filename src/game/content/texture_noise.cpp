@@ -12,10 +12,12 @@ float Smooth(float t) { return t * t * (3 - 2 * t); }
 
 int Wrap(int v, int n) { return ((v % n) + n) % n; }
 
+constexpr int kMaxCells = 256;
+
 }  // namespace
 
 TileNoise::TileNoise(math::Random& rng, int cells_x, int cells_y, int size)
-    : cells_x_(std::max(1, cells_x)), cells_y_(std::max(1, cells_y)), size_(static_cast<float>(size)) {
+    : cells_x_(std::clamp(cells_x, 1, kMaxCells)), cells_y_(std::clamp(cells_y, 1, kMaxCells)), size_(static_cast<float>(size)) {
     lattice_.resize(static_cast<std::size_t>(cells_x_) * cells_y_);
     for (float& v : lattice_) v = rng.Value();
 }

@@ -10,7 +10,7 @@
 
 namespace game {
 
-// Value noise in [0, 1] on a lattice of cells x cells, smoothly interpolated.
+// Value noise in [0, 1] on a lattice of cells x cells (1 to 256 each way), smoothly interpolated.
 class TileNoise {
 public:
     TileNoise(math::Random& rng, int cells, int size = 64) : TileNoise(rng, cells, cells, size) {}

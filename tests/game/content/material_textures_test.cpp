@@ -192,3 +192,41 @@ TEST(MaterialTable, ReadsParametersByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pattern with every sizing parameter at an absurd value still gives a 64x64 texture
+// (run under the sanitizers, this also shows there is no division by zero or overflow).
+TEST(MaterialTextures, AbsurdParametersNeitherCrashNorHang) {
+    const char* kKeys[] = {"step", "speckle_step", "grain_step", "scale", "octaves", "count", "clusters", "marks",
+                           "cracks", "pebbles", "size", "cell", "boards", "w", "h", "gap", "bevel", "band", "ring",
+                           "small", "panes", "frame", "panel", "slat", "spacing", "width", "cross", "spokes",
+                           "stalks", "rib", "depth", "jag", "bands", "border", "grid", "bark", "edge", "round",
+                           "period", "ripple_period", "min", "max", "contrast", "warp", "offset", "speckle", "alpha",
+                           "grain", "holes", "threshold", "dot", "angle", "streak", "vary", "rough", "seed"};
+    for (const char* value : {"0", "-7", "1e9", "0.5"}) {
+        for (std::string_view kind : game::MaterialPatternKinds()) {
+            std::string json = R"({"materials": [{"number": 1, "name": "x", "pattern": ")" + std::string(kind) +
+                               R"(", "colors": ["#102030", "#405060"], "pixels": ["ab", "b"], "key": {"a": "#ffffff"})";
+            for (const char* key : kKeys) json += std::string(", \"") + key + "\": " + value;
+            json += R"(, "overlay": [["rect", -1e5, -1e5, 1e6, 1e6, "#ff000080"], ["text", 1, 1, 1000, "WIDE", "#fff"]]}]})";
+            const game::MaterialTable t = game::ParseMaterialTable(json);
+            ASSERT_TRUE(t.ok()) << t.error;
+            const engine::Image img = game::GenerateMaterialTexture(t.recipes[0]);
+            EXPECT_EQ(img.width, 64) << kind << " " << value;
+            EXPECT_EQ(img.rgba.size(), 64u * 64u * 4u) << kind << " " << value;
+        }
+    }
+}
+
+TEST(MaterialTable, RefusesNumbersOutOfRangeAndDeepLayers) {
+    EXPECT_FALSE(game::ParseMaterialTable(R"({"materials": [{"number": 1, "name": "a", "pattern": "noise", "w": 1e300}]})").ok());
+    EXPECT_FALSE(game::ParseMaterialTable(
+                     R"({"materials": [{"number": 1, "name": "a", "pattern": "noise", "overlay": [["circle", 1e30, 1, 1, "#fff"]]}]})")
+                     .ok());
+    std::string deep = R"({"pattern": "noise"})";
+    for (int i = 0; i < 6; ++i) deep = R"({"pattern": "noise", "layers": [)" + deep + "]}";
+    EXPECT_FALSE(game::ParseMaterialTable(R"({"materials": [{"number": 1, "name": "a", )" + deep.substr(1) + "]}").ok());
+}
+
+}  // namespace
