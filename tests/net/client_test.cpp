@@ -82,6 +82,39 @@ TEST(HeldDispatch, RoomEventsWaitInOrderWhileASceneLoads) {
     EXPECT_EQ(lines[2].rfind("room props", 0), 0u);
 }
 
+// The game's way: the joined-room callback starts loading the scene and holds dispatch, so the
+// room's snapshot that follows in the same receive must wait for the scene.
+struct HoldOnJoin final : test::NetEvents {
+    Client* client = nullptr;
+    void OnJoinedRoom() override {
+        NetEvents::OnJoinedRoom();
+        client->SetDispatchHeld(true);
+    }
+};
+
+TEST(HeldDispatch, HoldingFromTheJoinedCallbackKeepsTheSnapshotWaiting) {
+    NetHarness h;
+    h.StartRoom(1);
+    auto car = h.client(0).Instantiate("Vehicles/Car1", {}, {}, 0, {}, true);
+    ASSERT_TRUE(car.ok());
+    ASSERT_TRUE(h.client(0).Call(1, "StartMiniGame", Target::AllBuffered).ok());
+    h.Run(0.2);
+    const int late = h.AddClient();
+    HoldOnJoin listener;
+    listener.client = &h.client(late);
+    h.client(late).SetListener(&listener);
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    h.Run(1.0);
+    EXPECT_TRUE(listener.Heard("joined"));
+    EXPECT_EQ(listener.IndexOf("created"), -1);
+    EXPECT_EQ(h.client(late).FindObject(*car), nullptr);
+    h.client(late).SetDispatchHeld(false);
+    h.Run(0.01);
+    ASSERT_GE(listener.IndexOf("created"), 0);
+    EXPECT_LT(listener.IndexOf("created"), listener.IndexOf("call StartMiniGame"));
+}
+
 TEST(NetworkTime, StaysInStepMonotonicAndCountsFromRoomCreation) {
     NetHarness h;
     LinkConditions slow;

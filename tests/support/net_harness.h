@@ -16,7 +16,7 @@ namespace test {
 
 // Everything one client's listener heard, in order, as short lines ("entered 2",
 // "call DestroyRpc 4096 from 1", "destroyed 4096 by 1") plus the details tests look into.
-struct NetEvents final : net::ClientListener {
+struct NetEvents : net::ClientListener {
     std::vector<std::string> lines;
     std::vector<net::RemoteCall> calls;
     std::vector<net::RoomInfo> rooms;
