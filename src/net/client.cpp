@@ -360,7 +360,7 @@ void Client::On(CallEvent& m) {
 }
 
 void Client::On(Pong& m) {
-    if ((state_ == State::InRoom || state_ == State::Joining) && m.client_time >= room_request_sent_) {
+    if ((state_ == State::InRoom || state_ == State::Joining) && m.client_time > room_request_sent_) {
         time_.AddSample(m.client_time, m.room_time, clock_.Now());
     }
 }

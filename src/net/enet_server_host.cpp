@@ -92,6 +92,10 @@ Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& opti
         return Error{fmt::format("cannot listen on {}:{} (address in use?)",
                                  options.bind.empty() ? "*" : options.bind, options.port)};
     }
+    // Thousands of clients send in bursts; a deeper socket queue rides them out (the kernel caps
+    // it at its own maximum).
+    enet_socket_set_option(h->host_->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+    enet_socket_set_option(h->host_->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     h->host_->maximumPacketSize = kMaxReliableMessage + 1024;
     h->host_->maximumWaitingData = 4 * kMaxReliableMessage;
     ENetAddress bound{};

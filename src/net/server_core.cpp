@@ -96,8 +96,12 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
 void ServerCore::Update() {
     const double now = clock_.Now();
     std::vector<ConnectionId> silent;
-    for (auto& [id, s] : sessions_) {
-        if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+    // Silence is measured in seconds; a few checks a second are plenty with thousands of sessions.
+    if (now - last_timeout_check_ >= 0.1) {
+        last_timeout_check_ = now;
+        for (auto& [id, s] : sessions_) {
+            if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+        }
     }
     for (ConnectionId id : silent) {
         if (Session* s = Find(id)) {

@@ -135,6 +135,7 @@ private:
     std::string server_version_ = "orvik-server";
     double started_at_;
     double last_flush_ = -1e9;
+    double last_timeout_check_ = -1e9;
 
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;

@@ -12,7 +12,9 @@ struct ServerLimits {
 
     double session_timeout = 10.0;         // seconds of silence before a connection is dropped
     double lobby_push_interval = 0.5;      // the room list goes out at most twice a second
-    double stream_flush_interval = 1.0 / 30;
+    // Stream updates are relayed in one datagram per client and flush. At the game's send
+    // rate of 20 Hz each datagram then carries about one update of every other moving object.
+    double stream_flush_interval = 1.0 / 20;
 
     // Per connection, over both channels.
     double messages_per_second = 200;
