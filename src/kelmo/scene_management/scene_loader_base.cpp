@@ -472,7 +472,10 @@ bool SceneLoaderBase::TrySetPreviousSceneName(const std::string& scene) {
     return true;
 }
 
-OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current_scene, const std::string& target_scene) {
+OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current_in, const std::string& target_in) {
+    // Copies: an offer may change the running transition's target, which the caller may have passed.
+    const std::string current_scene = current_in;
+    const std::string target_scene = target_in;
     LoaderState* s = State();
     if (!s) return OfferReply::Skipped;
     auto& list = OfferList(*s);

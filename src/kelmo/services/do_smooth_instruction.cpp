@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "kelmo/services/kelmo_runtime.h"
 #include "math/mathf.h"
 
 namespace Kelmo {
@@ -56,7 +57,7 @@ engine::Routine DoSmoothInstruction::Run() const { return Steps(*this); }
 
 engine::Routine DoSmoothInstruction::Steps(DoSmoothInstruction self) {
     for (;;) {
-        engine::Engine* e = engine::Engine::Current();
+        engine::Engine* e = KelmoRuntime::CurrentEngine();
         if (self.multiplier_ != 0 && e) {
             const float dt = self.unscaledTime_ ? e->time().UnscaledDelta() : e->time().Delta();
             const float step = self.multiplier_ * dt;

@@ -56,6 +56,12 @@ KelmoRuntime* KelmoRuntime::Current() {
     return r.live.empty() ? nullptr : r.live.back();
 }
 
+engine::Engine* KelmoRuntime::CurrentEngine() {
+    if (engine::Engine* e = engine::Engine::Current()) return e;
+    KelmoRuntime* rt = Current();
+    return rt ? &rt->engine() : nullptr;
+}
+
 KelmoRuntime* KelmoRuntime::Of(engine::Engine& engine) { return engine.GetSubsystem<KelmoRuntime>(); }
 
 KelmoRuntime& KelmoRuntime::Ensure(engine::Engine& engine) {

@@ -31,6 +31,9 @@ public:
 
     // The runtime the static fronts use now (see above); nullptr when no engine runs the framework.
     static KelmoRuntime* Current();
+    // The engine of the current runtime (the engine running a frame first), or nullptr. Routines
+    // use it: their first step may run outside a frame.
+    static engine::Engine* CurrentEngine();
     // The runtime of `engine`, or nullptr when the framework was not bootstrapped on it.
     static KelmoRuntime* Of(engine::Engine& engine);
     // Of(engine), adding it to the engine first when missing.

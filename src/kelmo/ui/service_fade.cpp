@@ -93,7 +93,7 @@ struct FadeAccess {
             if (!f || !(job->multiplier > 0) || f->alpha() == job->alpha) break;
             co_await engine::NextFrame{};
             f = job->target.Get();
-            engine::Engine* e = engine::Engine::Current();
+            engine::Engine* e = KelmoRuntime::CurrentEngine();
             if (!f || !e) break;
             f->SetOpacity(math::MoveTowards(f->alpha(), job->alpha, job->multiplier * e->time().UnscaledDelta()));
         }
