@@ -91,6 +91,11 @@ struct LoadResources {
     }
 };
 
+bool IsListed(const std::shared_ptr<ILoadable>& loadable) {
+    LoaderState* s = State();
+    return s && std::find(s->loaddable_list.begin(), s->loaddable_list.end(), loadable) != s->loaddable_list.end();
+}
+
 engine::Routine HandleLoadable(std::shared_ptr<LoadResources> step, std::shared_ptr<ILoadable> loadable) {
     Say("Load resources for scene: " + loadable->identifier());
     std::vector<std::shared_ptr<Utility::IEnumerator>> stack;
@@ -103,6 +108,8 @@ engine::Routine HandleLoadable(std::shared_ptr<LoadResources> step, std::shared_
     }
     if (own) stack.push_back(std::move(own));
     while (!stack.empty()) {
+        // Removed by identifier (disposed) while its routine runs: stop waiting for it.
+        if (!IsListed(loadable)) break;
         std::shared_ptr<Utility::IEnumerator> top = stack.back();
         bool moved = false;
         try {
