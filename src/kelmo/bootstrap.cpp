@@ -6,6 +6,7 @@
 #include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/sleepless_scene_offer.h"
 #include "kelmo/services/awake_static.h"
+#include "kelmo/services/next_frame_call.h"
 #include "kelmo/services/pause_manager.h"
 #include "kelmo/ui/service_fade.h"
 
@@ -41,6 +42,9 @@ KelmoRuntime& Bootstrap(engine::Engine& engine, const BootstrapOptions& options)
     AwakeStatic::Add(engine, StartupMoment::BeforeFirstScene, "SplashMovie.Play", &SplashMovie::Play, false);
     AwakeStatic::Add(engine, StartupMoment::BeforeFirstScene, "InAppUpdate.Init", &SceneManagement::InAppUpdate::Init,
                      false);
+    // Workers may queue next-frame actions at any time, and they cannot make the runner themselves.
+    AwakeStatic::Add(engine, StartupMoment::AfterFirstSceneLoaded, "NextFrameCall.CheckAgent",
+                     [] { NextFrameCall::CheckAgent(); }, false);
     AwakeStatic::Add(engine, StartupMoment::AfterFirstSceneLoaded, "PauseManager.StaticAwake",
                      &PauseManager::StaticAwake, true);
     AwakeStatic::Add(engine, StartupMoment::AfterFirstSceneLoaded, "SceneLoaderBase.StaticAwake",
