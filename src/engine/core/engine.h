@@ -43,6 +43,18 @@ public:
 
     // The engine running a frame, start-up or shutdown on this thread; nullptr outside.
     static Engine* Current();
+    // Makes an engine current for a block of code outside its frames (tests driving several
+    // engines, tools); scopes nest.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* previous_;
+    };
 
     IClock& clock() const { return *clock_; }
     GameTime& time() { return time_; }
