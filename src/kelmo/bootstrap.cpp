@@ -17,7 +17,7 @@ using SceneManagement::SceneLoaderBase;
 KelmoRuntime& Bootstrap(engine::Engine& engine, const BootstrapOptions& options) {
     if (KelmoRuntime* existing = KelmoRuntime::Of(engine)) return *existing;
     KelmoRuntime& rt = KelmoRuntime::Ensure(engine);
-    RuntimeScope scope(engine);
+    engine::Engine::Scope scope(engine);
 
     KelmoSettingsData record = options.settings;
     if (!options.settings_file.empty()) {

@@ -104,10 +104,10 @@ TEST(DebugChannels, ChannelModesBelongToTheirEngine) {
     KelmoWorld a = MakeWorld();
     KelmoWorld b = MakeWorld();
     {
-        Kelmo::RuntimeScope scope(a.engine());
+        engine::Engine::Scope scope(a.engine());
         KelmoDebugExtensions::SetEnabled(KelmoDebug::Audio, true);
     }
-    Kelmo::RuntimeScope scope(b.engine());
+    engine::Engine::Scope scope(b.engine());
     EXPECT_FALSE(KelmoDebugExtensions::IsEnabled(KelmoDebug::Audio));
 }
 

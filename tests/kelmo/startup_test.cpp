@@ -149,7 +149,7 @@ TEST(Startup, TwoEnginesKeepTheirOwnFramework) {
     EXPECT_EQ(a.ActiveScene(), "A");
     EXPECT_EQ(b.ActiveScene(), "B");
     {
-        Kelmo::RuntimeScope scope(a.engine());
+        engine::Engine::Scope scope(a.engine());
         Kelmo::PauseManager::SetPause(true);
     }
     EXPECT_FLOAT_EQ(a.engine().time().Scale(), 0.0f);
