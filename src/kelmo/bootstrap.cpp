@@ -14,6 +14,12 @@ namespace Kelmo {
 
 using SceneManagement::SceneLoaderBase;
 
+KelmoSettingsData GameProjectSettings() {
+    KelmoSettingsData record;
+    record.first_scene_name = "Menu";
+    return record;
+}
+
 KelmoRuntime& Bootstrap(engine::Engine& engine, const BootstrapOptions& options) {
     if (KelmoRuntime* existing = KelmoRuntime::Of(engine)) return *existing;
     KelmoRuntime& rt = KelmoRuntime::Ensure(engine);
