@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/ui_image.h"
 
 namespace engine::ui {
@@ -77,6 +78,7 @@ void Dropdown::Show() {
     brt->SetAnchors({0, 0}, {1, 1});
     brt->SetSizeDelta({0, 0});
     brt->SetAnchoredPosition({0, 0});
+    blocker->AddComponent<LayoutElement>()->ignoreLayout = true;
     Image* blocker_image = blocker->AddComponent<Image>();
     blocker_image->SetColor(math::Color::Clear());
     Button* blocker_button = blocker->AddComponent<Button>();
@@ -105,6 +107,7 @@ void Dropdown::Show() {
     lrt->SetPivot(below ? math::Vec2{0, 1} : math::Vec2{0, 0});
     lrt->SetSizeDelta({width, height});
     lrt->SetAnchoredPosition(below ? bottom_left : top_left);
+    list->AddComponent<LayoutElement>()->ignoreLayout = true;
     list->AddComponent<Image>()->SetColor(listColor);
     list_ = Ref<GameObject>(list);
 

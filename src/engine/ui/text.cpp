@@ -23,15 +23,19 @@ struct Line {
 #define ORVIK_TEXT_SET(field, value) \
     if (field == (value)) return;    \
     field = (value);                 \
-    layout_valid_ = false;           \
-    SetVerticesDirty()
+    Invalidate()
+
+void Text::Invalidate() {
+    layout_valid_ = false;
+    preferred_width_ = preferred_height_ = -1;
+    SetVerticesDirty();
+}
 
 void Text::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     chars_valid_ = false;
-    layout_valid_ = false;
-    SetVerticesDirty();
+    Invalidate();
 }
 void Text::SetFont(std::shared_ptr<Font> font) { ORVIK_TEXT_SET(font_, font); }
 void Text::SetFontSize(int size) { ORVIK_TEXT_SET(font_size_, std::max(1, size)); }
@@ -47,8 +51,7 @@ void Text::SetSupportRichText(bool on) {
     if (on == rich_text_) return;
     rich_text_ = on;
     chars_valid_ = false;
-    layout_valid_ = false;
-    SetVerticesDirty();
+    Invalidate();
 }
 
 #undef ORVIK_TEXT_SET
@@ -285,18 +288,25 @@ void Text::PopulateMesh(UiMesh& mesh) {
 }
 
 float Text::preferredWidth() const {
-    Options opt;
-    opt.wrap = false;
-    opt.truncate = false;
-    return Lay(Rect{0, 0, 1e6f, 1e6f}, 1, opt).width;
+    if (preferred_width_ < 0) {
+        Options opt;
+        opt.wrap = false;
+        opt.truncate = false;
+        preferred_width_ = Lay(Rect{0, 0, 1e6f, 1e6f}, 1, opt).width;
+    }
+    return preferred_width_;
 }
 
 float Text::preferredHeight() const {
-    Options opt;
-    opt.wrap = h_wrap_ == HorizontalWrapMode::Wrap;
-    opt.truncate = false;
-    const Rect r = rectTransform().rect();
-    return Lay(Rect{0, 0, r.width, 1e6f}, 1, opt).height;
+    const float width = rectTransform().rect().width;
+    if (preferred_height_ < 0 || width != preferred_height_at_) {
+        Options opt;
+        opt.wrap = h_wrap_ == HorizontalWrapMode::Wrap;
+        opt.truncate = false;
+        preferred_height_ = Lay(Rect{0, 0, width, 1e6f}, 1, opt).height;
+        preferred_height_at_ = width;
+    }
+    return preferred_height_;
 }
 
 float Text::LayoutPreferredSize(int axis) const { return axis == 0 ? preferredWidth() : preferredHeight(); }

@@ -99,6 +99,7 @@ private:
     TextLayout Lay(const Rect& rect, float pixel_scale, const Options& options) const;
     float PixelScale() const;
     const std::vector<StyledChar>& Chars() const;
+    void Invalidate();
 
     std::string text_;
     std::shared_ptr<Font> font_;
@@ -115,6 +116,11 @@ private:
 
     mutable std::vector<StyledChar> chars_;
     mutable bool chars_valid_ = false;
+    // Layout groups ask for the preferred size several times a frame; it only changes with the
+    // text's values (and, for the height, the width it wraps at).
+    mutable float preferred_width_ = -1;
+    mutable float preferred_height_ = -1;
+    mutable float preferred_height_at_ = -1;
     TextLayout layout_;
     bool layout_valid_ = false;
     float built_scale_ = 0;
