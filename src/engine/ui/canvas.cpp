@@ -61,7 +61,7 @@ Canvas* Canvas::rootCanvas() {
 
 float Canvas::EffectiveScale() const {
     if (!IsScreenSpace()) return 1;
-    const Screen& screen = const_cast<Canvas*>(this)->engine().screen();
+    const Screen& screen = engine().screen();
     if (const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>(); scaler && scaler->enabled())
         return scaler->ComputeScale(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
     return scale_factor_;
@@ -70,7 +70,7 @@ float Canvas::EffectiveScale() const {
 bool Canvas::DrivesRootRect() const { return IsScreenSpace() && isRootCanvas(); }
 
 Rect Canvas::RootRect() const {
-    const Screen& screen = const_cast<Canvas*>(this)->engine().screen();
+    const Screen& screen = engine().screen();
     const float s = EffectiveScale();
     const float w = static_cast<float>(screen.width()) / s, h = static_cast<float>(screen.height()) / s;
     return {-w * 0.5f, -h * 0.5f, w, h};

@@ -86,7 +86,7 @@ const PointerEventData* EventSystem::GetPointerData(int pointer_id) const {
 
 void EventSystem::RaycastAll(math::Vec2 screen_point, std::vector<RaycastResult>& out) const {
     out.clear();
-    UiSystem* ui = UiSystem::Get(const_cast<EventSystem*>(this)->engine());
+    UiSystem* ui = UiSystem::Get(engine());
     if (!ui) return;
     ui->Raycast(screen_point, out);
     if (ScenePointerRaycaster* scene = ui->sceneRaycaster()) {

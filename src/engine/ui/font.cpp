@@ -24,6 +24,24 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// stb_truetype trusts the offsets inside the file; a truncated or damaged file must not make it
+// read past the end, so every table of the directory has to lie inside the data.
+bool TablesInside(const std::vector<unsigned char>& data) {
+    if (data.size() < 12) return false;
+    const std::size_t tables = (std::size_t{data[4]} << 8) | data[5];
+    if (tables == 0 || 12 + tables * 16 > data.size()) return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const unsigned char* entry = &data[12 + i * 16];
+        const std::uint64_t offset = BigEndian32(entry + 8), length = BigEndian32(entry + 12);
+        if (offset + length > data.size()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct Font::Face {
@@ -39,8 +57,8 @@ struct Font::Face {
             if (error) *error = "cannot read font file " + path;
             return false;
         }
-        const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+        const int offset = TablesInside(data) ? stbtt_GetFontOffsetForIndex(data.data(), 0) : -1;
+        if (offset != 0 || !stbtt_InitFont(&info, data.data(), offset)) {
             if (error) *error = "not a TrueType font: " + path;
             return false;
         }

@@ -72,9 +72,9 @@ const std::vector<StyledChar>& Text::Chars() const {
 }
 
 float Text::PixelScale() const {
-    const Canvas* c = canvas();
+    Canvas* c = canvas();
     if (!c) return 1;
-    Canvas* root = const_cast<Canvas*>(c)->rootCanvas();
+    Canvas* root = c->rootCanvas();
     const float s = root->EffectiveScale();
     return s > 0 ? s : 1;
 }

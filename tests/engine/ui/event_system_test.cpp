@@ -153,6 +153,37 @@ TEST_F(EventSystemTest, ADragKeepsGoingToThePressedWidgetWhereverThePointerGoes)
     EXPECT_EQ(other->dragged, Vec2(0, 0));
 }
 
+TEST_F(EventSystemTest, TheMouseHoversPressesAndClicksLikeAPointerButGivesWayToTouches) {
+    int clicks = 0;
+    ui::Button* b = AddButton("Button", {0, 0}, &clicks);
+    auto& feed = world.feed();
+    feed.MouseMove({400, 300});
+    world.Step();
+    EXPECT_TRUE(b->IsHighlighted());
+    EXPECT_TRUE(ui::EventSystem::Current(e)->IsPointerOverGameObject(ui::kMousePointerId));
+    feed.MouseButtonDown(0);
+    world.Step();
+    EXPECT_TRUE(b->IsPressed());
+    feed.MouseButtonUp(0);
+    world.Step();
+    EXPECT_EQ(clicks, 1);
+    feed.MouseMove({20, 20});
+    world.Step();
+    EXPECT_FALSE(b->IsHighlighted());
+
+    // Touch screens report a mouse as well: while a finger is down the mouse is not read, so one
+    // tap does not click twice.
+    feed.MouseMove({400, 300});
+    Down(0, {400, 300});
+    feed.MouseButtonDown(0);
+    world.Step();
+    Up(0, {400, 300});
+    feed.MouseButtonUp(0);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(EventSystemTest, PressesThatMissTheUiGoToTheSceneRaycastersObject) {
     struct Ground final : ui::ScenePointerRaycaster {
         engine::GameObject* target = nullptr;

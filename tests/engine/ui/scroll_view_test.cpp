@@ -110,6 +110,21 @@ TEST_F(ScrollViewTest, DraggingScrollsTheContentAndTakesThePressFromTheButton) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3f);
 }
 
+TEST_F(ScrollViewTest, TheMouseWheelScrollsTheViewUnderThePointer) {
+    scroll->scrollSensitivity = 30;
+    world.feed().MouseMove({400, 300});
+    world.feed().Scroll({0, -2});  // two notches towards the user: further down the list
+    world.Step(2);
+    EXPECT_NEAR(scroll->content->anchoredPosition().y, 60, 0.01f);
+    world.feed().Scroll({0, 5});  // up past the top: clamped
+    world.Step(2);
+    EXPECT_NEAR(scroll->content->anchoredPosition().y, 0, 0.01f);
+    world.feed().MouseMove({100, 100});  // away from the view: nothing scrolls
+    world.feed().Scroll({0, -2});
+    world.Step(2);
+    EXPECT_NEAR(scroll->content->anchoredPosition().y, 0, 0.01f);
+}
+
 TEST_F(ScrollViewTest, TheScrollbarHidesItselfWhenEverythingFits) {
     for (std::size_t i = 3; i < items.size(); ++i) items[i]->gameObject().SetActive(false);
     world.Step(2);

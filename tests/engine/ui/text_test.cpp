@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "engine/ui/font.h"
@@ -164,6 +165,38 @@ TEST_F(TextTest, AnOutlineDrawsFourShiftedCopiesUnderTheText) {
     std::set<std::uint32_t> colours;
     for (std::uint32_t i : list.indices) colours.insert(list.vertices[i].rgba);
     EXPECT_EQ(colours.size(), 2u);
+}
+
+TEST(FontLoading, UnreadableOrDamagedFilesAreRefusedWithAReason) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "/" + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    };
+    std::string truncated;
+    if (std::FILE* f = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb")) {
+        truncated.resize(4000);
+        truncated.resize(std::fread(truncated.data(), 1, truncated.size(), f));
+        std::fclose(f);
+    }
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir + "/missing.ttf", "cannot read"},
+        {write("empty.ttf", ""), "cannot read"},
+        {write("text.ttf", "this is not a font at all"), "not a TrueType font"},
+        {write("cut.ttf", truncated.empty() ? std::string(100, '\0') : truncated), "not a TrueType font"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ui::Font::Load({c.path}, &error), nullptr) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    }
 }
 
 }  // namespace
