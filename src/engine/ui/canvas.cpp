@@ -25,6 +25,7 @@ void Canvas::Created() {
     rect_transform_ = gameObject().GetComponent<RectTransform>();
     if (!rect_transform_) rect_transform_ = gameObject().AddComponent<RectTransform>();
     rect_transform_->driving_canvas_ = this;
+    if (!scaler_) scaler_ = Ref<CanvasScaler>(gameObject().GetComponent<CanvasScaler>());
 }
 
 void Canvas::Enabled() {
@@ -42,18 +43,18 @@ void Canvas::Destroyed() {
 
 float Canvas::scaleFactor() const { return scale_factor_; }
 
+// Canvases above are found through the UI parents (a canvas under a non-UI object is a root).
 bool Canvas::isRootCanvas() const {
-    for (Transform* p = transform().parent(); p; p = p->parent()) {
-        Canvas* c = p->gameObject().GetComponent<Canvas>();
-        if (c && c->IsActiveAndEnabled()) return false;
-    }
-    return true;
+    if (!rect_transform_) return true;
+    const RectTransform* parent = rect_transform_->parentRectTransform();
+    return !parent || !parent->nearestCanvas();
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
-    for (Transform* p = transform().parent(); p; p = p->parent()) {
-        Canvas* c = p->gameObject().GetComponent<Canvas>();
+    for (const RectTransform* rt = rect_transform_ ? rect_transform_->parentRectTransform() : nullptr; rt;
+         rt = rt->parentRectTransform()) {
+        Canvas* c = rt->drivingCanvas();
         if (c && c->IsActiveAndEnabled()) root = c;
     }
     return root;
@@ -62,7 +63,7 @@ Canvas* Canvas::rootCanvas() {
 float Canvas::EffectiveScale() const {
     if (!IsScreenSpace()) return 1;
     const Screen& screen = engine().screen();
-    if (const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    if (const CanvasScaler* scaler = scaler_.Get(); scaler && scaler->enabled())
         return scaler->ComputeScale(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
     return scale_factor_;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
 #include "math/vec2.h"
@@ -21,6 +22,8 @@ enum class RenderMode {
     ScreenSpaceCamera,  // drawn like ScreenSpaceOverlay: there is no per-canvas camera plane
     WorldSpace,
 };
+
+class CanvasScaler;
 
 class Canvas final : public Component {
 public:
@@ -50,6 +53,8 @@ public:
     void DriveRoot();
 
     RectTransform& rectTransform() const { return *rect_transform_; }
+    // Set by a CanvasScaler on the same object.
+    void SetScaler(CanvasScaler* scaler) { scaler_ = Ref<CanvasScaler>(scaler); }
 
 protected:
     void Created() override;
@@ -62,6 +67,7 @@ private:
     int sorting_order_ = 0;
     float scale_factor_ = 1;
     RectTransform* rect_transform_ = nullptr;
+    Ref<CanvasScaler> scaler_;
 };
 
 // Sets a screen canvas's scale from the screen size each frame.
@@ -83,16 +89,25 @@ public:
 
     // Screen pixels per canvas unit for a screen of this size; 1 for nonsense sizes.
     float ComputeScale(float screen_width, float screen_height) const;
+
+protected:
+    void Created() override {
+        if (Canvas* c = GetComponent<Canvas>()) c->SetScaler(this);
+    }
 };
 
 // Fades a subtree (alpha multiplies down nested groups) and can make it non-interactable or let
 // pointers pass through it. ignoreParentGroups stops the effect of groups further up.
 class CanvasGroup final : public Component {
 public:
+    using Requires = ComponentList<RectTransform>;
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+
+protected:
+    void Created() override { UiParts::Claim(GetComponent<RectTransform>()->parts().group, this); }
 };
 
 // Present and enabled on a root screen canvas: its graphics receive pointer events.

@@ -14,7 +14,13 @@ void Graphic::SetColor(math::Color c) {
     dirty_ = true;
 }
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+void Graphic::Created() {
+    RectTransform* rt = GetComponent<RectTransform>();
+    rect_transform_ = Ref<RectTransform>(rt);
+    UiParts::Claim(rt->parts().graphic, this);
+}
+
+Canvas* Graphic::canvas() const { return rectTransform().nearestCanvas(); }
 
 math::Color Graphic::tintColor() const {
     if (fade_duration_ <= 0) return tint_to_;
@@ -52,9 +58,11 @@ const UiMesh& Graphic::GetMesh() {
         dirty_ = false;
     }
     bool modified = false;
-    for (const auto& c : gameObject().components()) {
-        auto* m = dynamic_cast<MeshModifier*>(c.get());
-        if (!m || !m->enabled() || m->IsDestroyRequested()) continue;
+    std::vector<Ref<MeshModifier>>& modifiers = rectTransform().parts().modifiers;
+    std::erase_if(modifiers, [](const Ref<MeshModifier>& m) { return !m; });
+    for (const Ref<MeshModifier>& ref : modifiers) {
+        MeshModifier* m = ref.Get();
+        if (!m->enabled() || m->IsDestroyRequested()) continue;
         if (!modified) final_mesh_ = base_mesh_;
         modified = true;
         m->ModifyMesh(final_mesh_);

@@ -33,7 +33,10 @@ public:
     bool raycastTarget() const { return raycast_target_; }
     void SetRaycastTarget(bool on) { raycast_target_ = on; }
 
-    RectTransform& rectTransform() const { return *GetComponent<RectTransform>(); }
+    RectTransform& rectTransform() const {
+        RectTransform* rt = rect_transform_.Get();
+        return rt ? *rt : *GetComponent<RectTransform>();
+    }
     // The nearest active canvas at or above this object; nullptr when it is outside any canvas.
     Canvas* canvas() const;
 
@@ -60,12 +63,14 @@ public:
     void SetVerticesDirty() { dirty_ = true; }
 
 protected:
+    void Created() override;
     virtual void PopulateMesh(UiMesh& mesh) = 0;
     // A graphic with inputs other than its values and rectangle size (text: the canvas scale, the
     // font atlas) says here whether they changed since the last build.
     virtual bool NeedsRebuild() { return false; }
 
 private:
+    Ref<RectTransform> rect_transform_;
     math::Color color_ = math::Color::White();
     bool raycast_target_ = true;
 
@@ -85,7 +90,11 @@ private:
 // at any time: modifiers run every time the mesh is used.
 class MeshModifier : public Component {
 public:
+    using Requires = ComponentList<RectTransform>;
     virtual void ModifyMesh(UiMesh& mesh) = 0;
+
+protected:
+    void Created() override { GetComponent<RectTransform>()->parts().modifiers.emplace_back(this); }
 };
 
 // A copy of the mesh drawn under it, offset by effectDistance in effectColor.

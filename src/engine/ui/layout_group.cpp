@@ -13,23 +13,20 @@ namespace layout {
 namespace {
 
 LayoutElement* ElementOf(RectTransform& rt) {
-    LayoutElement* le = rt.gameObject().GetComponent<LayoutElement>();
+    LayoutElement* le = rt.parts().element.Get();
     return le && le->enabled() ? le : nullptr;
 }
 
 LayoutGroup* GroupOf(RectTransform& rt) {
-    LayoutGroup* g = rt.gameObject().GetComponent<LayoutGroup>();
+    LayoutGroup* g = rt.parts().layout_group.Get();
     return g && g->enabled() ? g : nullptr;
 }
 
-// The largest wish of the graphics on the object, or -1.
+// What the object's graphic wishes, or -1.
 float GraphicWish(RectTransform& rt, int axis, bool preferred) {
-    float best = -1;
-    for (Graphic* g : rt.gameObject().GetComponents<Graphic>()) {
-        if (!g->enabled()) continue;
-        best = std::max(best, preferred ? g->LayoutPreferredSize(axis) : g->LayoutMinSize(axis));
-    }
-    return best;
+    const Graphic* g = rt.parts().graphic.Get();
+    if (!g || !g->enabled()) return -1;
+    return preferred ? g->LayoutPreferredSize(axis) : g->LayoutMinSize(axis);
 }
 
 }  // namespace
@@ -84,7 +81,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
         if (!go.activeInHierarchy()) continue;
         RectTransform* rt = go.GetComponent<RectTransform>();
         if (!rt) continue;
-        if (LayoutElement* le = go.GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+        if (LayoutElement* le = rt->parts().element.Get(); le && le->enabled() && le->ignoreLayout) continue;
         out.push_back(rt);
     }
     return out;

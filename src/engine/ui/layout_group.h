@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -20,11 +21,15 @@ namespace engine::ui {
 
 class LayoutElement final : public Component {
 public:
+    using Requires = ComponentList<RectTransform>;
     bool ignoreLayout = false;
     // Negative: no wish (the element's content decides).
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
     float flexibleWidth = -1, flexibleHeight = -1;
+
+protected:
+    void Created() override { UiParts::Claim(GetComponent<RectTransform>()->parts().element, this); }
 };
 
 // What an element asks of a layout along an axis (0 x, 1 y).
@@ -51,6 +56,7 @@ public:
     void Arrange();
 
 protected:
+    void Created() override { UiParts::Claim(Rt().parts().layout_group, this); }
     virtual void SetLayout(int axis) = 0;
     // The active children that take part in the layout.
     std::vector<RectTransform*> LayoutChildren() const;
@@ -127,6 +133,9 @@ public:
 
     // Sizes the rectangle now: done by the UiSystem every frame.
     void Apply();
+
+protected:
+    void Created() override { UiParts::Claim(GetComponent<RectTransform>()->parts().fitter, this); }
 };
 
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -12,12 +13,18 @@ namespace engine::ui {
 class RectMask2D final : public Component {
 public:
     using Requires = ComponentList<RectTransform>;
+
+protected:
+    void Created() override { UiParts::Claim(GetComponent<RectTransform>()->parts().rect_mask, this); }
 };
 
 class Mask final : public Component {
 public:
     using Requires = ComponentList<RectTransform>;
     bool showMaskGraphic = true;
+
+protected:
+    void Created() override { UiParts::Claim(GetComponent<RectTransform>()->parts().mask, this); }
 };
 
 }  // namespace engine::ui

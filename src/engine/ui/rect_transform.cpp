@@ -17,8 +17,21 @@ void RectTransform::Created() {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-    Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    const Transform* p = transform().parent();
+    if (!p) return nullptr;
+    if (p != cached_parent_ || !cached_parent_rt_) {
+        cached_parent_ = p;
+        cached_parent_rt_ = Ref<RectTransform>(p->gameObject().GetComponent<RectTransform>());
+    }
+    return cached_parent_rt_.Get();
+}
+
+Canvas* RectTransform::nearestCanvas() const {
+    for (const RectTransform* rt = this; rt; rt = rt->parentRectTransform()) {
+        Canvas* c = rt->driving_canvas_;
+        if (c && c->IsActiveAndEnabled()) return c;
+    }
+    return nullptr;
 }
 
 Rect RectTransform::ParentRect() const {

@@ -11,6 +11,8 @@
 // both views agree. Re-parenting without keeping the world position keeps the anchored position.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/ui/rect.h"
 #include "math/vec2.h"
@@ -19,6 +21,33 @@
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class Mask;
+class MeshModifier;
+class RectMask2D;
+
+// The UI components on one object, registered by the components themselves when they are
+// created, so that the per-frame passes need no type searches. One of each kind counts (the
+// first created); a destroyed one reads as empty.
+struct UiParts {
+    Ref<Graphic> graphic;
+    Ref<CanvasGroup> group;
+    Ref<Mask> mask;
+    Ref<RectMask2D> rect_mask;
+    Ref<LayoutGroup> layout_group;
+    Ref<ContentSizeFitter> fitter;
+    Ref<LayoutElement> element;
+    std::vector<Ref<MeshModifier>> modifiers;
+
+    template <class T>
+    static void Claim(Ref<T>& slot, T* component) {
+        if (!slot) slot = Ref<T>(component);
+    }
+};
 
 class RectTransform final : public Component {
 public:
@@ -75,6 +104,10 @@ public:
     void ApplyLayout(const Rect& parent_rect);
     Rect RectIn(const Rect& parent_rect) const;
     Canvas* drivingCanvas() const { return driving_canvas_; }
+    UiParts& parts() { return parts_; }
+    const UiParts& parts() const { return parts_; }
+    // The nearest active, enabled canvas at or above this object (through UI parents).
+    Canvas* nearestCanvas() const;
 
 protected:
     void Created() override;
@@ -95,6 +128,10 @@ private:
     mutable math::Vec2 written_local_{};  // the x, y last written to the Transform
     mutable bool written_ = false;
     Canvas* driving_canvas_ = nullptr;    // a canvas on this object, set by the canvas
+    UiParts parts_;
+    // The parent's RectTransform, looked up again only when the parent changes.
+    mutable const Transform* cached_parent_ = nullptr;
+    mutable Ref<RectTransform> cached_parent_rt_;
 };
 
 }  // namespace engine::ui

@@ -9,6 +9,7 @@
 namespace engine::ui {
 
 void Selectable::Created() {
+    rect_transform_ = Ref<RectTransform>(GetComponent<RectTransform>());
     if (!targetGraphic) targetGraphic = Ref<Graphic>(gameObject().GetComponent<Graphic>());
 }
 
@@ -33,12 +34,12 @@ void Selectable::SetInteractable(bool on) {
 
 bool Selectable::IsInteractable() const {
     if (!interactable_) return false;
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            if (!group->interactable) return false;
-            if (group->ignoreParentGroups) return true;
-        }
+    const RectTransform* self = rect_transform_ ? rect_transform_.Get() : GetComponent<RectTransform>();
+    for (const RectTransform* rt = self; rt; rt = rt->parentRectTransform()) {
+        const CanvasGroup* group = rt->parts().group.Get();
+        if (!group || !group->enabled()) continue;
+        if (!group->interactable) return false;
+        if (group->ignoreParentGroups) return true;
     }
     return true;
 }

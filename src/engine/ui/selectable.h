@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "math/color.h"
 
@@ -81,6 +82,7 @@ protected:
     void RefreshState(bool instant);
 
 private:
+    Ref<RectTransform> rect_transform_;
     bool interactable_ = true;
     int press_count_ = 0;
     bool hovered_ = false;

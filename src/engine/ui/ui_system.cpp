@@ -36,19 +36,19 @@ Rect Bounds(const math::Mat4& m, const Rect& r) {
     return Rect::MinMax(x0, y0, x1, y1);
 }
 
-// The graphic drawn for an object: the first enabled one.
-Graphic* GraphicOf(GameObject& go) {
-    for (const auto& c : go.components()) {
-        if (c->IsDestroyRequested() || !c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) return g;
-    }
-    return nullptr;
+template <class T>
+T* Enabled(const Ref<T>& ref) {
+    T* t = ref.Get();
+    return t && t->enabled() ? t : nullptr;
 }
 
-template <class T>
-T* EnabledOn(GameObject& go) {
-    T* t = go.GetComponent<T>();
-    return t && t->enabled() ? t : nullptr;
+// Applies the canvas group of an object to the walk: alpha multiplies, pointers may pass.
+template <class State>
+void ApplyGroup(const RectTransform* rt, State& state) {
+    const CanvasGroup* group = rt ? Enabled(rt->parts().group) : nullptr;
+    if (!group) return;
+    state.alpha = (group->ignoreParentGroups ? 1.0f : state.alpha) * group->alpha;
+    state.blocks_raycasts = (group->ignoreParentGroups || state.blocks_raycasts) && group->blocksRaycasts;
 }
 
 }  // namespace
@@ -127,8 +127,8 @@ void UiSystem::LayoutNode(RectTransform& rt, const Rect& parent_rect) {
     } else {
         rt.ApplyLayout(parent_rect);
     }
-    if (ContentSizeFitter* fitter = EnabledOn<ContentSizeFitter>(go)) fitter->Apply();
-    if (LayoutGroup* group = EnabledOn<LayoutGroup>(go)) group->Arrange();
+    if (ContentSizeFitter* fitter = Enabled(rt.parts().fitter)) fitter->Apply();
+    if (LayoutGroup* group = Enabled(rt.parts().layout_group)) group->Arrange();
     const Rect r = rt.rect();
     for (Transform* child : go.transform().children())
         if (RectTransform* crt = child->gameObject().GetComponent<RectTransform>()) LayoutNode(*crt, r);
@@ -149,13 +149,10 @@ void UiSystem::DrawNode(GameObject& go, const WalkState& parent, DrawList2D& lis
     // The root's own Transform is replaced: by the screen placement, or (world space) by the
     // list's world matrix.
     if (!root) state.matrix = parent.matrix * LocalMatrix(go.transform());
-    for (CanvasGroup* group : go.GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
-        state.alpha = (group->ignoreParentGroups ? 1.0f : state.alpha) * group->alpha;
-    }
     RectTransform* rt = go.GetComponent<RectTransform>();
-    Mask* mask = EnabledOn<Mask>(go);
-    Graphic* graphic = GraphicOf(go);
+    ApplyGroup(rt, state);
+    Mask* mask = rt ? Enabled(rt->parts().mask) : nullptr;
+    Graphic* graphic = rt ? Enabled(rt->parts().graphic) : nullptr;
     if (graphic && rt && (!mask || mask->showMaskGraphic) && state.alpha > 0) {
         const UiMesh& mesh = graphic->GetMesh();
         const math::Color tint = graphic->tintColor();
@@ -204,7 +201,7 @@ void UiSystem::DrawNode(GameObject& go, const WalkState& parent, DrawList2D& lis
             }
         }
     }
-    if (rt && (mask || EnabledOn<RectMask2D>(go))) {
+    if (rt && (mask || Enabled(rt->parts().rect_mask))) {
         const Rect b = Bounds(state.matrix, rt->rect());
         state.clip = state.clipped ? Rect::Intersect(state.clip, b) : b;
         state.clipped = true;
@@ -256,16 +253,9 @@ void UiSystem::RaycastNode(GameObject& go, const WalkState& parent, RaycastQuery
     if (!go.activeSelf()) return;
     WalkState state = parent;
     if (!root) state.matrix = parent.matrix * LocalMatrix(go.transform());
-    for (CanvasGroup* group : go.GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
-        if (!group->blocksRaycasts) state.blocks_raycasts = false;
-        if (group->ignoreParentGroups) {
-            state.blocks_raycasts = group->blocksRaycasts;
-            break;
-        }
-    }
     RectTransform* rt = go.GetComponent<RectTransform>();
-    Graphic* graphic = GraphicOf(go);
+    ApplyGroup(rt, state);
+    Graphic* graphic = rt ? Enabled(rt->parts().graphic) : nullptr;
     if (graphic) ++query.depth;
     if (graphic && rt && state.blocks_raycasts && graphic->raycastTarget() &&
         (!state.clipped || state.clip.Contains(query.point))) {
@@ -279,7 +269,7 @@ void UiSystem::RaycastNode(GameObject& go, const WalkState& parent, RaycastQuery
             query.out->push_back(r);
         }
     }
-    if (rt && (EnabledOn<Mask>(go) || EnabledOn<RectMask2D>(go))) {
+    if (rt && (Enabled(rt->parts().mask) || Enabled(rt->parts().rect_mask))) {
         const Rect b = Bounds(state.matrix, rt->rect());
         state.clip = state.clipped ? Rect::Intersect(state.clip, b) : b;
         state.clipped = true;
