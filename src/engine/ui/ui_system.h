@@ -6,6 +6,12 @@
 // diagnostics overlay.
 //
 // Add it once per engine: engine.AddSubsystem<engine::ui::UiSystem>().
+//
+// For the renderer: draw each list's commands in order with straight alpha blending, colour =
+// texture x vertex colour (plain vertex colour without a texture), no depth test for screen
+// lists and no face culling (mirrored graphics and the overlay come wound the other way). Text
+// glyphs sample the font atlas, whose colour is white and whose alpha is the coverage; textures
+// are addressed with v = 0 at their top row, as engine::Image stores them.
 #pragma once
 
 #include <climits>
