@@ -1,0 +1,42 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+Material& MeshRenderer::material() {
+    if (!own_material_) {
+        auto copy = std::make_shared<Material>();
+        if (material_) {
+            copy->CopyPropertiesFrom(*material_);
+            copy->name = material_->name + " (Instance)";
+        }
+        material_ = std::move(copy);
+        own_material_ = true;
+    }
+    return *material_;
+}
+
+const MeshPtr& MeshRenderer::mesh() const {
+    static const MeshPtr kNone;
+    if (!filter_) filter_ = gameObject().GetComponent<MeshFilter>();
+    return filter_ ? filter_->sharedMesh() : kNone;
+}
+
+Bounds MeshRenderer::bounds() const {
+    const MeshPtr& m = mesh();
+    if (!m) return {};
+    return m->bounds().Transformed(transform().localToWorldMatrix());
+}
+
+void MeshRenderer::Enabled() {
+    if (auto* rs = engine().GetSubsystem<RenderSystem>()) rs->renderers().Add(*this);
+}
+
+void MeshRenderer::Disabled() {
+    if (auto* rs = engine().GetSubsystem<RenderSystem>()) rs->renderers().Remove(*this);
+}
+
+}  // namespace engine
