@@ -53,7 +53,7 @@ struct Color {
     static Color HSVToRGB(float h, float s, float v);
     static void RGBToHSV(Color c, float& h, float& s, float& v);
 
-    // Each channel clamped to [0,1] and rounded to the nearest of 256 steps.
+    // Each channel clamped to [0,1] (NaN as 0) and rounded to the nearest of 256 steps.
     constexpr Color32 ToColor32() const;
 };
 
@@ -77,7 +77,10 @@ struct Color32 {
 };
 
 constexpr Color32 Color::ToColor32() const {
-    auto channel = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+    auto channel = [](float v) {
+        const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+        return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+    };
     return {channel(r), channel(g), channel(b), channel(a)};
 }
 
