@@ -132,9 +132,17 @@ int RunApp(const AppOptions& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) quit = true;
-                if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                      event.window.event == SDL_WINDOWEVENT_RESIZED))
-                    SyncScreen(*engine, *window);
+                if (event.type == SDL_WINDOWEVENT) {
+                    switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: SyncScreen(*engine, *window); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine->SendApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine->SendApplicationFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: engine->SendApplicationPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine->SendApplicationPause(false); break;
+                    default: break;
+                    }
+                }
                 input.HandleEvent(event);
             }
             // A window closed by the user still gets its last screenshot below.

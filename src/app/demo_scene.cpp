@@ -23,6 +23,33 @@ namespace {
 
 using math::Vec3;
 
+// Flies the demo camera: W A S D move, the mouse looks while the pointer is captured, Space and
+// C rise and sink.
+class DemoFlyCamera final : public engine::Component {
+protected:
+    void FirstActive() override {
+        const Vec3 e = transform().eulerAngles();
+        pitch_ = e.x > 180 ? e.x - 360 : e.x;
+        yaw_ = e.y;
+    }
+    void Update() override {
+        engine::Input& in = engine().input();
+        const float look_x = in.GetAxis("Mouse X"), look_y = in.GetAxis("Mouse Y");
+        if (look_x != 0 || look_y != 0) {
+            yaw_ += look_x * 2;
+            pitch_ = math::Clamp(pitch_ - look_y * 2, -89.0f, 89.0f);
+            transform().SetRotation(math::Quat::Euler(pitch_, yaw_, 0));
+        }
+        Vec3 move = transform().forward() * in.GetAxis("Vertical") + transform().right() * in.GetAxis("Horizontal");
+        if (in.GetButton("Jump")) move.y += 1;
+        if (in.GetButton("Sit")) move.y -= 1;
+        if (move.SqrLength() > 0) transform().SetPosition(transform().position() + move * (8 * engine().time().Delta()));
+    }
+
+private:
+    float pitch_ = 0, yaw_ = 0;
+};
+
 // Re-emits its burst every half second: a fountain of little cubes.
 class DemoFountain final : public engine::Component {
 protected:
@@ -126,6 +153,7 @@ void BuildDemo(engine::Engine& engine, engine::Scene&) {
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = 60;
     camera->farClipPlane = 500;
+    cam->AddComponent<DemoFlyCamera>();
 
     engine::GameObject* ground = engine.CreateGameObject("Ground", &root->transform());
     ground->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::make_shared<engine::Mesh>(engine::meshes::Plane(400, 400, 8)));

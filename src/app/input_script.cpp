@@ -21,6 +21,17 @@ std::vector<std::string_view> Words(std::string_view line) {
     return out;
 }
 
+// Words from `first` up to (not including) `last`, joined by single spaces: names such as
+// "Mouse X" have spaces in them.
+std::string Join(const std::vector<std::string_view>& w, std::size_t first, std::size_t last) {
+    std::string out;
+    for (std::size_t i = first; i < last && i < w.size(); ++i) {
+        if (!out.empty()) out += ' ';
+        out += w[i];
+    }
+    return out;
+}
+
 bool ParseInt(std::string_view s, int& out) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -33,16 +44,12 @@ bool ParseFloat(std::string_view s, float& out) {
 
 }  // namespace
 
-bool IsKnownKeyName(std::string_view n) {
-    if (n.size() == 1 && n[0] >= 'A' && n[0] <= 'Z') return true;
-    if (n.size() == 6 && n.substr(0, 5) == "Digit" && n[5] >= '0' && n[5] <= '9') return true;
-    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'F') {
-        int f = 0;
-        if (ParseInt(n.substr(1), f) && f >= 1 && f <= 12) return true;
+std::optional<engine::Key> KeyFromName(std::string_view name) {
+    for (int k = 1; k < engine::kKeyCount; ++k) {
+        const auto key = static_cast<engine::Key>(k);
+        if (engine::KeyName(key) == name) return key;
     }
-    static constexpr std::string_view kNamed[] = {"Space", "Escape", "Return", "Tab", "Backspace", "UpArrow",
-                                                  "DownArrow", "LeftArrow", "RightArrow", "LeftShift", "LeftControl"};
-    return std::find(std::begin(kNamed), std::end(kNamed), n) != std::end(kNamed);
+    return std::nullopt;
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
@@ -75,19 +82,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             return std::nullopt;
         };
         if (action == "key" || action == "button") {
-            if (w.size() != 4) return fail(std::string(action) + " takes down|up and a name");
+            if (w.size() < 4) return fail(std::string(action) + " takes down|up and a name");
             const auto a = up_down(w[2]);
             if (!a) return fail("expected down or up, not '" + std::string(w[2]) + "'");
             e.kind = action == "key" ? ScriptEvent::Kind::Key : ScriptEvent::Kind::Button;
             e.action = *a;
-            e.name = std::string(w[3]);
-            if (e.kind == ScriptEvent::Kind::Key && !IsKnownKeyName(e.name)) return fail("unknown key '" + e.name + "'");
+            e.name = Join(w, 3, w.size());
+            if (e.kind == ScriptEvent::Kind::Key && !KeyFromName(e.name)) return fail("unknown key '" + e.name + "'");
         } else if (action == "axis") {
-            if (w.size() != 4) return fail("axis takes a name and a value");
+            if (w.size() < 4) return fail("axis takes a name and a value");
             e.kind = ScriptEvent::Kind::Axis;
             e.action = ScriptEvent::Action::Set;
-            e.name = std::string(w[2]);
-            if (!ParseFloat(w[3], e.value)) return fail("not a number: '" + std::string(w[3]) + "'");
+            e.name = Join(w, 2, w.size() - 1);
+            if (!ParseFloat(w.back(), e.value)) return fail("not a number: '" + std::string(w.back()) + "'");
         } else if (action == "pointer") {
             if (w.size() != 5 && w.size() != 6) return fail("pointer takes down|move|up, x, y and an optional id");
             e.kind = ScriptEvent::Kind::Pointer;
@@ -101,9 +108,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (w.size() == 6 && (!ParseInt(w[5], e.pointer_id) || e.pointer_id < 0))
                 return fail("pointer id is a whole number, 0 or more");
         } else if (action == "screenshot") {
-            if (w.size() != 3) return fail("screenshot takes one file name (no spaces)");
+            if (w.size() < 3) return fail("screenshot takes a file name");
             e.kind = ScriptEvent::Kind::Screenshot;
-            e.name = std::string(w[2]);
+            e.name = Join(w, 2, w.size());
         } else if (action == "quit") {
             if (w.size() != 2) return fail("quit takes nothing");
             e.kind = ScriptEvent::Kind::Quit;

@@ -1,13 +1,15 @@
 // InputScript: a timeline of input and screenshots for automated play (`orvik --script FILE`).
 //
 // One event per line: the frame it happens before (counting from 1), an action, its
-// arguments. Blank lines and everything after '#' are ignored. Actions:
+// arguments. Blank lines and everything after '#' are ignored. Names may hold single spaces
+// ("Mouse X"): a name runs to the end of the line, or up to an axis's value. Actions:
 //
 //   <frame> key down|up <Key>          a keyboard key, by name: A..Z, Digit0..Digit9, Space,
 //                                      Escape, Return, Tab, Backspace, UpArrow, DownArrow,
 //                                      LeftArrow, RightArrow, LeftShift, LeftControl, F1..F12
 //   <frame> button down|up <Name>      a virtual button ("Fire", "Jump", ...)
-//   <frame> axis <Name> <value>        a virtual axis, -1..1
+//   <frame> axis <Name> <value>        a virtual axis, -1..1; "Mouse X" and "Mouse Y" are
+//                                      mouse motion and last that one frame
 //   <frame> pointer down|move|up <x> <y> [id]
 //                                      a pointer at window pixels from the top-left corner;
 //                                      id 0 (the default) is the mouse, other ids are touches
@@ -19,6 +21,7 @@
 //   70 key up W
 //   80 pointer down 640 360
 //   81 pointer up 640 360
+//   85 axis Mouse X 2.5
 //   90 screenshot after-walk.png
 #pragma once
 
@@ -26,6 +29,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/input/key.h"
 
 namespace app {
 
@@ -55,7 +60,8 @@ struct InputScript {
     int LastFrame() const { return events.empty() ? 0 : events.back().frame; }
 };
 
-// The key names scripts and the desktop mapping accept.
-bool IsKnownKeyName(std::string_view name);
+// The key of a name as engine::KeyName spells it ("W", "Space", "Digit1"); nullopt for
+// anything else.
+std::optional<engine::Key> KeyFromName(std::string_view name);
 
 }  // namespace app

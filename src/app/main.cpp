@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
                                      LeftShift, LeftControl, F1..F12
   <frame> button down|up <Name>      virtual button: Fire, Jump, Rotate, Freeze, Plus, Minus, Sit,
                                      ExitVehicle, ...
-  <frame> axis <Name> <value>        virtual axis, e.g. "5 axis Horizontal 1"
+  <frame> axis <Name> <value>        virtual axis, e.g. "5 axis Mouse X 2.5"; "Mouse X" and
+                                     "Mouse Y" are mouse motion and last one frame
   <frame> pointer down|move|up <x> <y> [id]
                                      pointer at window pixels from the top-left; id 0 (default)
                                      is the mouse, 1 and up are touches
