@@ -73,15 +73,16 @@ int RunApp(const AppOptions& options) {
         wo.height = options.height;
         wo.fullscreen = options.fullscreen;
         std::string error;
-        window = engine::SdlGlWindow::Open(wo, error);
+        engine::WindowFailure failure = engine::WindowFailure::None;
+        window = engine::SdlGlWindow::Open(wo, error, &failure);
         std::unique_ptr<engine::GL33Device> gl;
         if (window) gl = engine::GL33Device::Create(window, error);
         if (!gl) {
-            std::fprintf(stderr,
-                         "orvik: cannot show the game: %s.\n"
-                         "Run with --headless to play without a window (tests, bots), or set "
-                         "SDL_VIDEODRIVER=offscreen to render without a display.\n",
-                         error.c_str());
+            std::fprintf(stderr, "orvik: cannot show the game: %s.\n%s\n", error.c_str(),
+                         failure == engine::WindowFailure::NoDisplay
+                             ? "Run with --headless to play without a window (tests, bots), or set "
+                               "SDL_VIDEODRIVER=offscreen to render without a display."
+                             : "Run with --headless to play without a window and without OpenGL.");
             return 1;
         }
         engine::Log::Info("orvik: " + window->glRenderer() + ", " + window->glVersion() + ", video driver " +

@@ -17,10 +17,14 @@ bool IsInvisibleDriver(const char* name) {
 
 }  // namespace
 
-std::shared_ptr<SdlGlWindow> SdlGlWindow::Open(const WindowOptions& options, std::string& error) {
+std::shared_ptr<SdlGlWindow> SdlGlWindow::Open(const WindowOptions& options, std::string& error,
+                                               WindowFailure* failure) {
+    WindowFailure ignored;
+    WindowFailure& why = failure ? *failure : ignored;
+    why = WindowFailure::NoDisplay;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
-        return nullptr;
+        return nullptr;  // SDL has undone its part of the start already
     }
     std::shared_ptr<SdlGlWindow> w(new SdlGlWindow());
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -48,8 +52,10 @@ std::shared_ptr<SdlGlWindow> SdlGlWindow::Open(const WindowOptions& options, std
                                   options.width, options.height, flags);
     if (!w->window_) {
         error = std::string("could not open a window (") + SDL_GetError() + ")";
+        why = WindowFailure::Other;
         return nullptr;
     }
+    why = WindowFailure::NoOpenGL33;
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")";
@@ -65,6 +71,7 @@ std::shared_ptr<SdlGlWindow> SdlGlWindow::Open(const WindowOptions& options, std
     w->gl_version_ = version ? version : "";
     w->gl_renderer_ = renderer ? renderer : "";
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    why = WindowFailure::None;
     return w;
 }
 

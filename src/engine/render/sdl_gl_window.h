@@ -24,11 +24,14 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+enum class WindowFailure { None, NoDisplay, NoOpenGL33, Other };
+
 class SdlGlWindow final : public GlSurface {
 public:
-    // Opens the window and its context; nullptr with a one-line reason in `error` when there is
-    // no usable display or no OpenGL 3.3 core.
-    static std::shared_ptr<SdlGlWindow> Open(const WindowOptions& options, std::string& error);
+    // Opens the window and its context; nullptr with a one-line reason in `error` (and its kind
+    // in `failure`) when there is no usable display or no OpenGL 3.3 core.
+    static std::shared_ptr<SdlGlWindow> Open(const WindowOptions& options, std::string& error,
+                                             WindowFailure* failure = nullptr);
     ~SdlGlWindow() override;
     SdlGlWindow(const SdlGlWindow&) = delete;
     SdlGlWindow& operator=(const SdlGlWindow&) = delete;

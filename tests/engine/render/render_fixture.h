@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -39,21 +40,61 @@ inline engine::Camera* AddCamera(engine::Engine& e, math::Vec3 position, math::V
     return go->AddComponent<engine::Camera>();
 }
 
-inline engine::MaterialPtr Colored(math::Color c, engine::MaterialShader shader = engine::MaterialShader::Unlit) {
-    auto m = std::make_shared<engine::Material>(shader);
+inline engine::MaterialPtr Colored(math::Color c, engine::MaterialShader shader = engine::MaterialShader::Unlit,
+                                   const std::string& name = "Material") {
+    auto m = std::make_shared<engine::Material>(shader, name);
     m->SetColor(c);
     return m;
 }
 
-// A started TestWorld with an empty scene and a RenderSystem on the null device.
-struct NullWorld {
+// A device that writes down what it was asked to draw, one line per call:
+// "view", "sky", "mesh <material name> x<instances>", "shadow-mesh ...", "list", "overlay".
+class RecordingDevice final : public engine::RenderDevice {
+public:
+    std::vector<std::string> calls;  // of the last frame
+
+    std::string_view name() const override { return "recording"; }
+    bool producesPixels() const override { return false; }
+    void BeginFrame(int, int) override {
+        StartStats();
+        calls.clear();
+    }
+    bool BeginShadowPass(int, const math::Mat4&) override {
+        shadow_ = true;
+        return true;
+    }
+    void EndShadowPass() override { shadow_ = false; }
+    void BeginView(const engine::ViewSetup&, const engine::SceneLighting&) override { calls.push_back("view"); }
+    void Clear(const engine::Viewport&, const math::Color*, bool) override {}
+    void DrawSky(const engine::Material&) override { calls.push_back("sky"); }
+    void DrawMesh(const engine::MeshPtr&, const engine::Material& m, const engine::InstanceBufferPtr& i, bool) override {
+        Mesh(m, i->instances.size());
+    }
+    void DrawMesh(const engine::MeshPtr&, const engine::Material& m, std::span<const engine::InstanceData> i, bool) override {
+        Mesh(m, i.size());
+    }
+    void BeginOverlay() override { calls.push_back("overlay"); }
+    void DrawList(const engine::DrawList2D&, const math::Mat4&) override { calls.push_back("list"); }
+    engine::Image ReadPixels() override { return {}; }
+    void EndFrame() override { FinishStats(); }
+
+private:
+    void Mesh(const engine::Material& m, std::size_t n) {
+        calls.push_back(std::string(shadow_ ? "shadow-mesh " : "mesh ") + m.name + " x" + std::to_string(n));
+    }
+    bool shadow_ = false;
+};
+
+// A started TestWorld with an empty scene and a RenderSystem on a device that draws nothing.
+template <class Device>
+struct DeviceWorld {
     testing_support::TestWorld world;
     engine::Engine& e = world.engine();
     engine::RenderSystem* render = nullptr;
-    engine::NullDevice* device = nullptr;
+    Device* device = nullptr;
 
-    explicit NullWorld(engine::RenderSystemOptions options = {}) {
-        auto d = std::make_unique<engine::NullDevice>();
+    explicit DeviceWorld(engine::RenderSystemOptions options = {}) {
+        auto d = std::make_unique<Device>();
         device = d.get();
         render = e.AddSubsystem<engine::RenderSystem>(std::move(d), options);
         world.RegisterScene("Empty", [](engine::Engine&, engine::Scene&) {});
@@ -64,6 +105,8 @@ struct NullWorld {
         return device->lastFrameStats();
     }
 };
+using NullWorld = DeviceWorld<engine::NullDevice>;
+using RecordingWorld = DeviceWorld<RecordingDevice>;
 
 // The same on OpenGL in a hidden offscreen window; `ok` is false (and `error` says why) when no
 // OpenGL 3.3 context can be had here, and tests then skip.
