@@ -34,6 +34,8 @@ protected:
     }
     void Update() override {
         engine::Input& in = engine().input();
+        // Without the desktop mapping (benchmarks, bare tests) there is nothing to fly with.
+        if (!in.AxisExists("Mouse X") || !in.AxisExists("Vertical")) return;
         const float look_x = in.GetAxis("Mouse X"), look_y = in.GetAxis("Mouse Y");
         if (look_x != 0 || look_y != 0) {
             yaw_ += look_x * 2;

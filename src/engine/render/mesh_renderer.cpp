@@ -19,10 +19,21 @@ Material& MeshRenderer::material() {
     return *material_;
 }
 
-const MeshPtr& MeshRenderer::mesh() const {
-    static const MeshPtr kNone;
-    if (!filter_) filter_ = gameObject().GetComponent<MeshFilter>();
-    return filter_ ? filter_->sharedMesh() : kNone;
+void MeshFilter::SetSharedMesh(MeshPtr mesh) {
+    mesh_ = std::move(mesh);
+    if (auto* r = gameObject().GetComponent<MeshRenderer>()) r->mesh_ = mesh_;
+}
+
+void MeshFilter::Created() {
+    if (auto* r = gameObject().GetComponent<MeshRenderer>()) r->mesh_ = mesh_;
+}
+
+void MeshFilter::Destroyed() {
+    if (auto* r = gameObject().GetComponent<MeshRenderer>()) r->mesh_ = nullptr;
+}
+
+void MeshRenderer::Created() {
+    if (auto* f = gameObject().GetComponent<MeshFilter>()) mesh_ = f->sharedMesh();
 }
 
 Bounds MeshRenderer::bounds() const {

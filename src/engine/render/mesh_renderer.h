@@ -15,12 +15,18 @@
 
 namespace engine {
 
+class MeshRenderer;
+
 class MeshFilter final : public Component {
 public:
     static constexpr bool kDisallowMultiple = true;
 
     const MeshPtr& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+    void SetSharedMesh(MeshPtr mesh);
+
+protected:
+    void Created() override;
+    void Destroyed() override;
 
 private:
     MeshPtr mesh_;
@@ -47,19 +53,23 @@ public:
     bool receiveShadows = true;
 
     // The mesh of the MeshFilter on the same object (null when there is none).
-    const MeshPtr& mesh() const;
+    const MeshPtr& mesh() const { return mesh_; }
     // The mesh's box in world space; empty without a mesh.
     Bounds bounds() const;
 
 protected:
+    void Created() override;
     void Enabled() override;
     void Disabled() override;
 
 private:
     friend class RendererRegistry;
+    friend class MeshFilter;
     MaterialPtr material_;
+    // The filter's mesh, kept here by the filter: the renderer reads it for every renderer every
+    // frame, and one less object to visit matters with a hundred thousand of them.
+    MeshPtr mesh_;
     bool own_material_ = false;
-    mutable Ref<MeshFilter> filter_;
     int registry_index_ = -1;  // slot in the render system's registry while enabled
 };
 

@@ -18,6 +18,12 @@ namespace {
 
 bool InMask(std::uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }
 
+// Distance from a point to the nearest point of a box (0 inside it).
+float NearestDistance(const Bounds& b, math::Vec3 p) {
+    const math::Vec3 nearest = math::Vec3::Min(math::Vec3::Max(p, b.min), b.max);
+    return math::Vec3::Distance(nearest, p);
+}
+
 ShadowQuality ToShadowQuality(LightShadows s, bool soft_allowed) {
     switch (s) {
     case LightShadows::None: return ShadowQuality::None;
@@ -203,14 +209,19 @@ void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
     std::vector<Transparent> transparent;
     auto distance_to = [&](const Bounds& b) { return math::Vec3::Distance(b.center(), view.camera_position); };
 
+    // Opaque batches nearest first, so that the depth test spares the shading of what is hidden.
+    opaque_.clear();
     for (const auto& batch : renderers_.batches()) {
         if (!InMask(mask, batch->layer) || !frustum.Intersects(batch->bounds)) continue;
         if (batch->material->IsTransparent()) {
             transparent.push_back({distance_to(batch->bounds), batch.get(), batch.get(), nullptr});
             continue;
         }
-        device_->DrawMesh(batch->mesh, *batch->material, batch->buffer, batch->receive_shadows);
+        opaque_.push_back({NearestDistance(batch->bounds, view.camera_position), batch.get()});
     }
+    std::sort(opaque_.begin(), opaque_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, batch] : opaque_)
+        device_->DrawMesh(batch->mesh, *batch->material, batch->buffer, batch->receive_shadows);
     for (const auto& group : renderers_.dynamicGroups()) {
         if (!InMask(mask, group.layer) || !frustum.Intersects(group.bounds)) continue;
         if (group.material->IsTransparent()) {

@@ -91,6 +91,7 @@ private:
     std::vector<std::function<void(const Image&)>> captures_;
     std::vector<const DrawList2D*> lists_;
     std::vector<InstanceData> scratch_;
+    std::vector<std::pair<float, const RendererRegistry::Batch*>> opaque_;
     std::uint64_t frames_rendered_ = 0;
 };
 
