@@ -33,9 +33,11 @@ inline RunResult RunOrvik(const std::string& env, const std::string& args) {
     return r;
 }
 
-// Offscreen Mesa unless the environment already picked a video driver (Xvfb runs).
+// Offscreen Mesa unless the environment already picked a video driver (Xvfb runs). Mesa's
+// llvmpipe keeps its compiled shaders until exit, which LeakSanitizer (asan builds) would
+// report as leaks of the child; the in-process tests watch for the program's own.
 inline std::string GlEnv() {
-    std::string env = "LP_NUM_THREADS=2";
+    std::string env = "LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0";
     if (!std::getenv("SDL_VIDEODRIVER")) env += " SDL_VIDEODRIVER=offscreen";
     return env;
 }
