@@ -2,11 +2,13 @@
 
 #include "engine/core/engine.h"
 #include "game/content/register_content.h"
+#include "game/lobby/menu_scene.h"
 
 namespace game {
 
 void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
+    RegisterLobby(engine);
 }
 
 }  // namespace game
