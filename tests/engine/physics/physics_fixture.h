@@ -77,13 +77,14 @@ protected:
         return rb;
     }
 
-    EventLog* Log(engine::GameObject& go) {
+    EventLog* Log(engine::GameObject& go, std::vector<std::string>* into = nullptr) {
         auto* log = go.AddComponent<EventLog>();
-        log->lines = &lines;
+        log->lines = into ? into : &lines;
         return log;
     }
 
-    std::vector<std::string> lines;  // outlives the world's shutdown callbacks
+    // Declared before the world: unloading the scene at the end still delivers exits to them.
+    std::vector<std::string> lines, other_lines;
     testing_support::TestWorld world;
     engine::PhysicsWorld* physics = nullptr;
 };
