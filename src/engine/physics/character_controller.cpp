@@ -24,6 +24,7 @@ constexpr int kRecoverIterations = 4;
 struct SweepHit {
     float distance;
     btVector3 normal;
+    btVector3 point;
 };
 
 // Whether a collider blocks the controller: solid, and not part of the controller's own hierarchy
@@ -50,6 +51,7 @@ public:
                                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we are leaving or sliding along do not stop the move.
         if (normal.dot(dir_) >= 0) return m_closestHitFraction;
+        r.m_hitNormalLocal = normal;
         return ClosestConvexResultCallback::addSingleResult(r, true);
     }
 
@@ -58,6 +60,29 @@ private:
     const btCollisionObject* self_object_;
     const Transform& self_;
     btVector3 dir_;
+};
+
+class SolidRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    SolidRayCallback(const WorldImpl& world, const btCollisionObject* self_object, const Transform& self,
+                     const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), world_(world), self_object_(self_object), self_(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != self_object_ && object->hasContactResponse();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        const int child = r.m_localShapeInfo ? (r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -2) : -1;
+        if (!Blocks(world_.Resolve(r.m_collisionObject, child), self_)) return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+    }
+
+private:
+    const WorldImpl& world_;
+    const btCollisionObject* self_object_;
+    const Transform& self_;
 };
 
 class PenetrationCallback final : public btCollisionWorld::ContactResultCallback {
@@ -148,7 +173,7 @@ CollisionFlags CharacterController::Move(math::Vec3 motion) {
         if (!cb.hasHit()) return std::nullopt;
         btVector3 n = cb.m_hitNormalWorld;
         if (n.length2() > 1e-12f) n.normalize();
-        return SweepHit{cb.m_closestHitFraction * d.length(), n};
+        return SweepHit{cb.m_closestHitFraction * d.length(), n, cb.m_hitPointWorld};
     };
 
     // Something may have moved into the capsule since the last move: step out of it first.
@@ -164,6 +189,23 @@ CollisionFlags CharacterController::Move(math::Vec3 motion) {
     const float min_walkable_y = std::cos(std::clamp(slope_limit, 0.0f, 90.0f) * math::kDeg2Rad) - 1e-4f;
     const btVector3 up(0, 1, 0);
     auto walkable = [&](const btVector3& n) { return n.y() >= min_walkable_y; };
+    // Something to stand on: a walkable surface, or the edge of one (the rounded bottom of the
+    // capsule meets a step's edge with a steep normal, though the step's top is flat).
+    const float feet = start.y() - slot_->geom.half_segment - slot_->geom.radius;
+    auto ground = [&](const SweepHit& hit) {
+        if (walkable(hit.normal)) return true;
+        // Only edges within a step of where the feet were: a rounded capsule must not creep up
+        // a higher ledge one frame at a time.
+        if (hit.normal.y() <= 0 || hit.point.y() - feet > std::max(step_offset, 0.0f) + skin) return false;
+        btVector3 inward(hit.point.x() - pos.x(), 0, hit.point.z() - pos.z());
+        if (inward.length2() < 1e-10f) return false;
+        inward.normalize();
+        const btVector3 from = hit.point + inward * 0.02f + up * 0.05f;
+        SolidRayCallback ray(w, &object, t, from, from - up * 0.1f);
+        w.world.rayTest(from, from - up * 0.1f, ray);
+        return ray.hasHit() && walkable(ray.m_hitNormalWorld.normalized());
+    };
+    auto add_flag = [&](CollisionFlags f) { flags_ = static_cast<CollisionFlags>(flags_ | f); };
 
     // Moves along `move`, sliding along what it meets. On the horizontal pass, steep surfaces are
     // treated as vertical walls so that sliding never climbs them.
@@ -173,20 +215,20 @@ CollisionFlags CharacterController::Move(math::Vec3 motion) {
             const float len = move.length();
             if (len < 1e-6f) break;
             const btVector3 dir = move / len;
-            const auto hit = sweep(pos, pos + move);
+            const auto hit = sweep(pos, pos + dir * (len + skin));
             if (!hit) {
                 pos += move;
                 break;
             }
             const float approach = std::max(-dir.dot(hit->normal), 0.2f);
-            const float travel = std::max(hit->distance - skin / approach, 0.0f);
+            const float travel = std::clamp(hit->distance - skin / approach, 0.0f, len);
             pos += dir * travel;
-            if (walkable(hit->normal)) {
-                flags_ = static_cast<CollisionFlags>(flags_ | kCollidedBelow);
+            if (ground(*hit)) {
+                add_flag(kCollidedBelow);
             } else if (hit->normal.y() < -0.5f) {
-                flags_ = static_cast<CollisionFlags>(flags_ | kCollidedAbove);
+                add_flag(kCollidedAbove);
             } else {
-                flags_ = static_cast<CollisionFlags>(flags_ | kCollidedSides);
+                add_flag(kCollidedSides);
             }
             move -= dir * travel;
             btVector3 plane = hit->normal;
@@ -212,24 +254,23 @@ CollisionFlags CharacterController::Move(math::Vec3 motion) {
         const float step = (grounded_ && moving_sideways) ? std::max(step_offset, 0.0f) : 0.0f;
         float stepped = 0;
         if (rise + step > 0) {
-            const auto hit = sweep(pos, pos + up * (rise + step));
-            const float moved = hit ? std::max(hit->distance - skin, 0.0f) : rise + step;
+            const auto hit = sweep(pos, pos + up * (rise + step + skin));
+            const float moved = hit ? std::clamp(hit->distance - skin, 0.0f, rise + step) : rise + step;
             pos += up * moved;
-            if (hit && moved < rise + step) flags_ = static_cast<CollisionFlags>(flags_ | kCollidedAbove);
+            if (hit && rise > 0 && moved < rise + skin) add_flag(kCollidedAbove);
             stepped = std::max(moved - rise, 0.0f);
-            if (moved < rise) stepped = 0;
         }
         // 2. Across, sliding along walls.
         if (moving_sideways) slide(horizontal, true);
         // 3. Down: back down the step, plus the downward part of the move.
         const float down = stepped + fall;
         if (down > 0) {
-            const auto hit = sweep(pos, pos - up * down);
+            const auto hit = sweep(pos, pos - up * (down + skin));
             if (!hit) {
                 pos -= up * down;
-            } else if (walkable(hit->normal)) {
-                pos -= up * std::max(hit->distance - skin, 0.0f);
-                flags_ = static_cast<CollisionFlags>(flags_ | kCollidedBelow);
+            } else if (ground(*hit)) {
+                pos -= up * std::clamp(hit->distance - skin, 0.0f, down);
+                add_flag(kCollidedBelow);
             } else {
                 slide(-up * down, false);
             }
@@ -240,7 +281,7 @@ CollisionFlags CharacterController::Move(math::Vec3 motion) {
     grounded_ = (flags_ & kCollidedBelow) != 0;
     if (!grounded_ && motion.y <= 0) {
         const auto hit = sweep(pos, pos - up * (skin * 2 + 0.02f));
-        grounded_ = hit && walkable(hit->normal);
+        grounded_ = hit && ground(*hit);
     }
 
     place(pos);

@@ -104,7 +104,9 @@ TEST_F(TriggerTest, ExitIsDeliveredWhenEitherSideGoesAway) {
 TEST_F(TriggerTest, CallbacksMayDestroyAndDisableWhatTheyTouch) {
     // Death volume style: the trigger destroys what enters it, another disables itself.
     struct Killer final : engine::Component {
-        void TriggerEnter(engine::Collider& other) override { engine().Destroy(&other.gameObject()); }
+        void TriggerEnter(engine::Collider& other) override {
+            if (other.gameObject().name() == "Victim") engine().Destroy(&other.gameObject());
+        }
     };
     struct Shy final : engine::Component {
         void TriggerEnter(engine::Collider&) override { gameObject().SetActive(false); }
