@@ -27,11 +27,7 @@ struct SweepHit {
     btVector3 point;
 };
 
-// Whether a collider blocks the controller: solid, and not part of the controller's own hierarchy
-// (a rider sitting on an animal, the controller's own children).
-bool Blocks(const ColliderSlot* slot, const Transform& self) {
-    return slot && slot->registered && !slot->trigger && !slot->collider->transform().IsChildOf(self);
-}
+bool Blocks(const ColliderSlot* slot, const Transform& self) { return BlocksOutside(slot, self); }
 
 class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
 public:
@@ -45,8 +41,7 @@ public:
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
-        const int child = r.m_localShapeInfo ? (r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -2) : -1;
-        if (!Blocks(world_.Resolve(r.m_hitCollisionObject, child), self_)) return m_closestHitFraction;
+        if (!Blocks(world_.Resolve(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo)), self_)) return m_closestHitFraction;
         const btVector3 normal = normal_in_world ? r.m_hitNormalLocal
                                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we are leaving or sliding along do not stop the move.
@@ -60,29 +55,6 @@ private:
     const btCollisionObject* self_object_;
     const Transform& self_;
     btVector3 dir_;
-};
-
-class SolidRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    SolidRayCallback(const WorldImpl& world, const btCollisionObject* self_object, const Transform& self,
-                     const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), world_(world), self_object_(self_object), self_(self) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object != self_object_ && object->hasContactResponse();
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        const int child = r.m_localShapeInfo ? (r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -2) : -1;
-        if (!Blocks(world_.Resolve(r.m_collisionObject, child), self_)) return m_closestHitFraction;
-        return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
-    }
-
-private:
-    const WorldImpl& world_;
-    const btCollisionObject* self_object_;
-    const Transform& self_;
 };
 
 class PenetrationCallback final : public btCollisionWorld::ContactResultCallback {

@@ -23,6 +23,7 @@ namespace engine {
 
 class Collider;
 class Engine;
+class Transform;
 class FixedJoint;
 class PhysicsWorld;
 class Rigidbody;
@@ -243,6 +244,39 @@ struct WorldImpl {
 };
 
 void WarnNoPhysicsWorld(const std::string& who);
+
+// The child index a ray or sweep result carries for a compound shape (-1: none, -2: unknown).
+inline int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
+    if (!info) return -1;
+    return info->m_shapePart == -1 ? info->m_triangleIndex : -2;
+}
+
+// Whether a collider is solid and outside `self`'s hierarchy: what characters and cars stand on
+// or run into (a rider on an animal, a car's own body parts, triggers are not).
+bool BlocksOutside(const ColliderSlot* slot, const Transform& self);
+
+// The closest solid hit outside a hierarchy, for ground probes.
+class SolidRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    SolidRayCallback(const WorldImpl& world, const btCollisionObject* self_object, const Transform& self,
+                     const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), world_(world), self_object_(self_object), self_(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != self_object_ && object->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        if (!BlocksOutside(world_.Resolve(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo)), self_))
+            return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+    }
+
+private:
+    const WorldImpl& world_;
+    const btCollisionObject* self_object_;
+    const Transform& self_;
+};
 
 // Shapes of boxes, spheres and capsules are shared between colliders of the same size.
 class ShapeCache {

@@ -45,11 +45,6 @@ struct Filter {
     }
 };
 
-int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
-    if (!info) return -1;
-    return info->m_shapePart == -1 ? info->m_triangleIndex : -2;
-}
-
 struct RayHitRecord {
     ColliderSlot* slot;
     float fraction;
@@ -162,6 +157,10 @@ std::vector<Collider*> Colliders(const std::vector<ColliderSlot*>& slots) {
 }
 
 }  // namespace
+
+bool BlocksOutside(const ColliderSlot* slot, const Transform& self) {
+    return slot && slot->registered && !slot->trigger && !slot->collider->transform().IsChildOf(self);
+}
 
 }  // namespace physics_detail
 

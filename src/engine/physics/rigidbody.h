@@ -116,6 +116,7 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::JointLink;
     friend struct physics_detail::VehicleLink;
+    friend class CarController;
 
     float mass_ = 1;
     float drag_ = 0;
