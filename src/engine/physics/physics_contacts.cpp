@@ -32,6 +32,20 @@ const btCollisionObject* ObjectOf(const ColliderSlot* slot) {
 
 Rigidbody* BodyOf(const ColliderSlot* slot) { return slot->body ? slot->body->rigidbody : nullptr; }
 
+void CopyContacts(const btPersistentManifold& m, bool swapped, ContactData& d) {
+    d.count = std::min(m.getNumContacts(), 4);
+    for (int p = 0; p < d.count; ++p) {
+        const btManifoldPoint& cp = m.getContactPoint(p);
+        d.point_on_a[p] = swapped ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+        d.point_on_b[p] = swapped ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+        d.normal_on_b[p] = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;
+        d.distance[p] = cp.getDistance();
+        d.impulse_of[p] = cp.getAppliedImpulse();
+    }
+    const btVector3 v0 = VelocityOf(m.getBody0()), v1 = VelocityOf(m.getBody1());
+    d.relative_velocity = swapped ? v0 - v1 : v1 - v0;
+}
+
 Collision MakeCollision(Collider& other, Rigidbody* other_body, const ContactData& data, bool receiver_is_a,
                         Collider& self) {
     Collision c;
@@ -74,6 +88,8 @@ ColliderSlot* WorldImpl::Resolve(const btCollisionObject* object, int child_inde
 
 void WorldImpl::CollectContacts() {
     events.clear();
+    exits.clear();
+    next_event = 0;
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -95,68 +111,117 @@ void WorldImpl::CollectContacts() {
         const bool swap = s1 < s0;
         ColliderSlot* a = swap ? s1 : s0;
         ColliderSlot* b = swap ? s0 : s1;
-        auto [it, inserted] = pairs.try_emplace(PairKey{a, b});
-        PairState& pair = it->second;
-        if (!inserted && pair.last_seen == step_number) continue;
+        PairState* found = FindPair(a, b);
+        const bool inserted = found == nullptr;
+        if (!found) {
+            found = NewPair(a, b);
+            found->trigger = trigger;
+        } else if (found->last_seen == step_number) {
+            continue;
+        } else if (found->asleep) {
+            WakePair(found);
+        }
+        PairState& pair = *found;
+        pair.last_seen = step_number;
         PendingEvent e;
         e.type = inserted ? PendingEvent::Enter : PendingEvent::Stay;
-        if (inserted) {
-            pair.a = a;
-            pair.b = b;
-            pair.serial = next_serial++;
-            pair.trigger = trigger;
-            a->pairs.push_back(&pair);
-            b->pairs.push_back(&pair);
-        }
-        pair.last_seen = step_number;
         e.trigger = pair.trigger;
+        e.swapped = swap;
         e.a = a;
         e.b = b;
+        e.pair = &pair;
         e.pair_serial = pair.serial;
-        if (!pair.trigger) {
-            ContactData& d = e.contacts;
-            d.count = std::min(points, 4);
-            for (int p = 0; p < d.count; ++p) {
-                const btManifoldPoint& cp = m->getContactPoint(p);
-                // Manifold body 0 is `a` unless the pair was swapped.
-                d.point_on_a[p] = swap ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
-                d.point_on_b[p] = swap ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
-                d.normal_on_b[p] = swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;
-                d.distance[p] = cp.getDistance();
-                d.impulse_of[p] = cp.getAppliedImpulse();
-            }
-            const btVector3 v0 = VelocityOf(o0), v1 = VelocityOf(o1);
-            d.relative_velocity = swap ? v0 - v1 : v1 - v0;
-        }
+        if (!pair.trigger) e.manifold = m;
         events.push_back(std::move(e));
     }
 
-    // Pairs not seen in this step have separated, unless both sides sleep (or do not move).
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        PairState& pair = it->second;
+    // Awake pairs not seen in this step have separated, unless both sides fell asleep.
+    for (std::size_t i = 0; i < awake_pairs.size();) {
+        PairState& pair = *awake_pairs[i];
         if (pair.last_seen == step_number) {
-            ++it;
+            ++i;
             continue;
         }
         const btCollisionObject* oa = ObjectOf(pair.a);
         const btCollisionObject* ob = ObjectOf(pair.b);
         if (oa && ob && !oa->isActive() && !ob->isActive()) {
-            pair.last_seen = step_number;
-            ++it;
+            SleepPair(&pair);  // takes it out of awake_pairs: the same index now holds another
             continue;
         }
-        PendingEvent e;
-        e.type = PendingEvent::Exit;
-        e.trigger = pair.trigger;
-        e.exit_a = Ref<Collider>(pair.a->collider);
-        e.exit_b = Ref<Collider>(pair.b->collider);
-        e.exit_body_a = Ref<Rigidbody>(BodyOf(pair.a));
-        e.exit_body_b = Ref<Rigidbody>(BodyOf(pair.b));
-        std::erase(pair.a->pairs, &pair);
-        std::erase(pair.b->pairs, &pair);
-        events.push_back(std::move(e));
-        it = pairs.erase(it);
+        exits.push_back({pair.trigger, Ref<Collider>(pair.a->collider), Ref<Collider>(pair.b->collider),
+                         Ref<Rigidbody>(BodyOf(pair.a)), Ref<Rigidbody>(BodyOf(pair.b))});
+        FreePair(&pair);
     }
+}
+
+void WorldImpl::WakePair(PairState* pair) {
+    if (!pair->asleep) return;
+    pair->asleep = false;
+    pair->awake_index = awake_pairs.size();
+    awake_pairs.push_back(pair);
+}
+
+void WorldImpl::SleepPair(PairState* pair) {
+    if (pair->asleep) return;
+    PairState* moved = awake_pairs.back();
+    awake_pairs[pair->awake_index] = moved;
+    moved->awake_index = pair->awake_index;
+    awake_pairs.pop_back();
+    pair->asleep = true;
+}
+
+void WorldImpl::WakePairsOf(ColliderSlot* slot) {
+    for (PairState* p : slot->pairs) WakePair(p);
+}
+
+void WorldImpl::WakePairsOf(BodySlot* body) {
+    for (ColliderSlot* part : body->parts) WakePairsOf(part);
+    for (ColliderSlot* trigger : body->triggers) WakePairsOf(trigger);
+}
+
+PairState* WorldImpl::FindPair(ColliderSlot* a, ColliderSlot* b) const {
+    // Search the side with fewer pairs: a floor may touch thousands of boxes.
+    const ColliderSlot* self = a->pairs.size() <= b->pairs.size() ? a : b;
+    const ColliderSlot* other = self == a ? b : a;
+    for (PairState* p : self->pairs)
+        if (p->Other(self) == other) return p;
+    return nullptr;
+}
+
+PairState* WorldImpl::NewPair(ColliderSlot* a, ColliderSlot* b) {
+    PairState* p;
+    if (!free_pairs.empty()) {
+        p = free_pairs.back();
+        free_pairs.pop_back();
+    } else {
+        p = &pair_pool.emplace_back();
+    }
+    *p = PairState{};
+    p->a = a;
+    p->b = b;
+    p->serial = next_serial++;
+    p->index_in_a = a->pairs.size();
+    a->pairs.push_back(p);
+    p->index_in_b = b->pairs.size();
+    b->pairs.push_back(p);
+    p->asleep = true;
+    WakePair(p);
+    return p;
+}
+
+void WorldImpl::FreePair(PairState* pair) {
+    auto unlink = [pair](ColliderSlot* slot, std::size_t index) {
+        PairState* moved = slot->pairs.back();
+        slot->pairs[index] = moved;
+        slot->pairs.pop_back();
+        if (moved != pair) (moved->a == slot ? moved->index_in_a : moved->index_in_b) = index;
+    };
+    unlink(pair->a, pair->index_in_a);
+    unlink(pair->b, pair->index_in_b);
+    SleepPair(pair);
+    pair->serial = 0;
+    pair->a = pair->b = nullptr;
+    free_pairs.push_back(pair);
 }
 
 namespace {
@@ -180,78 +245,87 @@ void Send(PendingEvent::Type type, GameObject& receiver, const Collision& c) {
 // Delivers one event to the collider's object and to its body's object (when different), for both
 // sides. `valid` tells whether the pair still stands; a callback that ended it stops the rest.
 template <class Valid>
-void Deliver(const PendingEvent& e, Collider& a, Rigidbody* body_a, Collider& b, Rigidbody* body_b, Valid&& valid) {
+void Deliver(PendingEvent::Type type, bool trigger, Collider& a, Rigidbody* body_a, Collider& b, Rigidbody* body_b,
+             const ContactData& contacts, Valid&& valid) {
     auto side = [&](Collider& self, Rigidbody* self_body, Collider& other, Rigidbody* other_body, bool is_a) {
         GameObject& own = self.gameObject();
         GameObject* body_object = self_body ? &self_body->gameObject() : nullptr;
-        if (e.trigger) {
-            Send(e.type, own, other);
-            if (body_object && body_object != &own && valid()) Send(e.type, *body_object, other);
+        if (trigger) {
+            Send(type, own, other);
+            if (body_object && body_object != &own && valid()) Send(type, *body_object, other);
             return;
         }
-        const Collision c = MakeCollision(other, other_body, e.contacts, is_a, self);
-        Send(e.type, own, c);
-        if (body_object && body_object != &own && valid()) Send(e.type, *body_object, c);
+        const Collision c = MakeCollision(other, other_body, contacts, is_a, self);
+        Send(type, own, c);
+        if (body_object && body_object != &own && valid()) Send(type, *body_object, c);
     };
     side(a, body_a, b, body_b, true);
     if (valid()) side(b, body_b, a, body_a, false);
 }
 
+const ContactData kNoContacts;
+
 }  // namespace
+
+void WorldImpl::ManifoldsMayGo() {
+    for (std::size_t i = next_event; i < events.size(); ++i) {
+        PendingEvent& e = events[i];
+        if (!e.manifold) continue;
+        e.copied = std::make_shared<ContactData>();
+        CopyContacts(*e.manifold, e.swapped, *e.copied);
+        e.manifold = nullptr;
+    }
+}
 
 void WorldImpl::DispatchEvents() {
     // Callbacks may end pairs, remove colliders or add new ones; each event is checked again
     // right before it is delivered.
-    std::vector<PendingEvent> list;
-    list.swap(events);
-    for (PendingEvent& e : list) {
-        if (e.type == PendingEvent::Exit) {
-            Collider* a = e.exit_a.Get();
-            Collider* b = e.exit_b.Get();
-            if (!a || !b) continue;
-            Deliver(e, *a, e.exit_body_a.Get(), *b, e.exit_body_b.Get(), [&] { return e.exit_a && e.exit_b; });
-            continue;
-        }
-        auto valid = [&] {
-            auto it = pairs.find(PairKey{e.a, e.b});
-            return it != pairs.end() && it->second.serial == e.pair_serial;
-        };
+    ContactData contacts;
+    for (next_event = 0; next_event < events.size();) {
+        const PendingEvent& e = events[next_event++];
+        auto valid = [&] { return e.pair->serial == e.pair_serial; };
         if (!valid()) continue;
-        Deliver(e, *e.a->collider, BodyOf(e.a), *e.b->collider, BodyOf(e.b), valid);
+        const ContactData* data = &kNoContacts;
+        if (e.manifold) {
+            CopyContacts(*e.manifold, e.swapped, contacts);
+            data = &contacts;
+        } else if (e.copied) {
+            data = e.copied.get();
+        }
+        Deliver(e.type, e.trigger, *e.a->collider, BodyOf(e.a), *e.b->collider, BodyOf(e.b), *data, valid);
+    }
+    events.clear();
+    next_event = 0;
+    std::vector<PendingExit> list;
+    list.swap(exits);
+    for (const PendingExit& x : list) {
+        Collider* a = x.a.Get();
+        Collider* b = x.b.Get();
+        if (!a || !b) continue;
+        Deliver(PendingEvent::Exit, x.trigger, *a, x.body_a.Get(), *b, x.body_b.Get(), kNoContacts,
+                [&] { return x.a && x.b; });
     }
     list.clear();
-    if (events.empty()) events.swap(list);  // keep the capacity for the next step
+    if (exits.empty()) exits.swap(list);  // keep the capacity for the next step
 }
 
 void WorldImpl::ForgetPairsOf(ColliderSlot* slot) {
-    auto list = std::move(slot->pairs);
-    slot->pairs.clear();
-    for (PairState* pair : list) {
-        ColliderSlot* other = pair->a == slot ? pair->b : pair->a;
-        std::erase(other->pairs, pair);
-        pairs.erase(PairKey{pair->a, pair->b});
-    }
+    while (!slot->pairs.empty()) FreePair(slot->pairs.back());
 }
 
 void WorldImpl::DropPairsOf(ColliderSlot* slot) {
     if (slot->pairs.empty()) return;
-    std::vector<PendingEvent> exits;
-    for (PairState* pair : slot->pairs) {
-        PendingEvent e;
-        e.type = PendingEvent::Exit;
-        e.trigger = pair->trigger;
-        e.exit_a = Ref<Collider>(pair->a->collider);
-        e.exit_b = Ref<Collider>(pair->b->collider);
-        e.exit_body_a = Ref<Rigidbody>(BodyOf(pair->a));
-        e.exit_body_b = Ref<Rigidbody>(BodyOf(pair->b));
-        exits.push_back(std::move(e));
-    }
+    std::vector<PendingExit> list;
+    for (PairState* pair : slot->pairs)
+        list.push_back({pair->trigger, Ref<Collider>(pair->a->collider), Ref<Collider>(pair->b->collider),
+                        Ref<Rigidbody>(BodyOf(pair->a)), Ref<Rigidbody>(BodyOf(pair->b))});
     ForgetPairsOf(slot);
-    for (PendingEvent& e : exits) {
-        Collider* a = e.exit_a.Get();
-        Collider* b = e.exit_b.Get();
+    for (const PendingExit& x : list) {
+        Collider* a = x.a.Get();
+        Collider* b = x.b.Get();
         if (!a || !b) continue;
-        Deliver(e, *a, e.exit_body_a.Get(), *b, e.exit_body_b.Get(), [&] { return e.exit_a && e.exit_b; });
+        Deliver(PendingEvent::Exit, x.trigger, *a, x.body_a.Get(), *b, x.body_b.Get(), kNoContacts,
+                [&] { return x.a && x.b; });
     }
 }
 

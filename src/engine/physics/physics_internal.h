@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -73,6 +74,7 @@ struct ShapeGeom {
 // shape; every other collider (static, trigger, character) has a collision object of its own.
 struct ColliderSlot {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's (stable for its life)
     std::uint64_t serial = 0;
 
     bool registered = false;   // has a Bullet representation
@@ -111,6 +113,7 @@ public:
 // Registration of one enabled Rigidbody.
 struct BodySlot {
     Rigidbody* rigidbody = nullptr;
+    Transform* transform = nullptr;  // the body's (stable for its life)
     std::uint64_t serial = 0;
     std::size_t index = 0;  // in WorldImpl::bodies
 
@@ -136,31 +139,25 @@ struct BodySlot {
     btQuaternion move_target_rotation = btQuaternion::getIdentity();
 };
 
-// A contact or trigger overlap between two colliders, keyed by the slot pair (a < b).
+// A contact or trigger overlap between two colliders. Pair records live in a pool and are
+// reused; `serial` tells a live pair from a reused or free one (0).
 struct PairState {
     ColliderSlot* a = nullptr;
     ColliderSlot* b = nullptr;
     std::uint64_t serial = 0;
     std::uint64_t last_seen = 0;  // step number
     bool trigger = false;
-    // Sleeping pairs are kept without refreshing them.
-    const btCollisionObject* object_a = nullptr;
-    const btCollisionObject* object_b = nullptr;
+    std::size_t index_in_a = 0;   // positions in a->pairs and b->pairs
+    std::size_t index_in_b = 0;
+    // Both sides sleep: the pair is left out of the per-step exit check until something wakes it.
+    bool asleep = false;
+    std::size_t awake_index = 0;  // position in WorldImpl::awake_pairs
+
+    ColliderSlot* Other(const ColliderSlot* self) const { return self == a ? b : a; }
 };
 
-struct PairKey {
-    const ColliderSlot* a;
-    const ColliderSlot* b;
-    bool operator==(const PairKey&) const = default;
-};
-struct PairKeyHash {
-    std::size_t operator()(const PairKey& k) const {
-        const auto x = reinterpret_cast<std::uintptr_t>(k.a), y = reinterpret_cast<std::uintptr_t>(k.b);
-        return std::hash<std::uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ (y + (x << 6) + (x >> 2)));
-    }
-};
-
-// Contact data kept for one event until it is dispatched (the manifold may be gone by then).
+// Contact data of one event, copied out of its manifold only when the manifold may go away
+// before the event is delivered.
 struct ContactData {
     int count = 0;
     btVector3 point_on_a[4];
@@ -174,13 +171,20 @@ struct ContactData {
 struct PendingEvent {
     enum Type { Enter, Stay, Exit } type = Enter;
     bool trigger = false;
+    bool swapped = false;  // manifold body 0 is `b`
     const ColliderSlot* a = nullptr;
     const ColliderSlot* b = nullptr;
+    const PairState* pair = nullptr;
     std::uint64_t pair_serial = 0;
-    // Exits are dispatched after their pair is gone, so they hold the colliders by reference.
-    Ref<Collider> exit_a, exit_b;
-    Ref<Rigidbody> exit_body_a, exit_body_b;
-    ContactData contacts;
+    const btPersistentManifold* manifold = nullptr;  // null once copied into `copied`
+    std::shared_ptr<ContactData> copied;
+};
+
+// Exits are delivered after their pair is gone, so they hold the colliders by reference.
+struct PendingExit {
+    bool trigger = false;
+    Ref<Collider> a, b;
+    Ref<Rigidbody> body_a, body_b;
 };
 
 class ShapeCache;
@@ -207,8 +211,12 @@ struct WorldImpl {
     std::vector<BodySlot*> dirty_bodies;
     std::vector<BodySlot*> kinematic_moves;  // bodies with MovePosition/MoveRotation pending
 
-    std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+    std::deque<PairState> pair_pool;  // stable addresses
+    std::vector<PairState*> free_pairs;
+    std::vector<PairState*> awake_pairs;
     std::vector<PendingEvent> events;
+    std::vector<PendingExit> exits;
+    std::size_t next_event = 0;  // the first event not delivered yet
     std::uint64_t step_number = 0;
     std::uint64_t next_serial = 1;
     bool dispatching = false;
@@ -233,6 +241,8 @@ struct WorldImpl {
     void WriteBackKinematicMoves();
     void WakeAround(const btVector3& aabb_min, const btVector3& aabb_max);
     void Step(float dt);
+    // Called before anything leaves the Bullet world: manifolds of pending events are copied out.
+    void ManifoldsMayGo();
     btTransform ColliderPose(const Collider& c, math::Vec3 scale) const;
 
     // ---- contacts and triggers (physics_contacts.cpp)
@@ -240,6 +250,13 @@ struct WorldImpl {
     void DispatchEvents();
     void DropPairsOf(ColliderSlot* slot);    // ends its pairs, sending the exits at once
     void ForgetPairsOf(ColliderSlot* slot);  // ends them silently
+    PairState* FindPair(ColliderSlot* a, ColliderSlot* b) const;
+    PairState* NewPair(ColliderSlot* a, ColliderSlot* b);
+    void FreePair(PairState* pair);           // unlinks it from both slots
+    void WakePair(PairState* pair);
+    void SleepPair(PairState* pair);
+    void WakePairsOf(ColliderSlot* slot);     // after its representation moved or changed
+    void WakePairsOf(BodySlot* body);
     ColliderSlot* Resolve(const btCollisionObject* object, int child_index) const;
 };
 

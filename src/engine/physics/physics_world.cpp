@@ -58,7 +58,7 @@ std::uint64_t RelativeVersion(const Transform& part, const Transform& body) { re
 
 void BodyMotionState::setWorldTransform(const btTransform& t) {
     pose = t;
-    Transform& transform = slot->rigidbody->transform();
+    Transform& transform = *slot->transform;
     transform.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     slot->version = transform.Version();
 }
@@ -95,6 +95,7 @@ btTransform WorldImpl::ColliderPose(const Collider& c, math::Vec3 scale) const {
 ColliderSlot* WorldImpl::AddCollider(Collider& c) {
     auto* slot = new ColliderSlot;
     slot->collider = &c;
+    slot->transform = &c.transform();
     slot->serial = next_serial++;
     slot->index = colliders.size();
     colliders.push_back(slot);
@@ -232,9 +233,11 @@ void WorldImpl::Register(ColliderSlot* slot) {
 void WorldImpl::Unregister(ColliderSlot* slot, bool wake_neighbours) {
     if (!slot->registered) return;
     slot->registered = false;
+    WakePairsOf(slot);
     if (slot->object) {
         btVector3 aabb_min, aabb_max;
         slot->object->getCollisionShape()->getAabb(slot->object->getWorldTransform(), aabb_min, aabb_max);
+        ManifoldsMayGo();
         world.removeCollisionObject(slot->object.get());
         own_objects[slot->own_index] = own_objects.back();
         own_objects[slot->own_index]->own_index = slot->own_index;
@@ -257,6 +260,7 @@ BodySlot* WorldImpl::AddBody(Rigidbody& rb) {
     auto owned = std::make_unique<BodySlot>();
     BodySlot* slot = owned.get();
     slot->rigidbody = &rb;
+    slot->transform = &rb.transform();
     slot->serial = next_serial++;
     slot->kinematic = rb.kinematic_;
     slot->motion.slot = slot;
@@ -286,12 +290,16 @@ BodySlot* WorldImpl::AddBody(Rigidbody& rb) {
 }
 
 void WorldImpl::RemoveBody(BodySlot* slot) {
+    WakePairsOf(slot);
     auto dependents = slot->dependents;
     for (BodyDependent* d : dependents) d->BodyRemoved(*slot);
     slot->dependents.clear();
     btVector3 aabb_min, aabb_max;
     slot->body->getAabb(aabb_min, aabb_max);
-    if (slot->in_world) world.removeRigidBody(slot->body.get());
+    if (slot->in_world) {
+        ManifoldsMayGo();
+        world.removeRigidBody(slot->body.get());
+    }
     slot->in_world = false;
     // Its colliders become static (or join another body) at the next flush.
     for (ColliderSlot* part : slot->parts) {
@@ -322,7 +330,10 @@ void WorldImpl::RemoveBody(BodySlot* slot) {
 
 void WorldImpl::RebuildBody(BodySlot* slot) {
     slot->shape_dirty = false;
-    if (slot->in_world) world.removeRigidBody(slot->body.get());
+    if (slot->in_world) {
+        ManifoldsMayGo();
+        world.removeRigidBody(slot->body.get());
+    }
     slot->in_world = false;
 
     std::unique_ptr<btCompoundShape> compound;
@@ -405,7 +416,11 @@ void WorldImpl::ApplyBodySettings(BodySlot* slot) {
 }
 
 void WorldImpl::ReaddBody(BodySlot* slot) {
-    if (slot->in_world) world.removeRigidBody(slot->body.get());
+    WakePairsOf(slot);
+    if (slot->in_world) {
+        ManifoldsMayGo();
+        world.removeRigidBody(slot->body.get());
+    }
     ApplyBodyType(slot);
     int group = slot->kinematic ? kGroupKinematic : kGroupDynamic;
     int mask = slot->kinematic ? (kGroupDynamic | kGroupTrigger) : kGroupAll;
@@ -428,7 +443,7 @@ void WorldImpl::SyncFromScene() {
     for (const auto& owned : bodies) {
         BodySlot* slot = owned.get();
         btRigidBody& body = *slot->body;
-        const Transform& t = slot->rigidbody->transform();
+        const Transform& t = *slot->transform;
         const std::uint64_t v = t.Version();
         if (v != slot->version) {
             // Moved by the scene (or by a parent): place the body there, without the speed a
@@ -441,6 +456,7 @@ void WorldImpl::SyncFromScene() {
                 slot->motion.pose = pose;
                 if (!slot->kinematic) body.activate(true);
                 if (slot->in_world) world.updateSingleAabb(&body);
+                WakePairsOf(slot);
             }
             const math::Vec3 scale = AbsScale(t);
             if (!SameScale(scale, slot->scale)) {
@@ -452,7 +468,7 @@ void WorldImpl::SyncFromScene() {
         if (slot->compound_parts_move) {
             bool changed = false;
             auto refresh = [&](ColliderSlot* part) {
-                const Transform& pt = part->collider->transform();
+                const Transform& pt = *part->transform;
                 const std::uint64_t rv = RelativeVersion(pt, t);
                 if (rv == part->version) return false;
                 part->version = rv;
@@ -474,6 +490,7 @@ void WorldImpl::SyncFromScene() {
             }
             for (ColliderSlot* trigger : slot->triggers) refresh(trigger);
             if (changed) {
+                WakePairsOf(slot);
                 slot->compound->recalculateLocalAabb();
                 if (slot->in_world) world.updateSingleAabb(&body);
                 body.activate(true);
@@ -484,6 +501,7 @@ void WorldImpl::SyncFromScene() {
         btTransform target = slot->body->getWorldTransform();
         if (slot->move_position) target.setOrigin(slot->move_target_position);
         if (slot->move_rotation) target.setRotation(slot->move_target_rotation);
+        WakePairsOf(slot);
         if (slot->kinematic) {
             slot->motion.pose = target;  // Bullet derives the body's speed from this
         } else {
@@ -500,7 +518,7 @@ void WorldImpl::SyncFromScene() {
             world.updateSingleAabb(&object);
             continue;
         }
-        const Transform& t = slot->collider->transform();
+        const Transform& t = *slot->transform;
         const std::uint64_t v = t.Version();
         if (v == slot->version) continue;
         slot->version = v;
@@ -515,6 +533,7 @@ void WorldImpl::SyncFromScene() {
         object.getCollisionShape()->getAabb(object.getWorldTransform(), old_min, old_max);
         object.setWorldTransform(pose);
         world.updateSingleAabb(&object);
+        WakePairsOf(slot);
         if (!slot->trigger && !slot->character) {
             btVector3 new_min, new_max;
             object.getCollisionShape()->getAabb(pose, new_min, new_max);
@@ -529,7 +548,7 @@ void WorldImpl::SyncFromScene() {
 void WorldImpl::WriteBackKinematicMoves() {
     for (BodySlot* slot : kinematic_moves) {
         if (slot->kinematic) {
-            Transform& t = slot->rigidbody->transform();
+            Transform& t = *slot->transform;
             const btTransform& pose = slot->body->getWorldTransform();
             t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
             slot->version = t.Version();

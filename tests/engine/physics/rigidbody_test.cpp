@@ -205,6 +205,49 @@ TEST_F(RigidbodyTest, CollisionCallbacksReachBothObjectsOnceOnImpactAndOnParting
     EXPECT_EQ(count("collision_exit:Box"), 1);
 }
 
+TEST_F(RigidbodyTest, ContactsStayReadableWhenACallbackRemovesColliders) {
+    // Every box lands in the same step, and each, hearing of it, takes a collider out of the world
+    // while the other boxes' events are still waiting.
+    struct Remover final : engine::Component {
+        engine::BoxCollider* decoy = nullptr;
+        std::vector<int>* contact_counts = nullptr;
+        void CollisionEnter(const engine::Collision& c) override {
+            if (c.collider->gameObject().name() != "Ground") return;
+            contact_counts->push_back(c.contact_count);
+            decoy->SetEnabled(false);
+        }
+    };
+    StaticBox("Ground");
+    std::vector<engine::Rigidbody*> boxes;
+    std::vector<int> contact_counts;
+    for (int i = 0; i < 6; ++i) boxes.push_back(DynamicBox("Box", {i * 2.0f, 1, 0}));
+    for (int i = 0; i < 6; ++i) {
+        auto* r = boxes[static_cast<std::size_t>(i)]->gameObject().AddComponent<Remover>();
+        r->decoy = StaticBox("Decoy", {i * 2.0f, 50, 0}, {1, 1, 1});
+        r->contact_counts = &contact_counts;
+    }
+    Seconds(1);
+    ASSERT_EQ(contact_counts.size(), 6u);
+    for (int n : contact_counts) EXPECT_GT(n, 0);
+}
+
+TEST_F(RigidbodyTest, SleepingContactEndsWhenTheBodyIsTeleportedAway) {
+    StaticBox("Ground");
+    engine::Rigidbody* box = DynamicBox("Box", {0, 0.5f, 0});
+    Log(box->gameObject());
+    Seconds(4);
+    ASSERT_TRUE(box->IsSleeping());
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), "collision_enter:Ground"), 1);
+    const auto stays = std::count(lines.begin(), lines.end(), "collision_stay:Ground");
+    Steps(20);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "collision_stay:Ground"), stays) << "no stays while asleep";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "collision_exit:Ground"), 0);
+
+    box->transform().SetPosition({0, 30, 0});
+    Steps(2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "collision_exit:Ground"), 1);
+}
+
 TEST_F(RigidbodyTest, RefusesBadSettings) {
     engine::Rigidbody* rb = DynamicBox("Box", {0, 5, 0});
     rb->SetMass(-1);
