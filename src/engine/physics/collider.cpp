@@ -26,6 +26,7 @@ Collider::~Collider() {
 }
 
 void Collider::Enabled() {
+    if (slot_) return;  // taken in by a world added while it was being built
     world_ = PhysicsWorld::Of(engine());
     if (!world_) {
         physics_detail::WarnNoPhysicsWorld("Collider on '" + name() + "'");

@@ -183,8 +183,8 @@ bool ContainsPoint(const ShapeGeom& g, const btVector3& p) {
         case ShapeGeom::Sphere:
             return p.length2() < g.radius * g.radius;
         case ShapeGeom::Capsule: {
-            btVector3 q = p;
-            q[g.axis] = std::clamp(q[g.axis], -g.half_segment, g.half_segment);
+            btVector3 q(0, 0, 0);  // the nearest point of the inner segment
+            q[g.axis] = std::clamp(p[g.axis], -g.half_segment, g.half_segment);
             return (p - q).length2() < g.radius * g.radius;
         }
         case ShapeGeom::ConvexHull:

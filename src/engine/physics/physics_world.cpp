@@ -574,7 +574,27 @@ void WorldImpl::Step(float dt) {
 using physics_detail::ToBt;
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : Subsystem(engine), impl_(std::make_unique<physics_detail::WorldImpl>(engine, *this)) {}
+    : Subsystem(engine), impl_(std::make_unique<physics_detail::WorldImpl>(engine, *this)) {
+    // Added to a running engine: take in what is already enabled (bodies first, so that their
+    // colliders join them).
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    engine.ForEachObject([&](GameObject& go) {
+        for (const auto& c : go.components()) {
+            if (!c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !rb->world_) bodies.push_back(rb);
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->world_) colliders.push_back(col);
+        }
+    });
+    for (Rigidbody* rb : bodies) {
+        rb->world_ = this;
+        rb->slot_ = impl_->AddBody(*rb);
+    }
+    for (Collider* c : colliders) {
+        c->world_ = this;
+        c->slot_ = impl_->AddCollider(*c);
+    }
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -35,6 +35,8 @@ struct WorldImpl;
 
 class PhysicsWorld final : public Subsystem {
 public:
+    // Normally added before the first scene loads; added later, it takes in the enabled
+    // colliders and bodies that are already there.
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
 

@@ -18,6 +18,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Enabled() {
+    if (slot_) return;  // taken in by a world added while it was being built
     world_ = PhysicsWorld::Of(engine());
     if (!world_) {
         physics_detail::WarnNoPhysicsWorld("Rigidbody on '" + name() + "'");

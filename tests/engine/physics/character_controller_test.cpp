@@ -127,6 +127,30 @@ TEST_F(CharacterControllerTest, DynamicBodiesBlockItAndItIsSeenByTriggersAndRays
     EXPECT_EQ(hit->collider, cc);
 }
 
+TEST_F(CharacterControllerTest, ARiderOnTopDoesNotHoldItBackAndTurningDoesNotTiltIt) {
+    StaticBox("Ground");
+    engine::CharacterController* animal = Walker({0, 0, 0});
+    // The seated player: its own kinematic capsule, parented to the animal and overlapping it.
+    engine::GameObject* rider = Object("Rider", {0, 1.8f, 0}, &animal->transform());
+    rider->AddComponent<engine::CapsuleCollider>();
+    rider->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+    Steps(2);
+    Walk(animal, {2, 0, 0}, 2);
+    EXPECT_NEAR(animal->transform().position().x, 4, 0.1f);
+    EXPECT_NEAR(rider->transform().position().x, 4, 0.1f);
+    EXPECT_NEAR(animal->transform().position().y, 1.0f, 0.05f);
+    EXPECT_TRUE(animal->isGrounded());
+
+    // A free camera pitches its object; the capsule stays upright.
+    animal->transform().SetRotation(math::Quat::AngleAxis(90, Vec3::Right()));
+    Steps(1);
+    const Vec3 p = animal->transform().position();
+    auto hit = physics->Raycast(p + Vec3{-3, 0.8f, 0}, Vec3::Right(), 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, animal);
+    EXPECT_NEAR(hit->point.x, p.x - 0.4f, 0.01f) << "upright: 0.3 up into the top cap";
+}
+
 TEST_F(CharacterControllerTest, PushedOutWhenSomethingMovesIntoIt) {
     StaticBox("Ground");
     engine::CharacterController* cc = Walker({0, 0, 0});

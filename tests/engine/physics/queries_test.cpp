@@ -79,10 +79,13 @@ TEST_F(QueryTest, RayStartingInsideAColliderDoesNotReportIt) {
         EXPECT_NEAR(hit->distance, origin.y, 1e-3f) << inside->name();
         auto all = physics->RaycastAll(origin, Vec3::Down(), 5);
         EXPECT_EQ(all.size(), 1u) << inside->name();
-        // From outside the same collider is hit.
+        // From outside, above and beside, the same collider is hit.
         auto from_above = physics->Raycast(origin + Vec3{0, 5, 0}, Vec3::Down(), 10);
         ASSERT_TRUE(from_above);
         EXPECT_EQ(&from_above->gameObject(), inside);
+        auto from_side = physics->Raycast(origin + Vec3{0.1f, 0.1f, -1.2f}, Vec3::Forward(), 2);
+        ASSERT_TRUE(from_side) << inside->name();
+        EXPECT_EQ(&from_side->gameObject(), inside);
     }
 }
 
@@ -145,6 +148,29 @@ TEST_F(QueryTest, QueriesSeeMovedCollidersAfterTheNextStepOrASync) {
     EXPECT_NEAR(physics->Raycast({0, 0, 0}, Vec3::Forward())->distance, 8.5f, 1e-3f);
     box->SetEnabled(false);
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, Vec3::Forward()));
+}
+
+TEST(PhysicsWorldLate, AWorldAddedToARunningEngineTakesInWhatIsThere) {
+    engine::Log::SetConsoleOutput(false);
+    testing_support::TestWorld world;
+    world.RegisterScene("Scene", [](engine::Engine& e, engine::Scene&) {
+        engine::GameObject* floor = e.CreateGameObject("Floor");
+        floor->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 10});
+        engine::GameObject* box = e.CreateGameObject("Box");
+        box->transform().SetPosition({0, 3, 0});
+        box->AddComponent<engine::BoxCollider>();
+        box->AddComponent<engine::Rigidbody>();
+    });
+    ASSERT_TRUE(world.Start("Scene"));
+    world.Step(5);
+    auto* physics = world.engine().AddSubsystem<engine::PhysicsWorld>();
+    EXPECT_EQ(physics->BodyCount(), 1);
+    EXPECT_EQ(physics->ColliderCount(), 2);
+    auto hit = physics->Raycast({0, 10, 0}, Vec3::Down());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject().name(), "Box");
+    world.Advance(2, 50);
+    EXPECT_NEAR(world.Find("Box")->transform().position().y, 1.0f, 0.05f);
 }
 
 TEST_F(QueryTest, BadInputReportsNothing) {
