@@ -219,7 +219,6 @@ struct WorldImpl {
     std::size_t next_event = 0;  // the first event not delivered yet
     std::uint64_t step_number = 0;
     std::uint64_t next_serial = 1;
-    bool dispatching = false;
     std::unique_ptr<ShapeCache> shapes;
 
     // ---- registration (physics_world.cpp)

@@ -66,7 +66,7 @@ struct ContactPoint {
 struct Collision {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;    // the other side's body, if any
-    math::Vec3 relative_velocity;      // other minus this, at the first contact
+    math::Vec3 relative_velocity;      // other minus this, as the step left them
     math::Vec3 impulse;                // total impulse of the last step on this pair
     int contact_count = 0;
     std::array<ContactPoint, 4> contact_points{};
