@@ -315,10 +315,16 @@ void WorldImpl::ForgetPairsOf(ColliderSlot* slot) {
 
 void WorldImpl::DropPairsOf(ColliderSlot* slot) {
     if (slot->pairs.empty()) return;
+    auto unloading = [this](const ColliderSlot* s) {
+        const Scene* scene = s->collider->gameObject().scene();
+        return std::find(unloading_scenes.begin(), unloading_scenes.end(), scene) != unloading_scenes.end();
+    };
     std::vector<PendingExit> list;
-    for (PairState* pair : slot->pairs)
+    for (PairState* pair : slot->pairs) {
+        if (!unloading_scenes.empty() && unloading(pair->a) && unloading(pair->b)) continue;
         list.push_back({pair->trigger, Ref<Collider>(pair->a->collider), Ref<Collider>(pair->b->collider),
                         Ref<Rigidbody>(BodyOf(pair->a)), Ref<Rigidbody>(BodyOf(pair->b))});
+    }
     ForgetPairsOf(slot);
     for (const PendingExit& x : list) {
         Collider* a = x.a.Get();

@@ -24,6 +24,7 @@ namespace engine {
 
 class Collider;
 class Engine;
+class Scene;
 class Transform;
 class FixedJoint;
 class PhysicsWorld;
@@ -218,6 +219,9 @@ struct WorldImpl {
     std::vector<PendingExit> exits;
     std::size_t next_event = 0;  // the first event not delivered yet
     std::uint64_t step_number = 0;
+    // Scenes being unloaded: pairs inside one end without callbacks (cleared when a scene loads
+    // and at each step; the pointers are only compared).
+    std::vector<const Scene*> unloading_scenes;
     std::uint64_t next_serial = 1;
     std::unique_ptr<ShapeCache> shapes;
 

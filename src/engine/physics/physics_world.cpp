@@ -628,8 +628,13 @@ int PhysicsWorld::AwakeBodyCount() const {
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 
 void PhysicsWorld::FixedStep(float step_seconds) {
+    impl_->unloading_scenes.clear();
     if (!(step_seconds > 0)) return;
     impl_->Step(step_seconds);
 }
+
+void PhysicsWorld::SceneLoaded(Scene&) { impl_->unloading_scenes.clear(); }
+
+void PhysicsWorld::SceneUnloading(Scene& scene) { impl_->unloading_scenes.push_back(&scene); }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 // SyncTransforms() to make a query see transform changes made since then.
 //
 // A ray that starts inside a collider does not report that collider. Queries refuse non-finite
-// or degenerate input by reporting nothing.
+// or degenerate input by reporting nothing. Contacts and overlaps that end because a collider is
+// disabled or destroyed report their exits at once, except between two objects of a scene that is
+// being unloaded.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,7 @@ namespace engine {
 class Collider;
 class Engine;
 class GameObject;
+class Scene;
 
 namespace physics_detail {
 struct JointLink;
@@ -82,6 +85,8 @@ public:
     int ColliderCount() const;
 
     void FixedStep(float step_seconds) override;
+    void SceneLoaded(Scene& scene) override;
+    void SceneUnloading(Scene& scene) override;
 
 private:
     friend struct physics_detail::WorldImpl;

@@ -126,4 +126,29 @@ TEST_F(TriggerTest, CallbacksMayDestroyAndDisableWhatTheyTouch) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "trigger_exit:Shy"), 1);
 }
 
+TEST_F(TriggerTest, UnloadingASceneEndsItsOwnOverlapsQuietly) {
+    world.RegisterScene("Level", [this](engine::Engine& eng, engine::Scene&) {
+        engine::GameObject* zone = eng.CreateGameObject("Zone");
+        zone->AddComponent<engine::BoxCollider>()->SetTrigger(true);
+        engine::GameObject* crate = eng.CreateGameObject("Crate");
+        crate->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        Log(*crate, &other_lines);
+    });
+    world.RegisterScene("Other", [](engine::Engine&, engine::Scene&) {});
+    e().scenes().LoadNow("Level");
+    engine::GameObject* player = Object("Player", {0.3f, 0, 0});
+    player->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+    player->DontDestroyOnLoad();
+    Log(*player);
+    Steps(2);
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), "trigger_enter:Zone"), 1);
+    ASSERT_EQ(std::count(other_lines.begin(), other_lines.end(), "trigger_enter:Zone"), 1);
+
+    e().scenes().LoadNow("Other");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "trigger_exit:Zone"), 1) << "the player stays, so it is told";
+    EXPECT_EQ(std::count(other_lines.begin(), other_lines.end(), "trigger_exit:Zone"), 0);
+    Steps(2);
+    EXPECT_EQ(physics->ColliderCount(), 1);
+}
+
 }  // namespace
