@@ -79,7 +79,12 @@ ColliderSlot* WorldImpl::Resolve(const btCollisionObject* object, int child_inde
     const auto* body = static_cast<const BodySlot*>(object->getUserPointer());
     if (body->parts.empty()) return nullptr;
     if (!body->compound || body->current_shape != body->compound.get()) return body->parts[0];
-    if (child_index >= 0 && static_cast<std::size_t>(child_index) < body->parts.size()) return body->parts[child_index];
+    // Parts keep the child index they were built with, also while a rebuild is pending.
+    if (child_index >= 0) {
+        for (ColliderSlot* part : body->parts)
+            if (part->child_index == child_index) return part;
+        return nullptr;
+    }
     // Hits on a triangle mesh inside a compound carry the triangle, not the child, index.
     for (ColliderSlot* part : body->parts)
         if (part->geom.kind == ShapeGeom::TriangleMesh) return part;
