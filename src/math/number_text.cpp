@@ -21,12 +21,9 @@ struct Decimal {
 };
 
 template <class T>
-Decimal ExactDecimal(T v) {
-    // Enough digits to print every float (112) or double (767) exactly, so that the later
-    // rounding sees the true value and does not round twice.
-    constexpr int kPrecision = std::is_same_v<T, float> ? 120 : 780;
-    char buf[kPrecision + 16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, kPrecision);
+Decimal ToDecimal(T v, int precision) {
+    char buf[800];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
     std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
     Decimal d;
     if (s.front() == '-') {
@@ -35,13 +32,16 @@ Decimal ExactDecimal(T v) {
     }
     const std::size_t e = s.find('e');
     d.digits.assign(1, s[0]);
-    d.digits.append(s.substr(2, e - 2));  // skip the '.'
+    if (e > 1) d.digits.append(s.substr(2, e - 2));  // skip the '.'
     std::string_view exp = s.substr(e + 1);
     if (exp.front() == '+') exp.remove_prefix(1);
     std::from_chars(exp.data(), exp.data() + exp.size(), d.exponent);
+    return d;
+}
+
+void StripTrailingZeros(Decimal& d) {
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
     if (d.digits.empty()) d.exponent = 0;
-    return d;
 }
 
 // Keeps the first `keep` significant digits, rounding half away from zero; keep <= 0 rounds
@@ -69,6 +69,24 @@ void RoundDigits(Decimal& d, int keep) {
     if (d.digits.empty()) d.exponent = 0;
 }
 
+// v to `significant` digits, rounded half away from zero on its exact binary value.
+template <class T>
+Decimal SignificantDecimal(T v, int significant) {
+    // Eight guard digits decide the rounding unless they read 50000000 or 49999999, where
+    // to_chars' own rounding may hide which side of the half the value is; only then print
+    // every digit (112 for float, 767 for double) to see the exact value.
+    constexpr int kGuard = 8;
+    Decimal d = ToDecimal(v, significant - 1 + kGuard);
+    const std::string_view guard = std::string_view(d.digits).substr(static_cast<std::size_t>(significant));
+    if (guard == "50000000" || guard == "49999999") {
+        d = ToDecimal(v, std::is_same_v<T, float> ? 120 : 780);
+        StripTrailingZeros(d);
+    }
+    RoundDigits(d, significant);
+    StripTrailingZeros(d);
+    return d;
+}
+
 char DigitAt(const Decimal& d, int index) {
     return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
 }
@@ -90,8 +108,7 @@ template <class T>
 std::string FormatGeneral(T v, int precision) {
     std::string out;
     if (FormatSpecial(v, out)) return out;
-    Decimal d = ExactDecimal(v);
-    RoundDigits(d, precision);
+    const Decimal d = SignificantDecimal(v, precision);
     if (d.digits.empty()) return "0";
     if (d.negative) out += '-';
     const int n = static_cast<int>(d.digits.size());
@@ -125,8 +142,7 @@ std::string FormatFixedT(T v, int decimals, int precision) {
     std::string out;
     if (FormatSpecial(v, out)) return out;
     decimals = Clamp(decimals, 0, 20);
-    Decimal d = ExactDecimal(v);
-    RoundDigits(d, precision);
+    Decimal d = SignificantDecimal(v, precision);
     RoundDigits(d, d.exponent + 1 + decimals);
     if (d.negative && !d.digits.empty()) out += '-';
     if (d.digits.empty() || d.exponent < 0) {

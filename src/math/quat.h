@@ -1,7 +1,8 @@
 // Unit quaternion for rotations (x, y, z imaginary, w real).
 //
 // Conventions of the left-handed world (+x right, +y up, +z forward): a positive angle about an
-// axis turns clockwise when looking along the axis, so AngleAxis(90, Up) turns Forward into Right.
+// axis turns clockwise as seen from the axis tip looking back at the origin (the left-hand rule),
+// so AngleAxis(90, Up) turns Forward into Right and AngleAxis(90, Right) turns Forward into Down.
 // Euler angles are degrees (pitch x, yaw y, roll z) applied z first, then x, then y:
 // Euler(x, y, z) == AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward).
 #pragma once

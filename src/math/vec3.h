@@ -72,8 +72,8 @@ struct Vec3 {
         if (denom < 1e-15f) return 0;
         return std::acos(Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * kRad2Deg;
     }
-    // Angle in degrees, signed by the side of `axis` the turn from `from` to `to` is on
-    // (positive = clockwise looking along -axis, i.e. the left-handed positive rotation).
+    // Angle in degrees, positive when turning from `from` to `to` is a positive rotation about
+    // `axis` (as in Quat::AngleAxis): SignedAngle(Forward, Right, Up) == 90.
     static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
         return Angle(from, to) * Sign(Dot(axis, Cross(from, to)));
     }

@@ -1,10 +1,37 @@
 #include "support/test_world.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "engine/prefs/prefs.h"
 
 namespace testing_support {
 
+const std::string& TestWorld::SandboxDir() {
+    static const std::string dir = [] {
+        std::string templ = (std::filesystem::temp_directory_path() / "orvik-test-XXXXXX").string();
+        std::string made = mkdtemp(templ.data()) ? templ : std::string("/tmp/orvik-test-fallback");
+        std::filesystem::create_directories(made);
+        setenv("ORVIK_CONFIG_DIR", (made + "/config").c_str(), 1);
+        setenv("ORVIK_DATA_DIR", (made + "/data").c_str(), 1);
+        setenv("ORVIK_CACHE_DIR", (made + "/cache").c_str(), 1);
+        engine::Prefs::SetDefaultPath(made + "/config/Orvik/prefs.json");
+        static std::string to_remove = made;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(to_remove, ec);
+        });
+        return made;
+    }();
+    return dir;
+}
+
 TestWorld::TestWorld() {
+    SandboxDir();
     auto clock = std::make_unique<engine::ManualClock>();
     clock_ = clock.get();
     engine_ = std::make_unique<engine::Engine>(std::move(clock));

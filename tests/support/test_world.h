@@ -21,6 +21,13 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     engine::ManualClock& clock() { return *clock_; }
+    // Scripted input: events take effect at the next frame.
+    engine::InputFeed& feed() { return engine_->input().Feed(); }
+    engine::Input& input() { return engine_->input(); }
+
+    // A folder private to this test process (removed at exit). Stored preferences, data and cache
+    // folders point inside it, so tests never touch the user's files.
+    static const std::string& SandboxDir();
 
     // Registers a scene and starts the engine with it (start-up hooks run around the load).
     void RegisterScene(const std::string& name, engine::SceneManager::Builder builder);

@@ -46,6 +46,9 @@ std::vector<Ref<Component>> ComponentsOf(const GameObject& go) {
 
 Engine* Engine::Current() { return g_current; }
 
+Engine::Scope::Scope(Engine& engine) : previous_(g_current) { g_current = &engine; }
+Engine::Scope::~Scope() { g_current = previous_; }
+
 Engine::Engine(std::unique_ptr<IClock> clock) : clock_(std::move(clock)), scenes_(*this), routines_(*this) {
     start_clock_ = clock_->Now();
     last_clock_ = start_clock_;
@@ -94,7 +97,7 @@ void Engine::Frame() {
     t.time_ += t.delta_;
 
     for (auto& s : subsystems_) s.second->NetworkPump();
-    // INPUT: input_.BeginFrame();
+    input_.BeginFrame();
 
     RunPendingStarts();
     while (t.fixed_time_ + t.fixed_delta_ <= t.time_ + 1e-7) {

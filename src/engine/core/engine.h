@@ -26,7 +26,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/core/subsystem.h"
-// INPUT: #include "engine/input/input.h"
+#include "engine/input/input.h"
 #include "math/quat.h"
 #include "math/vec3.h"
 
@@ -43,11 +43,23 @@ public:
 
     // The engine running a frame, start-up or shutdown on this thread; nullptr outside.
     static Engine* Current();
+    // Makes an engine current for a block of code outside its frames (tests driving several
+    // engines, tools); scopes nest.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* previous_;
+    };
 
     IClock& clock() const { return *clock_; }
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
-    // INPUT: Input& input() { return input_; }
+    Input& input() { return input_; }
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
     Screen& screen() { return screen_; }
@@ -184,7 +196,7 @@ private:
 
     std::unique_ptr<IClock> clock_;
     GameTime time_;
-    // INPUT: Input input_;
+    Input input_;
     Resources resources_;
     SceneManager scenes_;
     Screen screen_;

@@ -1,6 +1,8 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <execinfo.h>
 #include <mutex>
 #include <vector>
 
@@ -14,6 +16,21 @@ struct Sink {
     bool console = true;
     LogLevel console_level = LogLevel::Info;
 };
+
+// Best-effort stack text for errors: symbol names where the binary exports them.
+std::string CaptureStack() {
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    char** symbols = backtrace_symbols(frames, n);
+    if (!symbols) return {};
+    std::string out;
+    for (int i = 2; i < n; ++i) {  // skip CaptureStack and Log::Write
+        out += symbols[i];
+        out += '\n';
+    }
+    std::free(symbols);
+    return out;
+}
 
 Sink& TheSink() {
     static Sink sink;
@@ -34,7 +51,7 @@ std::string_view LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string message) {
     Sink& sink = TheSink();
-    LogEntry entry{level, std::move(message), {}};
+    LogEntry entry{level, std::move(message), level >= LogLevel::Error ? CaptureStack() : std::string()};
     std::vector<Listener> listeners;
     {
         std::lock_guard lock(sink.mutex);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "math/mat4.h"
+#include "math/random.h"
 #include "math/transform_math.h"
 
 namespace engine {
@@ -192,6 +193,11 @@ bool Transform::SetParent(Transform* new_parent, bool world_position_stays) {
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::GetRandomChild(math::Random& random) const {
+    if (children_.empty()) return nullptr;
+    return children_[static_cast<std::size_t>(random.Range(0, childCount()))];
 }
 
 int Transform::GetSiblingIndex() const {

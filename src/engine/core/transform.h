@@ -11,6 +11,7 @@
 
 namespace math {
 struct Mat4;
+class Random;
 }
 
 namespace engine {
@@ -69,6 +70,8 @@ public:
     bool SetParent(Transform* new_parent, bool world_position_stays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;  // nullptr when out of range
+    // A child picked uniformly by the given random source; nullptr without children.
+    Transform* GetRandomChild(math::Random& random) const;
     const std::vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);

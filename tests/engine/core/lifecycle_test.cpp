@@ -216,3 +216,25 @@ TEST_F(LifecycleTest, ComponentsWithoutPerFrameWorkLeaveTheUpdateList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameInput, AButtonTappedBetweenFramesIsDownForOneFrameThenUpForOne) {
+    struct Watcher : engine::Component {
+        std::vector<std::string> seen;
+        void Update() override {
+            auto& in = engine().input();
+            seen.push_back(std::string(in.GetButtonDown("Jump") ? "down" : "") + (in.GetButtonUp("Jump") ? "up" : "") +
+                           (in.GetButton("Jump") ? "held" : ""));
+        }
+    };
+    TestWorld world;
+    auto* w = world.engine().CreateGameObject("w")->AddComponent<Watcher>();
+    world.Step();
+    world.feed().PressButton("Jump");
+    world.feed().ReleaseButton("Jump");
+    world.Step(3);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"", "downheld", "up", ""}));
+}
+
+}  // namespace

@@ -172,3 +172,36 @@ TEST_F(SceneTest, DeactivatingAParentHidesChildrenFromActiveLookups) {
 }
 
 }  // namespace
+
+#include "engine/core/scene_instance.h"
+
+namespace {
+
+struct Manager : engine::Component {
+    static engine::SceneInstance<Manager> Instance;
+    int id = 0;
+    void Created() override { Instance.Set(this); }
+    void Destroyed() override { Instance.Clear(this); }
+};
+engine::SceneInstance<Manager> Manager::Instance;
+
+TEST(SceneInstance, EachEngineSeesItsOwnInstanceAndADestroyedOneReadsAsNone) {
+    TestWorld a, b;
+    Manager* ma = a.engine().CreateGameObject("m")->AddComponent<Manager>();
+    Manager* mb = b.engine().CreateGameObject("m")->AddComponent<Manager>();
+    {
+        engine::Engine::Scope scope(a.engine());
+        EXPECT_EQ(Manager::Instance.Get(), ma);
+    }
+    {
+        engine::Engine::Scope scope(b.engine());
+        EXPECT_EQ(Manager::Instance.Get(), mb);
+    }
+    EXPECT_EQ(Manager::Instance.Get(), mb);  // outside any frame: the latest
+    b.engine().Destroy(&mb->gameObject());
+    b.Step();
+    engine::Engine::Scope scope(b.engine());
+    EXPECT_TRUE(Manager::Instance == nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// SceneInstance<T>: the static `Instance` of a scene manager ("GameManager.Instance"), kept per
+// engine so that several engines in one process (tests with several clients) each see their own.
+//
+//   class GameManager : public engine::Component {
+//   public:
+//       static engine::SceneInstance<GameManager> Instance;
+//   protected:
+//       void Created() override { Instance.Set(this); }
+//   };
+//   engine::SceneInstance<GameManager> GameManager::Instance;   // in the .cpp
+//
+// Reads resolve through Engine::Current() (the engine running the frame); outside any frame the
+// most recently set instance answers. A destroyed instance reads as none.
+#pragma once
+
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+template <class T>
+class SceneInstance {
+public:
+    void Set(T* instance) {
+        if (!instance) return;
+        by_engine_[&instance->engine()] = Ref<T>(instance);
+        last_ = Ref<T>(instance);
+    }
+    // Clears the slot if it still holds `instance` (call from Destroyed).
+    void Clear(T* instance) {
+        for (auto it = by_engine_.begin(); it != by_engine_.end();) {
+            if (it->second.Get() == instance || !it->second) {
+                it = by_engine_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (last_.Get() == instance) last_.Reset();
+    }
+
+    T* Get() const {
+        if (Engine* e = Engine::Current()) {
+            auto it = by_engine_.find(e);
+            return it == by_engine_.end() ? nullptr : it->second.Get();
+        }
+        return last_.Get();
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+private:
+    std::map<const Engine*, Ref<T>> by_engine_;
+    Ref<T> last_;
+};
+
+}  // namespace engine
