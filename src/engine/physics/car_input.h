@@ -1,7 +1,8 @@
-// CarInput: what the driver asks of a car, read by its CarController each physics step. The game
-// feeds the three values directly, or gives the component an input registry to read the virtual
-// axes from (vertical: gas forward and back, horizontal: steering). Disabling it (the driver got
-// out) zeroes them.
+// CarInput: what the driver asks of a car, read by its CarController each physics step. While
+// the engine's input registry has the two axes (the car panel registers them while it is shown),
+// gas and steering follow them: vertical is gas forward and back, horizontal is steering.
+// Otherwise the game feeds the values directly. Disabling the component (the driver got out)
+// zeroes them.
 #pragma once
 
 #include <string>
@@ -9,8 +10,6 @@
 #include "engine/core/component.h"
 
 namespace engine {
-
-class Input;
 
 class CarInput final : public Component {
 public:
@@ -21,8 +20,7 @@ public:
     float brake = 0;     // 0 .. 1
     float steering = 0;  // -1 full left .. 1 full right
 
-    // When set, gas and steering follow these axes of the registry every step.
-    const Input* input = nullptr;
+    bool read_axes = true;
     std::string vertical_axis = "Vertical";
     std::string horizontal_axis = "Horizontal";
 

@@ -7,6 +7,7 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/ray.h"
 
 namespace engine {
 namespace physics_detail {
@@ -193,6 +194,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(math::Vec3 origin, math::Vec3 di
     auto hits = CastRay(*impl_, origin, direction, max_distance, layer_mask, triggers, ignore, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float max_distance, int layer_mask, QueryTriggers triggers,
+                                                std::span<const GameObject* const> ignore) {
+    return Raycast(ray.origin, ray.direction, max_distance, layer_mask, triggers, ignore);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(math::Vec3 origin, math::Vec3 direction, float max_distance,

@@ -29,6 +29,7 @@ class Collider;
 class Engine;
 class GameObject;
 class Scene;
+struct Ray;
 
 namespace physics_detail {
 struct JointLink;
@@ -53,6 +54,10 @@ public:
     // `layer_mask`. Colliders of the objects in `ignore` and of their descendants are skipped.
     std::optional<RaycastHit> Raycast(math::Vec3 origin, math::Vec3 direction, float max_distance = 100000.0f,
                                       int layer_mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide,
+                                      std::span<const GameObject* const> ignore = {});
+    // The same for a ray as cameras hand them out (engine/render/ray.h).
+    std::optional<RaycastHit> Raycast(const Ray& ray, float max_distance = 100000.0f, int layer_mask = kAllLayers,
+                                      QueryTriggers triggers = QueryTriggers::Collide,
                                       std::span<const GameObject* const> ignore = {});
     // Every hit along the ray, nearest first, at most one per collider.
     std::vector<RaycastHit> RaycastAll(math::Vec3 origin, math::Vec3 direction, float max_distance = 100000.0f,

@@ -2,6 +2,7 @@
 // respects its speed limit and parks itself when the driver leaves.
 #include <cmath>
 
+#include "engine/input/input.h"
 #include "engine/physics/car_anti_roll.h"
 #include "engine/physics/car_controller.h"
 #include "engine/physics/car_dashboard.h"
@@ -120,6 +121,24 @@ TEST_F(CarTest, ParksWhenTheDriverLeaves) {
     Drive(1, 0, 0, 1);
     EXPECT_FALSE(car->driverLeft());
     EXPECT_GT(car->SpeedKmh(), 5);
+}
+
+TEST_F(CarTest, FollowsTheVirtualAxesWhileTheyExist) {
+    engine::Input& in = e().input();
+    in.RegisterAxis("Vertical");
+    in.RegisterAxis("Horizontal");
+    in.SetAxis("Vertical", 1);
+    in.SetAxis("Horizontal", -1);
+    Seconds(2);
+    EXPECT_GT(car->SpeedKmh(), 15);
+    EXPECT_LT(body().position().x, -0.5f) << "turned left";
+    in.UnregisterAxis("Vertical");
+    in.UnregisterAxis("Horizontal");
+    input->gas = 0;
+    input->steering = 0;
+    input->brake = 1;
+    Seconds(3);
+    EXPECT_NEAR(car->SpeedKmh(), 0, 0.5f) << "fed values count again";
 }
 
 TEST_F(CarTest, LosingAWheelRebuildsTheCar) {
