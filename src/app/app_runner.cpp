@@ -17,6 +17,7 @@
 #include "engine/render/sdl_gl_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/network/network.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
 #include "kelmo/bootstrap.h"
@@ -114,6 +115,7 @@ int RunApp(const AppOptions& options) {
     render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
     engine->AddSubsystem<engine::AudioSystem>(options.headless ? engine::AudioBackend::Null : engine::AudioBackend::Auto);
     engine->AddSubsystem<engine::Network>();
+    engine->AddSubsystem<engine::PhysicsWorld>();
     DesktopInput input(*engine, window.get());
 
     std::string first_scene;
