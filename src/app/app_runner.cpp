@@ -98,7 +98,9 @@ int RunApp(const AppOptions& options) {
 
     engine::ManualClock* manual_clock = nullptr;
     std::unique_ptr<engine::IClock> clock;
-    if (options.headless) {
+    // Scripted runs step the clock by 1/60 s per frame too, so a script's frame numbers mean the
+    // same game time on every machine and at any drawing speed.
+    if (options.headless || script) {
         auto mc = std::make_unique<engine::ManualClock>();
         manual_clock = mc.get();
         clock = std::move(mc);
@@ -184,8 +186,9 @@ int RunApp(const AppOptions& options) {
         if (manual_clock) manual_clock->Advance(kHeadlessStep);
         engine->Frame();
         if (quit_after || engine->QuitRequested() || (options.frames > 0 && frame >= options.frames)) quit = true;
-        if (manual_clock && options.frames == 0) {
-            // Headless without a frame limit runs in real time instead of spinning.
+        if (manual_clock && options.frames == 0 && !script) {
+            // Headless without a frame limit runs in real time instead of spinning; scripts play
+            // as fast as the frames are drawn.
             next_tick += std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6));
             std::this_thread::sleep_until(next_tick);
         }
