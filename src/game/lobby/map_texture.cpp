@@ -94,6 +94,7 @@ std::string MapTexture::Caption(int number) {
     const MaterialRecipe* recipe = BuiltInMaterials().Find(number);
     if (!recipe) return std::to_string(number);
     // "sand2" -> "Sand", "grounddirt" -> "Grounddirt": the table's names without their numbers.
+    if (recipe->name == "grounddirt") return "Dirt";
     std::string caption = recipe->name;
     while (!caption.empty() && std::isdigit(static_cast<unsigned char>(caption.back()))) caption.pop_back();
     if (caption.empty()) return recipe->name;

@@ -162,7 +162,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     multiplayer->onClick.AddListener([menu] { if (menu) menu->Connect(); });
     engine::ui::Text* status = S::Label(o, "", 15, S::kMuted, TextAnchor::MiddleCenter, "Status");
     S::Place(status->gameObject(), x, 334, inner, 26);
-    engine::ui::Text* hint = S::Label(o, "Join a server or create your own: friends on the same version see it.", 14,
+    engine::ui::Text* hint = S::Label(o, "Join a server, or create your own for your friends.", 14,
                                       S::kMuted, TextAnchor::UpperLeft, "Hint");
     S::Place(hint->gameObject(), x, 372, inner, 48);
 
@@ -406,8 +406,8 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
 }  // namespace
 
 const std::vector<int>& MenuMapTextures() {
-    // Grass, grass 2, sand, dirt, rock, ice, water, lava, brick, wood, metal, netherrack.
-    static const std::vector<int> numbers = {16, 17, 23, 18, 11, 48, 53, 55, 0, 6, 76, 36, MapTexture::kConstructionSite,
+    // Grass, flowers, sand, dirt, rock, ice, water, lava, brick, wood, metal, netherrack.
+    static const std::vector<int> numbers = {16, 108, 23, 18, 11, 48, 53, 55, 0, 6, 76, 36, MapTexture::kConstructionSite,
                                              MapTexture::kBuilders};
     return numbers;
 }

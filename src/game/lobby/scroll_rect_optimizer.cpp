@@ -40,7 +40,8 @@ void ScrollRectOptimizer::Enabled() {
     list_listener_ = n->RoomListUpdated.Add([this](const std::vector<net::RoomInfo>&) {
         if (!waiting_for_list_) return;
         waiting_for_list_ = false;
-        UpdateRoomList();
+        // The service's counts come right after its list: show both, at the next frame.
+        Invoke([this] { UpdateRoomList(); }, 0);
     });
     UpdateRoomList();
 }

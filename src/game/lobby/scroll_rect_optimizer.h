@@ -59,7 +59,7 @@ public:
 
 protected:
     void Created() override;
-    // The list fills itself once each time the panel opens: at once, and again when the
+    // The list fills itself once each time the panel opens: at once, and again after the
     // service's first list arrives; after that only the refresh control changes it.
     void Enabled() override;
     void Disabled() override;
