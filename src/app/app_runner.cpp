@@ -99,7 +99,7 @@ int RunApp(const AppOptions& options) {
     engine::ManualClock* manual_clock = nullptr;
     std::unique_ptr<engine::IClock> clock;
     // Scripted runs step the clock by 1/60 s per frame too, so a script's frame numbers mean the
-    // same game time on every machine and at any drawing speed.
+    // same game time on every machine, however fast it draws.
     if (options.headless || script) {
         auto mc = std::make_unique<engine::ManualClock>();
         manual_clock = mc.get();
@@ -186,9 +186,10 @@ int RunApp(const AppOptions& options) {
         if (manual_clock) manual_clock->Advance(kHeadlessStep);
         engine->Frame();
         if (quit_after || engine->QuitRequested() || (options.frames > 0 && frame >= options.frames)) quit = true;
-        if (manual_clock && options.frames == 0 && !script) {
-            // Headless without a frame limit runs in real time instead of spinning; scripts play
-            // as fast as the frames are drawn.
+        if (manual_clock && options.frames == 0) {
+            // Without a frame limit the manual clock keeps to real time instead of spinning: a
+            // script's frames then last at least their 1/60 s, which is what waits on the world
+            // outside (a server answering) need.
             next_tick += std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6));
             std::this_thread::sleep_until(next_tick);
         }
