@@ -1,9 +1,15 @@
 #include "game/lobby/main_menu.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
+#include "engine/device/user_folders.h"
 #include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/input_field.h"
@@ -17,6 +23,21 @@ namespace game {
 
 std::string MainMenu::DefaultNickname() {
     return "Player" + std::to_string(math::DefaultRandom().RangeInclusive(0, 9999));
+}
+
+net::RegionTable MainMenu::ConfiguredRegions() {
+    const std::filesystem::path path = engine::UserFolder(engine::UserFolderKind::Config) / "regions.txt";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return net::RegionTable::Default();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto table = net::RegionTable::Parse(text.str());
+    if (!table) {
+        engine::Log::Warning("MainMenu: " + path.string() + " ignored: " + table.error().message);
+        return net::RegionTable::Default();
+    }
+    return std::move(*table);
 }
 
 engine::Network* MainMenu::network() const { return engine::Network::Of(engine()); }

@@ -39,14 +39,17 @@ public:
     engine::Ref<engine::ui::Text> region_label;
     // One line under the multiplayer button: "Connecting...", or why the connection failed.
     engine::Ref<engine::ui::Text> status_text;
-    // Where each region's server is: every region on this machine unless a configuration (or a
-    // test) points them elsewhere.
+    // Where each region's server is: ConfiguredRegions() when the component is created.
     net::RegionTable region_table = net::RegionTable::Default();
     // The game's page on a social network (OpenVk).
     std::string vk_url = "https://orvik.example.org/community";
 
     // "Player" followed by a random number from 0 to 9999, both included.
     static std::string DefaultNickname();
+    // Every region on this machine (127.0.0.1:5055), except the regions that the file
+    // "regions.txt" in the user's config folder ("eu = 10.0.0.5:5055" lines) points elsewhere.
+    // A file that cannot be read as such a table is reported and ignored.
+    static net::RegionTable ConfiguredRegions();
 
     // Stores the nickname; the service learns it at the next lobby entry.
     void SetNickName(const std::string& name);
@@ -58,6 +61,7 @@ public:
     void OpenVk();
 
 protected:
+    void Created() override { region_table = ConfiguredRegions(); }
     void FirstActive() override;
     void Enabled() override;
     void Disabled() override;
