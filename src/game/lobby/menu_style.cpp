@@ -154,7 +154,10 @@ engine::ui::Toggle* MenuStyle::Switch(engine::Transform& parent, const std::stri
         Rt(box->gameObject()).SetSizeDelta({28, 28});
         if (engine::Transform* check = box->Find("Checkmark")) {
             if (auto* image = check->gameObject().GetComponent<engine::ui::Image>()) image->SetColor(kAccent);
+            // Centred in the box: it was made at the box's corner (its pivot), where a new
+            // child's local origin lies.
             Rt(check->gameObject()).SetSizeDelta({16, 16});
+            Rt(check->gameObject()).SetAnchoredPosition({0, 0});
         }
     }
     if (engine::Transform* text = toggle->transform().Find("Label")) {
