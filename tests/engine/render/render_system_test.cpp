@@ -117,6 +117,25 @@ TEST(RenderSystem, AMovingRendererIsDrawnOnceEveryFrameAndRejoinsItsChunkAtRest)
     EXPECT_EQ(w.Frame().draw_calls, 1) << "back in the first chunk once at rest";
 }
 
+TEST(RenderSystem, ARendererMovedToAnotherParentIsDrawnWhereItNowIs) {
+    render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+    Overview(w.e);
+    engine::GameObject* first = w.e.CreateGameObject("First");
+    engine::GameObject* second = w.e.CreateGameObject("Second");
+    first->transform().SetPosition({10, 0, 0});
+    second->transform().SetPosition({-10, 0, 0});
+    first->transform().SetPosition({10, 0, 0});  // the parents have been moved unequally often
+    engine::GameObject* block = AddMeshObject(w.e, Cube(), Colored(Color::White()), {0, 0, 0});
+    block->transform().SetParent(&first->transform(), false);
+    w.Frame();
+    block->transform().SetParent(&second->transform(), false);
+    w.Frame();
+    ASSERT_EQ(w.render->renderers().batches().size(), 1u);
+    const auto& instances = w.render->renderers().batches()[0]->buffer->instances;
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0].model.GetPosition(), Vec3(-10, 0, 0));
+}
+
 TEST(RenderSystem, RenderersEnabledBeforeTheSystemExistedAreDrawn) {
     testing_support::TestWorld world;
     world.RegisterScene("Empty", [](engine::Engine&, engine::Scene&) {});
