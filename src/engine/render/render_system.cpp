@@ -154,7 +154,17 @@ void RenderSystem::DrawShadows(Light& sun, const Camera& focus, SceneLighting& l
     const math::Mat4 light_view = math::Mat4::WorldToCamera(eye, rot);
     const math::Mat4 light_proj = math::Mat4::Ortho(-radius, radius, -radius, radius, 0.1f, 2 * (radius + depth_margin));
     const math::Mat4 light_vp = light_proj * light_view;
+    // A static scene under a still sun keeps its shadow map: drawing it again would give the
+    // same picture. Anything moving (a frame group exists) draws it anew.
+    const ShadowKey key{light_vp, map_size, sun.cullingMask, renderers_.batchesVersion()};
+    if (renderers_.dynamicGroups().empty() && key == last_shadow_ && device_->ReuseShadowMap(map_size)) {
+        lighting.shadows = ToShadowQuality(sun.shadows, q.soft_shadows);
+        lighting.shadow_matrix = light_vp;
+        return;
+    }
+    last_shadow_ = {};
     if (!device_->BeginShadowPass(map_size, light_vp)) return;
+    last_shadow_ = key;
     const Frustum frustum = Frustum::FromMatrix(light_vp);
     for (const auto& batch : renderers_.batches()) {
         if (!batch->cast_shadows || batch->material->IsTransparent() || !InMask(sun.cullingMask, batch->layer)) continue;
