@@ -12,6 +12,7 @@ struct AppOptions {
     std::string script;        // input timeline (input_script.h)
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool demo = false;         // the engine demo scene instead of the game
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

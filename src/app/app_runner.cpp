@@ -15,6 +15,12 @@
 #include "engine/render/null_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_gl_window.h"
+#include "engine/audio/audio_system.h"
+#include "engine/network/network.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_registration.h"
+#include "kelmo/bootstrap.h"
 
 namespace app {
 namespace {
@@ -105,10 +111,23 @@ int RunApp(const AppOptions& options) {
     else
         engine->screen().SetSize(options.width, options.height);
     auto* render = engine->AddSubsystem<engine::RenderSystem>(std::move(device));
+    auto* ui = engine->AddSubsystem<engine::ui::UiSystem>();
+    render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
+    engine->AddSubsystem<engine::AudioSystem>(options.headless ? engine::AudioBackend::Null : engine::AudioBackend::Auto);
+    engine->AddSubsystem<engine::Network>();
+    engine->AddSubsystem<engine::PhysicsWorld>();
     DesktopInput input(*engine, window.get());
 
-    RegisterDemoScene(*engine);
-    if (!engine->Start(kDemoSceneName)) {
+    std::string first_scene;
+    if (options.demo) {
+        RegisterDemoScene(*engine);
+        first_scene = kDemoSceneName;
+    } else {
+        game::RegisterGame(*engine);
+        Kelmo::Bootstrap(*engine);
+        first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
+    }
+    if (!engine->Start(first_scene)) {
         std::fprintf(stderr, "orvik: the first scene did not load\n");
         return 1;
     }

@@ -42,9 +42,10 @@ struct Png {
 };
 
 // Median of one channel along a row: clouds cover less than half of any sky row.
-int RowMedian(const Png& img, int y, int channel) {
+// The median of a row from column x0 on (the demo's UI panel covers the top-left corner).
+int RowMedian(const Png& img, int y, int channel, int x0 = 420) {
     std::vector<int> values;
-    for (int x = 0; x < img.width; ++x) values.push_back(img.At(x, y)[channel]);
+    for (int x = x0; x < img.width; ++x) values.push_back(img.At(x, y)[channel]);
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
 }
@@ -77,7 +78,7 @@ RegionStats Region(const Png& img, int x0, int y0, int w, int h) {
 
 TEST(OrvikScreenshot, ShowsTheDemoSceneAfter120Frames) {
     const std::string path = testing_support::TestWorld::SandboxDir() + "/demo.png";
-    const auto r = RunOrvik(app_test::GlEnv(), "--frames 120 --screenshot " + path);
+    const auto r = RunOrvik(app_test::GlEnv(), "--demo --frames 120 --screenshot " + path);
     if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exit_code, 0) << r.output;
     Png img;
@@ -109,6 +110,20 @@ TEST(OrvikScreenshot, ShowsTheDemoSceneAfter120Frames) {
     EXPECT_GT(wall.luma_spread, 6.0);
     EXPECT_GT(wall.mean[0], wall.mean[1] + 30) << "brick red";
 
+    // The UI panel: a dark panel in the top-left corner, its green button, and light text drawn
+    // on both (title and label pixels much brighter than the panel behind them).
+    const RegionStats panel = Region(img, 30, 160, 50, 25);
+    EXPECT_LT(panel.mean[0] + panel.mean[1] + panel.mean[2], 240.0) << "dark panel";
+    const RegionStats button = Region(img, 96, 133, 216, 40);
+    EXPECT_GT(button.mean[1], button.mean[0] + 40) << "green button";
+    int bright_in_button = 0;
+    for (int y = 133; y < 173; ++y)
+        for (int x = 96; x < 312; ++x)
+            if (img.At(x, y)[0] > 200 && img.At(x, y)[2] > 200) ++bright_in_button;
+    EXPECT_GT(bright_in_button, 150) << "the button's label is drawn";
+    const RegionStats title = Region(img, 44, 40, 280, 34);
+    EXPECT_GT(title.luma_spread, 30.0) << "the title's glyphs are drawn";
+
     // The ground at the bottom is textured grass.
     const RegionStats ground = Region(img, 0, img.height - 80, img.width, 80);
     EXPECT_GT(ground.mean[1], ground.mean[0] + 30);
@@ -124,7 +139,7 @@ TEST(OrvikScreenshot, ScriptsTakeScreenshotsOnTheirFrames) {
                           << "20 key up W\n"
                           << "20 screenshot " << dir << "/walked.png\n"
                           << "21 quit\n";
-    const auto r = RunOrvik(app_test::GlEnv(), "--size 320x180 --script " + script);
+    const auto r = RunOrvik(app_test::GlEnv(), "--demo --size 320x180 --script " + script);
     if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_NE(r.output.find("21 frames"), std::string::npos) << r.output;

@@ -30,8 +30,8 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(const std::string& de
         alcCloseDevice(device);
         return nullptr;
     }
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    std::string name = spec && *spec ? spec : "OpenAL device";
+    const ALCchar* specifier = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    std::string name = specifier && *specifier ? specifier : "OpenAL device";
     auto d = std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context, std::move(name)));
     d->MakeCurrent();
     alDistanceModel(AL_NONE);  // the audio system applies distance itself

@@ -1,0 +1,111 @@
+// orvik-content-atlas: writes generated content into one PNG sheet for looking at it.
+//
+//   orvik-content-atlas materials OUT.png [SCALE [FIRST [COUNT]]]   block materials, numbered
+//   orvik-content-atlas icons OUT.png [FIRST [COUNT]]    item icons in catalogue order
+//   orvik-content-atlas tiled OUT.png NUMBER             one material repeated 3x3 (seams)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/content/image_painter.h"
+#include "game/content/item_icons.h"
+#include "game/content/material_textures.h"
+#include "game/items/item_catalogue.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct Sheet {
+    engine::Image image;
+    game::ImagePainter paint;
+    Sheet(int w, int h) : image("sheet", w, h), paint(image) { paint.Fill({0.16f, 0.17f, 0.19f, 1}); }
+
+    // Copies `tile` at (x, y), `scale` times larger, over a checker that shows transparency.
+    void Put(const engine::Image& tile, int x, int y, int scale = 1) {
+        for (int ty = 0; ty < tile.height * scale; ++ty)
+            for (int tx = 0; tx < tile.width * scale; ++tx) {
+                const bool light = ((tx / 8) + (ty / 8)) % 2 == 0;
+                paint.Set(x + tx, y + ty, light ? math::Color{0.42f, 0.42f, 0.45f, 1} : math::Color{0.3f, 0.3f, 0.33f, 1});
+                paint.Blend(x + tx, y + ty, tile.GetPixel(tx / scale, ty / scale).ToColor());
+            }
+    }
+    bool Write(const std::string& path) const {
+        return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    }
+};
+
+int Materials(const std::string& out, int scale, int first, int count) {
+    first = std::max(0, std::min(first, game::kBlockMaterialCount));
+    count = std::max(0, std::min(count, game::kBlockMaterialCount - first));
+    const int cols = std::max(1, std::min(11, 768 / (64 * scale))), cell = 64 * scale, pad = 4, label = 12;
+    const int rows = std::max(1, (count + cols - 1) / cols);
+    Sheet sheet(cols * (cell + pad) + pad, rows * (cell + pad + label) + pad);
+    const auto& table = game::BuiltInMaterials();
+    if (!table.ok()) std::fprintf(stderr, "%s\n", table.error.c_str());
+    for (int i = 0; i < count; ++i) {
+        const int n = first + i;
+        const int x = pad + (i % cols) * (cell + pad), y = pad + (i / cols) * (cell + pad + label);
+        sheet.Put(game::GenerateMaterialTexture(n), x, y, scale);
+        const auto* r = table.Find(n);
+        const std::string text = std::to_string(n) + " " + (r ? r->name : "?");
+        sheet.paint.Text(static_cast<float>(x), static_cast<float>(y + cell + 2), 1, text, math::Color::White());
+    }
+    return sheet.Write(out) ? 0 : 1;
+}
+
+int Icons(const std::string& out, int first, int count) {
+    const auto& catalogue = game::BuiltInItemCatalogue();
+    if (!catalogue.ok()) {
+        std::fprintf(stderr, "%s\n", catalogue.error.c_str());
+        return 1;
+    }
+    const int total = static_cast<int>(catalogue.entries.size());
+    first = std::max(0, std::min(first, total));
+    count = std::max(0, std::min(count, total - first));
+    const int cols = 12, cell = 64, pad = 6, label = 12;
+    const int rows = std::max(1, (count + cols - 1) / cols);
+    Sheet sheet(cols * (cell + pad) + pad, rows * (cell + pad + label) + pad);
+    for (int i = 0; i < count; ++i) {
+        const auto& e = catalogue.entries[static_cast<std::size_t>(first + i)];
+        const engine::Image texture = e.type == game::Item::ItemType::Block ? game::GenerateMaterialTexture(e.block_texture) : engine::Image{};
+        const int x = pad + (i % cols) * (cell + pad), y = pad + (i / cols) * (cell + pad + label);
+        sheet.Put(game::RenderItemIcon(e, &texture), x, y);
+        sheet.paint.Text(static_cast<float>(x), static_cast<float>(y + cell + 2), 1, e.name.substr(0, 11), math::Color::White());
+    }
+    return sheet.Write(out) ? 0 : 1;
+}
+
+int Tiled(const std::string& out, int number) {
+    const engine::Image tile = game::GenerateMaterialTexture(number);
+    if (tile.Empty()) {
+        std::fprintf(stderr, "no material %d\n", number);
+        return 1;
+    }
+    Sheet sheet(tile.width * 6, tile.height * 6);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) sheet.Put(tile, x * tile.width * 2, y * tile.height * 2, 2);
+    return sheet.Write(out) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto number = [&](std::size_t i, int fallback) { return i < args.size() ? std::atoi(args[i].c_str()) : fallback; };
+    if (args.size() >= 2 && args[0] == "materials") return Materials(args[1], std::max(1, number(2, 1)), number(3, 0), number(4, 1 << 20));
+    if (args.size() >= 2 && args[0] == "icons") return Icons(args[1], number(2, 0), number(3, 1 << 20));
+    if (args.size() >= 3 && args[0] == "tiled") return Tiled(args[1], number(2, 0));
+    std::fprintf(stderr,
+                 "usage: orvik-content-atlas materials OUT.png [SCALE [FIRST [COUNT]]]\n"
+                 "       orvik-content-atlas icons OUT.png [FIRST [COUNT]]\n"
+                 "       orvik-content-atlas tiled OUT.png NUMBER\n");
+    return 2;
+}
