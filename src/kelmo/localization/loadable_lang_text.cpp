@@ -97,7 +97,12 @@ Utility::Enumerator LoadableLangText::Load(std::shared_ptr<LoadableLangText> sel
     } else if (download.body().empty()) {
         KelmoDebugExtensions::Log(KelmoDebug::Localization, "LoadableLangText: download of " + url + " is empty");
     } else {
-        successfully = self->TryParseLogged(download.body(), "LoadableLangText: could not parse " + url + "\n");
+        std::string error;
+        successfully = LocalizationText::TryParse(download.body(), self->format_, self->result_,
+                                                  Languages::Name(self->targetLang_), &error);
+        if (!successfully)
+            KelmoDebugExtensions::Log(KelmoDebug::Localization,
+                                      "LoadableLangText: download of " + url + " does not parse: " + error);
     }
     self->Deliver(successfully);
 
