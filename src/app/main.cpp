@@ -1,16 +1,45 @@
 // orvik: the game client.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <string>
 
+#include "app/app_options.h"
 #include "orvik/version.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Orvik: a multiplayer sandbox game of blocks, props, vehicles and weapons.", "orvik"};
-    app.set_version_flag("--version", std::string("orvik ") + orvik::kVersion);
-    bool headless = false;
-    app.add_flag("--headless", headless, "Run without a window, sound or GPU (tests, bots)");
-    CLI11_PARSE(app, argc, argv);
-    std::printf("orvik %s: the game window comes with the graphics layer; see --help.\n", orvik::kVersion);
-    return 0;
+    CLI::App cli{"Orvik: a multiplayer sandbox game of blocks, props, vehicles and weapons.", "orvik"};
+    cli.set_version_flag("--version", std::string("orvik ") + orvik::kVersion);
+    app::AppOptions options;
+    std::string size = "1280x720";
+    cli.add_flag("--headless", options.headless, "Run without a window, sound or GPU (tests, bots): null renderer, "
+                                                 "a clock that advances 1/60 s per frame");
+    cli.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", options.screenshot, "Save the last frame as a PNG file");
+    cli.add_option("--script", options.script, "Play an input timeline from FILE (see below)")->check(CLI::ExistingFile);
+    cli.add_option("--size", size, "Window size WxH in screen points (default 1280x720)");
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the desktop");
+    cli.add_flag("--demo", options.demo, "Show the engine demo scene (blocks, sky, a UI panel) instead of the game");
+    cli.footer(R"(Script files (--script): one event per line, '#' starts a comment.
+  <frame> key down|up <Key>          keyboard key: A..Z, Digit0..Digit9, Space, Escape, Return,
+                                     Tab, Backspace, UpArrow, DownArrow, LeftArrow, RightArrow,
+                                     LeftShift, LeftControl, F1..F12
+  <frame> button down|up <Name>      virtual button: Fire, Jump, Rotate, Freeze, Plus, Minus, Sit,
+                                     ExitVehicle, ...
+  <frame> axis <Name> <value>        virtual axis, e.g. "5 axis Mouse X 2.5"; "Mouse X" and
+                                     "Mouse Y" are mouse motion and last one frame
+  <frame> pointer down|move|up <x> <y> [id]
+                                     pointer at window pixels from the top-left; id 0 (default)
+                                     is the mouse, 1 and up are touches
+  <frame> screenshot <file.png>      save that frame
+  <frame> quit                       stop after that frame
+Frames count from 1; an event happens just before its frame runs.
+
+Without a display, or without OpenGL 3.3, use --headless, or SDL_VIDEODRIVER=offscreen to render
+off screen (Mesa).)");
+    CLI11_PARSE(cli, argc, argv);
+    if (!app::ParseSize(size, options.width, options.height)) {
+        std::fprintf(stderr, "orvik: --size takes WxH, for example 1280x720\n");
+        return 2;
+    }
+    return app::RunApp(options);
 }

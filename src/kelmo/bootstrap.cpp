@@ -14,10 +14,16 @@ namespace Kelmo {
 
 using SceneManagement::SceneLoaderBase;
 
+KelmoSettingsData GameProjectSettings() {
+    KelmoSettingsData record;
+    record.first_scene_name = "Menu";
+    return record;
+}
+
 KelmoRuntime& Bootstrap(engine::Engine& engine, const BootstrapOptions& options) {
     if (KelmoRuntime* existing = KelmoRuntime::Of(engine)) return *existing;
     KelmoRuntime& rt = KelmoRuntime::Ensure(engine);
-    RuntimeScope scope(engine);
+    engine::Engine::Scope scope(engine);
 
     KelmoSettingsData record = options.settings;
     if (!options.settings_file.empty()) {

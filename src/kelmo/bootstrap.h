@@ -25,9 +25,13 @@
 
 namespace Kelmo {
 
+// This game's settings record: the framework's defaults, with the menu scene "Menu" as the first
+// scene (the game has no scene named "MainMenu").
+KelmoSettingsData GameProjectSettings();
+
 struct BootstrapOptions {
-    // The record before the file's overrides (the framework's defaults unless the game gives one).
-    KelmoSettingsData settings;
+    // The record before the file's overrides.
+    KelmoSettingsData settings = GameProjectSettings();
     // Overrides of the record, read when the file exists. A file that cannot be read or parsed is
     // reported as an error and the record stays as given.
     std::filesystem::path settings_file = "assets/ProjectSettings.json";

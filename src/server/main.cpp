@@ -1,14 +1,63 @@
-// orvik-server: the room server.
+// orvik-server: the room server. One process serves every region (a lobby per game version and
+// region) over UDP; it runs until SIGINT or SIGTERM and then says goodbye to every client.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 
+#include "net/enet_server_host.h"
+#include "net/log.h"
+#include "net/orvik_schema.h"
 #include "orvik/version.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void OnSignal(int) { stop_requested = 1; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Orvik room server: lobby, rooms, properties and state relay over UDP.", "orvik-server"};
     app.set_version_flag("--version", std::string("orvik-server ") + orvik::kVersion);
+    net::EnetServerHost::Options options;
+    options.server_version = std::string("orvik-server ") + orvik::kVersion;
+    app.add_option("--port", options.port, "UDP port to listen on")->capture_default_str();
+    app.add_option("--bind", options.bind, "address to listen on (default: all interfaces)");
+    app.add_option("--max-rooms", options.limits.max_rooms, "most rooms at once, over all lobbies")
+        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--max-clients", options.limits.max_clients, "most connections at once")
+        ->capture_default_str()->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
-    std::printf("orvik-server %s: the room service comes with the multiplayer layer; see --help.\n", orvik::kVersion);
+
+    net::SetLogHandler([](net::LogLevel level, std::string_view message) {
+        std::fprintf(level >= net::LogLevel::Warning ? stderr : stdout, "[%.*s] %.*s\n",
+                     static_cast<int>(net::LogLevelName(level).size()), net::LogLevelName(level).data(),
+                     static_cast<int>(message.size()), message.data());
+        std::fflush(stdout);
+    });
+
+    auto host = net::EnetServerHost::Open(options, net::OrvikSchema());
+    if (!host) {
+        net::Logf(net::LogLevel::Error, "{}", host.error().message);
+        return 1;
+    }
+    net::Logf(net::LogLevel::Info, "orvik-server {} listening on {}:{} (UDP), up to {} clients and {} rooms",
+              orvik::kVersion, (*host)->bind_address(), (*host)->port(), options.limits.max_clients,
+              options.limits.max_rooms);
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    while (!stop_requested) (*host)->Service(0.005);
+
+    net::Log(net::LogLevel::Info, "shutting down");
+    (*host)->Shutdown();
+    host->reset();
+    net::Log(net::LogLevel::Info, "stopped");
     return 0;
 }

@@ -2,6 +2,8 @@
 // service with its lock against system pauses, and the key listener with the back key.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/application_event_agent.h"
@@ -133,17 +135,16 @@ TEST(PauseManager, TheSameStateChangesNothingAndAdvertisementsBlockSystemPauses)
     EXPECT_TRUE(PauseManager::IsPaused());
 }
 
-TEST(PauseManager, KeepsTheTimeScaleAtZeroWhilePaused) {
+TEST(PauseManager, KeepsTheTimeScaleAtZeroWhilePausedAndHoldsTheSound) {
     ServiceWorld w;
-    int audio_paused = -1;
-    PauseManager::SetAudioPauseHandler([&](bool p) { audio_paused = p; });
+    w.k.engine().AddSubsystem<engine::AudioSystem>(engine::AudioBackend::Null);
     PauseManager::SetPause(true);
-    EXPECT_EQ(audio_paused, 1);
+    EXPECT_TRUE(engine::AudioListener::pause(w.k.engine()));
     w.k.engine().time().SetScale(1);  // something else sets it back
     w.k.world.Advance(0.2f);
     EXPECT_FLOAT_EQ(w.k.engine().time().Scale(), 0.0f);
     PauseManager::SetPause(false);
-    EXPECT_EQ(audio_paused, 0);
+    EXPECT_FALSE(engine::AudioListener::pause(w.k.engine()));
     w.k.world.Advance(0.2f);
     EXPECT_FLOAT_EQ(w.k.engine().time().Scale(), 1.0f);
 }

@@ -39,6 +39,7 @@ struct Timeline {
 
 TEST(Startup, GoesFromInitSceneToTheFirstSceneThroughTheFadeAfterTheLoadables) {
     Kelmo::BootstrapOptions options;
+    options.settings = Kelmo::KelmoSettingsData{};  // "MainMenu" first, unless the file says otherwise
     options.settings_file = WriteSettings("startup.json", R"({"first_scene_name": "Menu", "transition_duration": 0.5})");
     KelmoWorld k(options);
     k.AddScene("Menu");
@@ -108,7 +109,7 @@ TEST(Startup, AClosedGateSkipsTheGatedRoutinesAndStaysInInitScene) {
 }
 
 TEST(Startup, WithoutTheFirstSceneAPlaceholderStandsInForIt) {
-    KelmoWorld k(KelmoWorld::FirstScene("Menu"));
+    KelmoWorld k;  // this game's record: "Menu" first
     ASSERT_TRUE(k.world.Start("InitScene"));
     EXPECT_TRUE(k.StepUntil([&] { return k.ActiveScene() == "Menu"; }, 3));
     EXPECT_EQ(k.engine().scenes().BuildIndexOf("InitScene"), 0);
@@ -149,7 +150,7 @@ TEST(Startup, TwoEnginesKeepTheirOwnFramework) {
     EXPECT_EQ(a.ActiveScene(), "A");
     EXPECT_EQ(b.ActiveScene(), "B");
     {
-        Kelmo::RuntimeScope scope(a.engine());
+        engine::Engine::Scope scope(a.engine());
         Kelmo::PauseManager::SetPause(true);
     }
     EXPECT_FLOAT_EQ(a.engine().time().Scale(), 0.0f);

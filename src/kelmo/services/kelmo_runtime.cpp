@@ -18,8 +18,6 @@ Registry& TheRegistry() {
     return registry;
 }
 
-thread_local KelmoRuntime* t_scoped = nullptr;
-
 }  // namespace
 
 KelmoRuntime::KelmoRuntime(engine::Engine& engine) : engine::Subsystem(engine) {
@@ -34,7 +32,6 @@ KelmoRuntime::~KelmoRuntime() {
         std::lock_guard lock(r.mutex);
         std::erase(r.live, this);
     }
-    if (t_scoped == this) t_scoped = nullptr;
     // Slots go newest first, each destroyed outside the lock: its destructor may reach older slots.
     for (;;) {
         std::unique_ptr<HolderBase> slot;
@@ -50,7 +47,6 @@ KelmoRuntime::~KelmoRuntime() {
 
 KelmoRuntime* KelmoRuntime::Current() {
     if (engine::Engine* e = engine::Engine::Current()) return Of(*e);
-    if (t_scoped) return t_scoped;
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     return r.live.empty() ? nullptr : r.live.back();
@@ -77,9 +73,5 @@ void KelmoRuntime::SceneLoaded(engine::Scene& scene) {
     auto hooks = scene_change_hooks_;  // a hook may add others
     for (auto& hook : hooks) hook(before, now);
 }
-
-RuntimeScope::RuntimeScope(engine::Engine& engine) : previous_(t_scoped) { t_scoped = KelmoRuntime::Of(engine); }
-
-RuntimeScope::~RuntimeScope() { t_scoped = previous_; }
 
 }  // namespace Kelmo

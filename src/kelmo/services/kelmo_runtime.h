@@ -5,9 +5,10 @@
 // it is torn down when its engine shuts down. The runtime is an engine subsystem: it is destroyed
 // after the engine's scenes and routines are gone, and takes every slot with it.
 //
-// Which runtime a static front uses: the runtime of the engine running a frame on this thread
-// (engine::Engine::Current()); outside frames (test code between frames, other threads) the most
-// runtime a RuntimeScope names, else the most recently created runtime that is still alive.
+// Which runtime a static front uses: the runtime of the current engine on this thread
+// (engine::Engine::Current(): the engine running a frame, or the one an engine::Engine::Scope
+// names); otherwise (test code between frames, other threads) the most recently created runtime
+// that is still alive.
 #pragma once
 
 #include <functional>
@@ -84,19 +85,6 @@ private:
     std::thread::id main_thread_ = std::this_thread::get_id();
     std::vector<SceneChangeHook> scene_change_hooks_;
     std::string last_active_scene_;
-};
-
-// Makes `engine`'s runtime the one the static fronts use on this thread while it lives (for code
-// that drives one of several engines between frames). Nests.
-class RuntimeScope {
-public:
-    explicit RuntimeScope(engine::Engine& engine);
-    ~RuntimeScope();
-    RuntimeScope(const RuntimeScope&) = delete;
-    RuntimeScope& operator=(const RuntimeScope&) = delete;
-
-private:
-    KelmoRuntime* previous_;
 };
 
 }  // namespace Kelmo

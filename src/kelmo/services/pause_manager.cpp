@@ -1,5 +1,6 @@
 #include "kelmo/services/pause_manager.h"
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/routine.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/debug/kelmo_debug.h"
@@ -14,7 +15,6 @@ struct PauseState {
     SafeEvent<bool> pauseEvent;
     bool pauseState = false;
     bool allowAppPause = true;
-    std::function<void(bool)> audio_pause;
     engine::RoutineHandle hold;
 };
 
@@ -82,13 +82,9 @@ void PauseManager::ApplyPauseState(bool newState) {
     if (newState == s.pauseState) return;
     s.pauseState = newState;
     rt->engine().time().SetScale(newState ? 0.0f : 1.0f);
-    if (s.audio_pause) s.audio_pause(newState);
+    engine::AudioListener::SetPause(rt->engine(), newState);
     if (newState && !s.hold.IsRunning()) s.hold = RoutineHandler::Start(HoldTimeScale(), false);
     s.pauseEvent.Invoke(newState);
-}
-
-void PauseManager::SetAudioPauseHandler(std::function<void(bool paused)> handler) {
-    if (PauseState* s = State()) s->audio_pause = std::move(handler);
 }
 
 }  // namespace Kelmo

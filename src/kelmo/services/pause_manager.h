@@ -1,7 +1,7 @@
 // PauseManager: the game's global pause. A pause asked for by the game locks out the operating
 // system's pause and resume until the game resumes; system pauses are also ignored while a
 // full-screen advertisement is on screen. Pausing sets the game time scale to 0 (and keeps it
-// there while paused) and pauses audio output.
+// there while paused) and pauses the engine's audio output (the listener's global pause).
 #pragma once
 
 #include <functional>
@@ -31,9 +31,6 @@ public:
     // Stores the new state, sets the time scale and audio, raises the pause event; nothing when
     // the state does not change.
     static void ApplyPauseState(bool newState);
-
-    // How audio output is paused and resumed; the audio service installs it.
-    static void SetAudioPauseHandler(std::function<void(bool paused)> handler);
 };
 
 }  // namespace Kelmo

@@ -221,6 +221,11 @@ Utility::Result<KelmoSettingsData> LoadSettingsFile(const std::filesystem::path&
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return Error{ErrorCode::NotFound, "ProjectSettings: no file at " + path.string(), {}};
+    // A settings record is a few kilobytes; anything far larger is not one.
+    constexpr std::uintmax_t kMaxBytes = 1 << 20;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxBytes)
+        return Error{ErrorCode::InvalidData, "ProjectSettings: " + path.string() + " is not a settings file (too large)", {}};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{ErrorCode::IoError, "ProjectSettings: cannot read " + path.string(), {}};
     std::ostringstream text;

@@ -1,0 +1,5 @@
+# bench_net: the room server against a bare ENet relay under the same load (200 rooms x 10
+# clients at 20 Hz over real ENet on loopback), plus the cost of the wire format.
+orvik_bench(net
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/net/net_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/net/bare_relay.cpp
+  DEPS orvik_net orvik_loadgen)

@@ -1,0 +1,209 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "app/app_options.h"
+#include "app/demo_scene.h"
+#include "app/desktop_input.h"
+#include "app/input_script.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/gl33_device.h"
+#include "engine/render/null_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_gl_window.h"
+#include "engine/audio/audio_system.h"
+#include "engine/network/network.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_registration.h"
+#include "kelmo/bootstrap.h"
+
+namespace app {
+namespace {
+
+constexpr double kHeadlessStep = 1.0 / 60.0;
+
+void SyncScreen(engine::Engine& engine, const engine::SdlGlWindow& window) {
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    engine.screen().SetSize(w, h);
+}
+
+}  // namespace
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5) return false;
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(s);
+        return out >= 1 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int RunApp(const AppOptions& options) {
+    std::optional<InputScript> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = InputScript::Load(options.script, error);
+        if (!script) {
+            std::fprintf(stderr, "orvik: bad script: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (options.headless && !options.screenshot.empty()) {
+        std::fprintf(stderr,
+                     "orvik: --screenshot needs pixels, and --headless draws none. Leave out --headless "
+                     "(SDL_VIDEODRIVER=offscreen renders without a display).\n");
+        return 1;
+    }
+
+    std::shared_ptr<engine::SdlGlWindow> window;
+    std::unique_ptr<engine::RenderDevice> device;
+    if (options.headless) {
+        device = std::make_unique<engine::NullDevice>();
+    } else {
+        engine::WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.fullscreen = options.fullscreen;
+        std::string error;
+        engine::WindowFailure failure = engine::WindowFailure::None;
+        window = engine::SdlGlWindow::Open(wo, error, &failure);
+        std::unique_ptr<engine::GL33Device> gl;
+        if (window) gl = engine::GL33Device::Create(window, error);
+        if (!gl) {
+            std::fprintf(stderr, "orvik: cannot show the game: %s.\n%s\n", error.c_str(),
+                         failure == engine::WindowFailure::NoDisplay
+                             ? "Run with --headless to play without a window (tests, bots), or set "
+                               "SDL_VIDEODRIVER=offscreen to render without a display."
+                             : "Run with --headless to play without a window and without OpenGL.");
+            return 1;
+        }
+        engine::Log::Info("orvik: " + window->glRenderer() + ", " + window->glVersion() + ", video driver " +
+                          window->videoDriver());
+        device = std::move(gl);
+    }
+
+    engine::ManualClock* manual_clock = nullptr;
+    std::unique_ptr<engine::IClock> clock;
+    if (options.headless) {
+        auto mc = std::make_unique<engine::ManualClock>();
+        manual_clock = mc.get();
+        clock = std::move(mc);
+    } else {
+        clock = std::make_unique<engine::RealClock>();
+    }
+    auto engine = std::make_unique<engine::Engine>(std::move(clock));
+    if (window)
+        SyncScreen(*engine, *window);
+    else
+        engine->screen().SetSize(options.width, options.height);
+    auto* render = engine->AddSubsystem<engine::RenderSystem>(std::move(device));
+    auto* ui = engine->AddSubsystem<engine::ui::UiSystem>();
+    render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
+    engine->AddSubsystem<engine::AudioSystem>(options.headless ? engine::AudioBackend::Null : engine::AudioBackend::Auto);
+    engine->AddSubsystem<engine::Network>();
+    DesktopInput input(*engine, window.get());
+
+    std::string first_scene;
+    if (options.demo) {
+        RegisterDemoScene(*engine);
+        first_scene = kDemoSceneName;
+    } else {
+        game::RegisterGame(*engine);
+        Kelmo::Bootstrap(*engine);
+        first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
+    }
+    if (!engine->Start(first_scene)) {
+        std::fprintf(stderr, "orvik: the first scene did not load\n");
+        return 1;
+    }
+
+    int failures = 0;
+    auto screenshot = [&](const std::string& path) {
+        render->RequestScreenshot(path, [&failures, path](const std::string& error) {
+            if (error.empty())
+                engine::Log::Info("orvik: saved " + path);
+            else
+                ++failures;
+        });
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    auto next_tick = started;
+    int frame = 0;
+    bool quit = false;
+    while (!quit) {
+        ++frame;
+        if (window) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) quit = true;
+                if (event.type == SDL_WINDOWEVENT) {
+                    switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: SyncScreen(*engine, *window); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine->SendApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine->SendApplicationFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: engine->SendApplicationPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine->SendApplicationPause(false); break;
+                    default: break;
+                    }
+                }
+                input.HandleEvent(event);
+            }
+            // A window closed by the user still gets its last screenshot below.
+            if (quit) break;
+        }
+        bool quit_after = false;
+        if (script) {
+            for (const ScriptEvent* e : script->EventsAt(frame)) {
+                if (e->kind == ScriptEvent::Kind::Screenshot)
+                    screenshot(e->name);
+                else if (e->kind == ScriptEvent::Kind::Quit)
+                    quit_after = true;
+                else
+                    input.Apply(*e);
+            }
+        }
+        if (options.frames > 0 && frame == options.frames && !options.screenshot.empty()) screenshot(options.screenshot);
+        input.BeginFrame();
+        if (manual_clock) manual_clock->Advance(kHeadlessStep);
+        engine->Frame();
+        if (quit_after || engine->QuitRequested() || (options.frames > 0 && frame >= options.frames)) quit = true;
+        if (manual_clock && options.frames == 0) {
+            // Headless without a frame limit runs in real time instead of spinning.
+            next_tick += std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6));
+            std::this_thread::sleep_until(next_tick);
+        }
+    }
+    if (options.frames == 0 && !options.screenshot.empty()) {
+        screenshot(options.screenshot);
+        engine->Frame();
+        ++frame;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "orvik: %d frames in %.2f s (%.1f frames/s), %d draw calls in the last",
+                  frame, seconds, seconds > 0 ? frame / seconds : 0.0, render->lastFrameStats().draw_calls);
+    engine::Log::Info(summary);
+
+    engine->Shutdown();
+    engine.reset();  // the device goes with the engine, before the window and its context
+    window.reset();
+    SDL_Quit();
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "engine/network/network_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/network/network_view.h"
+
+namespace engine {
+
+void NetworkTransform::OnSerializeView(NetworkStream& stream) {
+    Transform& t = transform();
+    if (stream.IsWriting()) {
+        const math::Vec3 p = t.position();
+        const math::Quat q = t.rotation();
+        const bool moved = !sent_once_ || (p - sent_position_).Length() > position_threshold ||
+                           math::Quat::Angle(q, sent_rotation_) > rotation_threshold_degrees;
+        if (!moved && !keyframe_pending_) return;  // at rest: nothing to say
+        keyframe_pending_ = moved;
+        stream.SendPosition(p);
+        stream.SendRotation(q);
+        sent_position_ = p;
+        sent_rotation_ = q;
+        sent_once_ = true;
+        return;
+    }
+    const math::Vec3 p = stream.ReceivePosition();
+    const math::Quat q = stream.ReceiveRotation();
+    if (stream.failed()) return;
+    target_position_ = p;
+    target_rotation_ = q;
+    if (!has_target_ || (t.position() - p).Length() > teleport_distance) t.SetPositionAndRotation(p, q);
+    has_target_ = true;
+}
+
+void NetworkTransform::Update() {
+    if (!has_target_) return;
+    if (auto* view = GetComponent<NetworkView>(); !view || view->IsMine()) return;
+    Transform& t = transform();
+    const float k = 1.0f - std::exp(-smoothing * engine().time().Delta());
+    const math::Vec3 p = t.position();
+    t.SetPositionAndRotation(p + (target_position_ - p) * k, math::Quat::Slerp(t.rotation(), target_rotation_, k));
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// NetworkTransform: streams the position and rotation of a moving object (players, props,
+// vehicles, animals) from its owner and moves the copies on every other client towards the
+// received pose. Positions and rotations travel quantised; an object at rest sends one last
+// keyframe and then nothing until it moves again.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/network/network_stream.h"
+#include "math/quat.h"
+#include "math/vec3.h"
+
+namespace engine {
+
+class NetworkTransform final : public Component, public NetworkStreamObserver {
+public:
+    // Below these changes the object counts as at rest.
+    float position_threshold = 0.01f;
+    float rotation_threshold_degrees = 0.5f;
+    // Copies farther than this from the received pose jump to it instead of gliding.
+    float teleport_distance = 5.0f;
+    // How fast copies close the gap to the received pose (per second).
+    float smoothing = 12.0f;
+
+    void OnSerializeView(NetworkStream& stream) override;
+
+    bool HasTarget() const { return has_target_; }
+    math::Vec3 TargetPosition() const { return target_position_; }
+
+protected:
+    void Update() override;
+
+private:
+    math::Vec3 sent_position_{};
+    math::Quat sent_rotation_{};
+    bool sent_once_ = false;
+    bool keyframe_pending_ = false;  // moved last tick: send the resting pose once more
+
+    math::Vec3 target_position_{};
+    math::Quat target_rotation_{};
+    bool has_target_ = false;
+};
+
+}  // namespace engine

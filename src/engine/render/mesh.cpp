@@ -1,0 +1,47 @@
+#include "engine/render/mesh.h"
+
+#include "math/mat4.h"
+
+namespace engine {
+
+void Mesh::Changed() {
+    bounds_ = Bounds{};
+    for (const MeshVertex& v : vertices) bounds_.Encapsulate(v.position);
+    ++version;
+}
+
+bool Mesh::IsValid() const {
+    if (indices.size() % 3 != 0) return false;
+    for (std::uint32_t i : indices)
+        if (i >= vertices.size()) return false;
+    return true;
+}
+
+void Mesh::Append(const Mesh& other, const math::Mat4& transform, math::Color tint) {
+    // Normals go through the inverse transpose so that non-uniformly scaled parts stay lit right.
+    const math::Mat4 normal_matrix = transform.Inverse().Transpose();
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
+    const bool tinted = tint != math::Color::White();
+    vertices.reserve(vertices.size() + other.vertices.size());
+    for (MeshVertex v : other.vertices) {
+        v.position = transform.MultiplyPoint3x4(v.position);
+        v.normal = normal_matrix.MultiplyVector(v.normal).Normalized();
+        if (tinted) {
+            const math::Color own{(v.color & 0xff) / 255.0f, ((v.color >> 8) & 0xff) / 255.0f,
+                                  ((v.color >> 16) & 0xff) / 255.0f, ((v.color >> 24) & 0xff) / 255.0f};
+            v.color = PackColor(own * tint);
+        }
+        vertices.push_back(v);
+    }
+    // A mirroring transform turns clockwise corners anticlockwise: swap two corners back.
+    const bool mirrored = transform.Determinant() < 0;
+    indices.reserve(indices.size() + other.indices.size());
+    for (std::size_t t = 0; t + 2 < other.indices.size(); t += 3) {
+        indices.push_back(base + other.indices[t]);
+        indices.push_back(base + other.indices[mirrored ? t + 2 : t + 1]);
+        indices.push_back(base + other.indices[mirrored ? t + 1 : t + 2]);
+    }
+    Changed();
+}
+
+}  // namespace engine

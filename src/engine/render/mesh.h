@@ -1,0 +1,62 @@
+// Mesh: CPU-side triangles (positions, normals, texture coordinates, vertex colours) that
+// renderers share through std::shared_ptr. Devices upload a mesh the first time it is drawn and
+// again whenever `version` changes; an upload lives until the last owner lets the mesh go.
+//
+// Winding: a triangle's front is the side from which its corners run clockwise. That is what
+// the left-handed world's cameras see (see math/mat4.h), so every builder here winds that way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/bounds.h"
+#include "math/color.h"
+#include "math/vec2.h"
+#include "math/vec3.h"
+
+namespace engine {
+
+struct MeshVertex {
+    math::Vec3 position;
+    math::Vec3 normal{0, 1, 0};
+    math::Vec2 uv;                     // v = 0 at the bottom row of the texture
+    std::uint32_t color = 0xffffffffu;  // Color32 packed r in the lowest byte; multiplies the material
+};
+
+// Packs a colour the way MeshVertex and the device expect it.
+inline std::uint32_t PackColor(math::Color c) {
+    const math::Color32 c32 = c.ToColor32();
+    return static_cast<std::uint32_t>(c32.r) | (static_cast<std::uint32_t>(c32.g) << 8) |
+           (static_cast<std::uint32_t>(c32.b) << 16) | (static_cast<std::uint32_t>(c32.a) << 24);
+}
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;  // triangle list
+    std::uint64_t version = 1;           // bump (or call Changed) after editing
+
+    Mesh() = default;
+    explicit Mesh(std::string n) : name(std::move(n)) {}
+
+    // Recomputes the bounds and bumps the version.
+    void Changed();
+    const Bounds& bounds() const { return bounds_; }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
+    // Every index points at a vertex and the index count is a multiple of 3.
+    bool IsValid() const;
+
+    // Appends another mesh, moved by `transform` (normals turned with it) and tinted by `tint`
+    // (multiplied into its vertex colours).
+    void Append(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
+
+private:
+    Bounds bounds_;
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// MeshFilter and MeshRenderer: a mesh on an object and its drawing with a material.
+//
+// Renderers that share a mesh and a material are drawn together: the renderer groups them by
+// spatial chunk into instance buffers, one draw call per chunk and material, so a map of a
+// hundred thousand blocks costs draw calls by chunks, not by blocks. A renderer that moves
+// is drawn from a per-frame group until it has rested for a while, then rejoins its chunk.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/render/bounds.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+class MeshFilter final : public Component {
+public:
+    static constexpr bool kDisallowMultiple = true;
+
+    const MeshPtr& sharedMesh() const { return mesh_; }
+    void SetSharedMesh(MeshPtr mesh);
+
+protected:
+    void Created() override;
+    void Destroyed() override;
+
+private:
+    MeshPtr mesh_;
+};
+
+enum class ShadowCastingMode : std::uint8_t { Off, On };
+
+class MeshRenderer final : public Component {
+public:
+    static constexpr bool kDisallowMultiple = true;
+
+    // The material shared with other renderers (null: nothing is drawn).
+    const MaterialPtr& sharedMaterial() const { return material_; }
+    void SetSharedMaterial(MaterialPtr material) {
+        material_ = std::move(material);
+        own_material_ = false;
+    }
+    // This renderer's own material: the first call replaces the shared one by a copy named
+    // "<name> (Instance)" (a plain Standard material when there was none), so changing it
+    // changes this renderer only.
+    Material& material();
+
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
+
+    // The mesh of the MeshFilter on the same object (null when there is none).
+    const MeshPtr& mesh() const { return mesh_; }
+    // The mesh's box in world space; empty without a mesh.
+    Bounds bounds() const;
+
+protected:
+    void Created() override;
+    void Enabled() override;
+    void Disabled() override;
+
+private:
+    friend class RendererRegistry;
+    friend class MeshFilter;
+    MaterialPtr material_;
+    // The filter's mesh, kept here by the filter: the renderer reads it for every renderer every
+    // frame, and one less object to visit matters with a hundred thousand of them.
+    MeshPtr mesh_;
+    bool own_material_ = false;
+    int registry_index_ = -1;  // slot in the render system's registry while enabled
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// RenderSystem: the engine subsystem that draws the scene at the end of every frame.
+//
+// Each frame it brings the renderer batches up to date, draws the sun's shadow map around the
+// main camera when shadows are on, then every enabled camera in depth order: clear, sky, opaque
+// batches, moving renderers, particles, transparent surfaces, and the world-space 2D lists
+// (signs, name tags). Screen-space 2D lists (the UI) are drawn last over the whole screen, by
+// ascending sort order. Screenshots requested during a frame are taken of that frame.
+//
+// The device decides what "drawing" means: GL33Device draws, NullDevice only counts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/draw_list_2d.h"
+#include "engine/core/ref.h"
+#include "engine/core/subsystem.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_device.h"
+#include "engine/render/renderer_registry.h"
+
+namespace engine {
+
+class Camera;
+class ParticleBurst;
+
+// Scene-wide drawing settings.
+struct RenderSettings {
+    MaterialPtr skybox;  // the sky of cameras that clear to the skybox (see sky_material.h)
+    math::Color ambientLight{0.42f, 0.44f, 0.5f, 1};
+    Ref<Light> sun;      // unset: the brightest enabled directional light
+    bool fog = false;
+    math::Color fogColor{0.72f, 0.84f, 0.95f, 1};
+    float fogStartDistance = 60;
+    float fogEndDistance = 350;
+};
+
+struct RenderSystemOptions {
+    float chunk_size = 32;  // world units per side of a batching chunk
+    int settle_frames = 30; // frames a moved renderer waits before rejoining its chunk
+    int quality_level = 3;
+};
+
+class RenderSystem final : public Subsystem {
+public:
+    RenderSystem(Engine& engine, std::unique_ptr<RenderDevice> device, RenderSystemOptions options = {});
+    ~RenderSystem() override;
+
+    RenderDevice& device() { return *device_; }
+    RenderSettings& settings() { return settings_; }
+    QualitySettings& quality() { return quality_; }
+    RendererRegistry& renderers() { return renderers_; }
+
+    // Sources of 2D lists (the UI's canvases). Each is asked once per frame, while drawing, to
+    // append the lists to draw; the lists must stay valid until the source is asked again.
+    using DrawListSource = std::function<void(std::vector<const DrawList2D*>&)>;
+    void AddDrawListSource(DrawListSource source);
+
+    // Hands the pixels of the next frame drawn to `done` (an empty image on a device without
+    // pixels).
+    void CaptureNextFrame(std::function<void(const Image&)> done);
+    // Saves the next frame as a PNG; `done` gets "" or the reason it failed.
+    void RequestScreenshot(std::string path, std::function<void(const std::string& error)> done = {});
+
+    // Particle bursts register themselves while enabled.
+    void AddParticleBurst(ParticleBurst& burst);
+    void RemoveParticleBurst(ParticleBurst& burst);
+
+    // The light that lights the scene this frame, or nullptr.
+    Light* ActiveSun() const;
+    const DeviceStats& lastFrameStats() const { return device_->lastFrameStats(); }
+    std::uint64_t framesRendered() const { return frames_rendered_; }
+
+    void Render() override;
+
+private:
+    void DrawShadows(Light& sun, const Camera& focus, SceneLighting& lighting);
+    void DrawCamera(Camera& camera, const SceneLighting& lighting, const std::vector<const DrawList2D*>& world_lists);
+
+    std::unique_ptr<RenderDevice> device_;
+    RenderSettings settings_;
+    QualitySettings quality_;
+    RendererRegistry renderers_;
+    std::vector<ParticleBurst*> particles_;
+    std::vector<DrawListSource> list_sources_;
+    std::vector<std::function<void(const Image&)>> captures_;
+    std::vector<const DrawList2D*> lists_;
+    std::vector<InstanceData> scratch_;
+    std::vector<std::pair<float, const RendererRegistry::Batch*>> opaque_;
+    std::uint64_t frames_rendered_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include "engine/render/renderer_registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+std::size_t RendererRegistry::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<const void*>()(k.mesh);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<const void*>()(k.material));
+    mix(static_cast<std::size_t>(k.layer) * 31 + k.flags);
+    mix(static_cast<std::size_t>(static_cast<std::uint32_t>(k.cx)));
+    mix(static_cast<std::size_t>(static_cast<std::uint32_t>(k.cy)));
+    mix(static_cast<std::size_t>(static_cast<std::uint32_t>(k.cz)));
+    return h;
+}
+
+RendererRegistry::RendererRegistry(float chunk_size, int settle_frames)
+    : chunk_size_(chunk_size > 0 ? chunk_size : 32), settle_frames_(std::max(settle_frames, 0)) {}
+
+void RendererRegistry::Add(MeshRenderer& renderer) {
+    if (renderer.registry_index_ >= 0) return;
+    renderer.registry_index_ = static_cast<int>(entries_.size());
+    Entry e;
+    e.renderer = &renderer;
+    entries_.push_back(e);
+}
+
+void RendererRegistry::Remove(MeshRenderer& renderer) {
+    const int index = renderer.registry_index_;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[static_cast<std::size_t>(index)].renderer != &renderer)
+        return;
+    Detach(static_cast<std::uint32_t>(index));
+    renderer.registry_index_ = -1;
+    const std::uint32_t last = static_cast<std::uint32_t>(entries_.size() - 1);
+    if (static_cast<std::uint32_t>(index) != last) {
+        Entry& moved = entries_[static_cast<std::size_t>(index)] = entries_[last];
+        moved.renderer->registry_index_ = index;
+        if (moved.batch >= 0) batches_[static_cast<std::size_t>(moved.batch)]->entries[moved.slot] = static_cast<std::uint32_t>(index);
+    }
+    entries_.pop_back();
+}
+
+RendererRegistry::Key RendererRegistry::KeyOf(const Entry& e) const {
+    const math::Vec3 c = e.bounds.empty ? e.model.GetPosition() : e.bounds.center();
+    return {e.mesh,
+            e.material,
+            e.layer,
+            e.flags,
+            static_cast<int>(std::floor(c.x / chunk_size_)),
+            static_cast<int>(std::floor(c.y / chunk_size_)),
+            static_cast<int>(std::floor(c.z / chunk_size_))};
+}
+
+void RendererRegistry::Insert(std::uint32_t index) {
+    Entry& e = entries_[index];
+    const Key key = KeyOf(e);
+    auto it = batch_index_.find(key);
+    int b;
+    if (it == batch_index_.end()) {
+        b = static_cast<int>(batches_.size());
+        auto batch = std::make_unique<Batch>();
+        batch->mesh = e.renderer->mesh();
+        batch->material = e.renderer->sharedMaterial();
+        batch->layer = e.layer;
+        batch->cast_shadows = e.flags & 1;
+        batch->receive_shadows = e.flags & 2;
+        batches_.push_back(std::move(batch));
+        batch_keys_.push_back(key);
+        batch_index_.emplace(key, b);
+    } else {
+        b = it->second;
+    }
+    Batch& batch = *batches_[static_cast<std::size_t>(b)];
+    e.batch = b;
+    e.slot = static_cast<std::uint32_t>(batch.entries.size());
+    batch.entries.push_back(index);
+    batch.dirty = true;
+}
+
+void RendererRegistry::Detach(std::uint32_t index) {
+    Entry& e = entries_[index];
+    if (e.batch < 0) return;
+    Batch& batch = *batches_[static_cast<std::size_t>(e.batch)];
+    const std::uint32_t last = batch.entries.back();
+    batch.entries[e.slot] = last;
+    entries_[last].slot = e.slot;
+    batch.entries.pop_back();
+    batch.dirty = true;
+    const int b = e.batch;
+    e.batch = -1;
+    if (batch.entries.empty()) RemoveBatch(b);
+}
+
+void RendererRegistry::RemoveBatch(int b) {
+    const std::size_t bi = static_cast<std::size_t>(b);
+    const std::size_t last = batches_.size() - 1;
+    batch_index_.erase(batch_keys_[bi]);
+    if (bi != last) {
+        batches_[bi] = std::move(batches_[last]);
+        batch_keys_[bi] = batch_keys_[last];
+        batch_index_[batch_keys_[bi]] = b;
+        for (std::uint32_t idx : batches_[bi]->entries) entries_[idx].batch = b;
+    }
+    batches_.pop_back();
+    batch_keys_.pop_back();
+}
+
+void RendererRegistry::Update() {
+    dynamic_.clear();
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        MeshRenderer& r = *e.renderer;
+        const MeshPtr& mesh = r.mesh();
+        const MaterialPtr& material = r.sharedMaterial();
+        const int layer = r.gameObject().layer();
+        const std::uint8_t flags = static_cast<std::uint8_t>((r.shadowCastingMode == ShadowCastingMode::On ? 1 : 0) |
+                                                             (r.receiveShadows ? 2 : 0));
+        const std::uint64_t version = r.transform().Version();
+        const bool moved = e.fresh || version != e.version;
+        const std::uint64_t mesh_version = mesh ? mesh->version : 0;
+        const bool rekey = e.fresh || mesh.get() != e.mesh || material.get() != e.material || layer != e.layer ||
+                           flags != e.flags || mesh_version != e.mesh_version;
+        if (moved) {
+            e.version = version;
+            e.model = r.transform().localToWorldMatrix();
+        }
+        if (rekey) {
+            e.mesh = mesh.get();
+            e.material = material.get();
+            e.layer = layer;
+            e.flags = flags;
+            e.mesh_version = mesh_version;
+            e.drawable = mesh && material && !mesh->indices.empty();
+        }
+        if (moved || rekey) e.bounds = mesh ? mesh->bounds().Transformed(e.model) : Bounds{};
+        if (e.batch >= 0 && (moved || rekey)) Detach(i);
+        // A renderer seen for the first time is taken as at rest: maps load in one go and
+        // should not wait to be batched.
+        if (e.fresh)
+            e.still = settle_frames_;
+        else if (moved)
+            e.still = 0;
+        else if (e.batch < 0)
+            ++e.still;
+        e.fresh = false;
+        if (e.batch >= 0 || !e.drawable) continue;
+        if (e.still >= settle_frames_)
+            Insert(i);
+        else
+            dynamic_.push_back(i);
+    }
+
+    for (auto& batch : batches_) {
+        if (!batch->dirty) continue;
+        batch->dirty = false;
+        batch->bounds = Bounds{};
+        auto& instances = batch->buffer->instances;
+        instances.resize(batch->entries.size());
+        for (std::size_t k = 0; k < batch->entries.size(); ++k) {
+            const Entry& e = entries_[batch->entries[k]];
+            instances[k].model = e.model;
+            batch->bounds.Encapsulate(e.bounds);
+        }
+        batch->buffer->Changed();
+    }
+    RebuildGroups();
+}
+
+void RendererRegistry::RebuildGroups() {
+    dynamic_groups_.clear();
+    std::sort(dynamic_.begin(), dynamic_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const Entry& x = entries_[a];
+        const Entry& y = entries_[b];
+        return std::tie(x.mesh, x.material, x.layer, x.flags) < std::tie(y.mesh, y.material, y.layer, y.flags);
+    });
+    const Entry* previous = nullptr;
+    for (std::uint32_t idx : dynamic_) {
+        const Entry& e = entries_[idx];
+        if (!previous || previous->mesh != e.mesh || previous->material != e.material || previous->layer != e.layer ||
+            previous->flags != e.flags) {
+            DynamicGroup g;
+            g.mesh = e.renderer->mesh();
+            g.material = e.renderer->sharedMaterial();
+            g.layer = e.layer;
+            g.cast_shadows = e.flags & 1;
+            g.receive_shadows = e.flags & 2;
+            dynamic_groups_.push_back(std::move(g));
+        }
+        DynamicGroup& g = dynamic_groups_.back();
+        g.instances.push_back({e.model, 0xffffffffu});
+        g.bounds.Encapsulate(e.bounds);
+        previous = &e;
+    }
+}
+
+}  // namespace engine

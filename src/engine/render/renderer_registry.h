@@ -1,0 +1,102 @@
+// RendererRegistry: the enabled MeshRenderers of one engine, grouped for drawing.
+//
+// Renderers at rest are kept in batches keyed by (mesh, material, layer, shadow flags, spatial
+// chunk); each batch holds an instance buffer that changes only when a member joins, leaves or
+// moves, so a static map is uploaded once and then drawn with one call per batch. A renderer
+// whose pose changed leaves its batch and is drawn from per-frame groups (one per mesh,
+// material, layer and flags) until it has not moved for `settle_frames` frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/bounds.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+class RendererRegistry {
+public:
+    struct Group {
+        MeshPtr mesh;
+        MaterialPtr material;
+        int layer = 0;
+        bool cast_shadows = true;
+        bool receive_shadows = true;
+        Bounds bounds;  // of every instance, world space
+    };
+    struct Batch : Group {
+        std::shared_ptr<InstanceBuffer> buffer = std::make_shared<InstanceBuffer>();
+        std::vector<std::uint32_t> entries;  // registry slots
+        bool dirty = true;
+    };
+    struct DynamicGroup : Group {
+        std::vector<InstanceData> instances;
+    };
+
+    explicit RendererRegistry(float chunk_size = 32, int settle_frames = 30);
+
+    void Add(MeshRenderer& renderer);
+    void Remove(MeshRenderer& renderer);
+    std::size_t size() const { return entries_.size(); }
+
+    // Brings batches and groups up to date with the renderers' meshes, materials, layers,
+    // shadow flags and poses. Call once per frame before drawing.
+    void Update();
+
+    const std::vector<std::unique_ptr<Batch>>& batches() const { return batches_; }
+    const std::vector<DynamicGroup>& dynamicGroups() const { return dynamic_groups_; }
+    float chunkSize() const { return chunk_size_; }
+
+private:
+    struct Key {
+        const Mesh* mesh;
+        const Material* material;
+        int layer;
+        std::uint8_t flags;
+        int cx, cy, cz;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        MeshRenderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        std::uint64_t mesh_version = 0;
+        int layer = 0;
+        std::uint8_t flags = 0;  // 1 casts, 2 receives
+        std::uint64_t version = 0;
+        bool fresh = true;      // not looked at by Update yet
+        bool drawable = false;  // has a mesh with triangles and a material
+        math::Mat4 model = math::Mat4::Identity();
+        Bounds bounds;
+        int batch = -1;
+        std::uint32_t slot = 0;
+        int still = 0;  // frames without moving
+    };
+
+    Key KeyOf(const Entry& e) const;
+    void Insert(std::uint32_t index);
+    void Detach(std::uint32_t index);
+    void RemoveBatch(int batch);
+    void RebuildGroups();
+
+    float chunk_size_;
+    int settle_frames_;
+    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Batch>> batches_;
+    std::vector<Key> batch_keys_;  // parallel to batches_
+    std::unordered_map<Key, int, KeyHash> batch_index_;
+    std::vector<std::uint32_t> dynamic_;
+    std::vector<DynamicGroup> dynamic_groups_;
+};
+
+}  // namespace engine

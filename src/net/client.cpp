@@ -1,0 +1,830 @@
+#include "net/client.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "net/log.h"
+#include "net/stream_batch.h"
+
+namespace net {
+namespace {
+
+constexpr double kConnectTimeout = 5.0;
+constexpr double kSilenceTimeout = 10.0;
+constexpr double kPingInterval = 1.0;
+constexpr double kFastPingInterval = 0.2;  // the first few, to find the room's clock quickly
+constexpr int kFastPings = 5;
+constexpr std::size_t kMaxQueuedDatagrams = 256;
+
+bool Finite(math::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(math::Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+}  // namespace
+
+Client::Client(const Clock& clock, const Schema& schema) : clock_(clock), schema_(schema) {}
+
+Client::~Client() {
+    if (transport_) {
+        transport_->Disconnect();
+        transport_->Flush();
+    }
+}
+
+// ---- connection ----
+
+Status Client::Connect(std::unique_ptr<ClientTransport> transport, std::string game_version,
+                       Region region) {
+    if (offline_) return Error{"offline mode is on"};
+    if (state_ != State::Disconnected) return Error{"already connected"};
+    if (!transport) return Error{"no transport"};
+    transport_ = std::move(transport);
+    game_version_ = std::move(game_version);
+    region_ = region;
+    state_ = State::Connecting;
+    connect_started_ = last_receive_ = clock_.Now();
+    bye_cause_ = DisconnectCause::None;
+    queue_.clear();
+    datagrams_.clear();
+    return Ok{};
+}
+
+void Client::Disconnect() {
+    if (offline_) {
+        if (state_ == State::InRoom) ResetRoom();
+        state_ = State::InLobby;
+        Later([this] {
+            if (listener_) listener_->OnDisconnected(DisconnectCause::ClientRequest);
+        });
+        return;
+    }
+    if (!transport_ && state_ == State::Disconnected) return;
+    if (transport_) {
+        transport_->Disconnect();
+        transport_->Flush();
+        transport_.reset();
+    }
+    connect_fallback_ = nullptr;
+    state_ = State::Disconnected;
+    ResetRoom();
+    queue_.clear();
+    datagrams_.clear();
+    Later([this] {
+        if (listener_) listener_->OnDisconnected(DisconnectCause::ClientRequest);
+    });
+}
+
+Status Client::SetOfflineMode(bool offline) {
+    if (offline == offline_) return Ok{};
+    if (!offline_ && state_ != State::Disconnected) return Error{"disconnect before going offline"};
+    if (offline_) ResetRoom();
+    offline_ = offline;
+    state_ = offline ? State::InLobby : State::Disconnected;
+    return Ok{};
+}
+
+void Client::LostConnection(DisconnectCause cause) {
+    if (transport_) transport_.reset();
+    connect_fallback_ = nullptr;
+    state_ = State::Disconnected;
+    ResetRoom();
+    queue_.clear();
+    datagrams_.clear();
+    Logf(LogLevel::Info, "disconnected: {}", DisconnectCauseName(cause));
+    if (listener_) listener_->OnDisconnected(cause);
+}
+
+void Client::Send(const ClientMessage& message) {
+    if (transport_) transport_->Send(Channel::Reliable, Encode(message));
+}
+
+Status Client::SendChecked(const ClientMessage& message, bool send) {
+    std::vector<std::uint8_t> bytes = Encode(message);
+    // The server drops what it cannot decode within its bounds (and counts it against the
+    // sender), so refuse such a message here with a clear reason instead.
+    if (!DecodeClientMessage(bytes)) {
+        return Error{fmt::format("{} does not fit the wire limits (size, text, nesting, elements, "
+                                 "finite numbers)", MessageTypeName(TypeOf(message)))};
+    }
+    if (send && transport_) transport_->Send(Channel::Reliable, bytes);
+    return Ok{};
+}
+
+void Client::Service() {
+    const double now = clock_.Now();
+    while (!local_events_.empty()) {
+        auto event = std::move(local_events_.front());
+        local_events_.pop_front();
+        event();
+    }
+    if (transport_) {
+        events_.clear();
+        transport_->Poll(events_);
+        for (TransportEvent& e : events_) {
+            if (!transport_) break;
+            HandleEvent(e);
+        }
+    }
+    ProcessQueue();
+    if (!held_) {
+        while (!datagrams_.empty()) {
+            std::vector<std::uint8_t> d = std::move(datagrams_.front());
+            datagrams_.pop_front();
+            ApplyDatagram(d);
+        }
+    }
+    if (transport_) {
+        if (state_ == State::Connecting && now - connect_started_ > kConnectTimeout) {
+            if (connect_fallback_) {
+                auto retry = std::exchange(connect_fallback_, nullptr);
+                transport_ = retry();
+                connect_started_ = last_receive_ = now;
+                if (!transport_) LostConnection(DisconnectCause::ConnectFailed);
+            } else {
+                LostConnection(DisconnectCause::ConnectFailed);
+            }
+        } else if (state_ != State::Connecting && now - last_receive_ > kSilenceTimeout) {
+            LostConnection(DisconnectCause::Timeout);
+        } else if (state_ != State::Connecting && now >= next_ping_) {
+            Send(Ping{now});
+            ++pings_sent_;
+            next_ping_ = now + (pings_sent_ < kFastPings ? kFastPingInterval : kPingInterval);
+        }
+    }
+    FlushStreams();
+    if (transport_) transport_->Flush();
+}
+
+void Client::HandleEvent(TransportEvent& event) {
+    const double now = clock_.Now();
+    switch (event.kind) {
+        case TransportEvent::Kind::Connected:
+            if (state_ == State::Connecting) {
+                connect_fallback_ = nullptr;
+                Send(Hello{kProtocolVersion, game_version_, static_cast<std::uint8_t>(region_), nickname_});
+            }
+            return;
+        case TransportEvent::Kind::Disconnected:
+            if (state_ == State::Connecting && connect_fallback_) {
+                auto retry = std::exchange(connect_fallback_, nullptr);
+                transport_ = retry();
+                connect_started_ = last_receive_ = now;
+                if (!transport_) LostConnection(DisconnectCause::ConnectFailed);
+                return;
+            }
+            LostConnection(bye_cause_ != DisconnectCause::None ? bye_cause_
+                           : state_ == State::Connecting       ? DisconnectCause::ConnectFailed
+                                                               : DisconnectCause::ConnectionLost);
+            return;
+        case TransportEvent::Kind::Received: break;
+    }
+    last_receive_ = now;
+    if (event.channel == Channel::Unreliable) {
+        if (datagrams_.size() >= kMaxQueuedDatagrams) datagrams_.pop_front();
+        datagrams_.push_back(std::move(event.bytes));
+        return;
+    }
+    std::optional<ServerMessage> message = DecodeServerMessage(event.bytes);
+    if (!message) {
+        Logf(LogLevel::Warning, "dropped a malformed message from the server ({} bytes)", event.bytes.size());
+        return;
+    }
+    if (auto* pong = std::get_if<Pong>(&*message)) return On(*pong);
+    if (auto* bye = std::get_if<Bye>(&*message)) return On(*bye);
+    queue_.push_back(std::move(*message));
+}
+
+void Client::ProcessQueue() {
+    while (!queue_.empty() && !held_ && transport_) {
+        ServerMessage m = std::move(queue_.front());
+        queue_.pop_front();
+        Apply(m);
+    }
+}
+
+void Client::Apply(ServerMessage& message) {
+    std::visit([this](auto& m) { On(m); }, message);
+}
+
+// ---- what the server says ----
+
+void Client::On(Welcome& m) {
+    if (m.protocol != kProtocolVersion) LostConnection(DisconnectCause::ProtocolMismatch);
+}
+
+void Client::On(Bye& m) { bye_cause_ = m.cause; }
+
+void Client::On(LobbyJoined&) {
+    state_ = State::InLobby;
+    if (listener_) listener_->OnJoinedLobby();
+}
+
+void Client::On(net::RoomList& m) {
+    room_list_.clear();
+    for (RoomListEntry& e : m.rooms) {
+        room_list_.push_back({std::move(e.name), e.players, e.max_players, e.open, e.has_password,
+                              std::move(e.properties)});
+    }
+    if (listener_) listener_->OnRoomListUpdated(room_list_);
+}
+
+void Client::On(LobbyStats& m) {
+    statistics_.players = static_cast<int>(m.players);
+    statistics_.rooms = static_cast<int>(m.rooms);
+    if (listener_) listener_->OnLobbyStatisticsUpdated(statistics_);
+}
+
+void Client::On(RoomJoined& m) {
+    ResetRoom();
+    state_ = State::InRoom;
+    room_name_ = m.name;
+    actor_ = m.actor;
+    master_ = m.master;
+    max_players_ = m.max_players;
+    room_visible_ = m.visible;
+    room_open_ = m.open;
+    room_confirmed_ = std::move(m.properties);
+    for (PlayerInfo& p : m.players) {
+        player_confirmed_[p.actor] = p.properties;
+        players_.push_back({p.actor, p.nickname, std::move(p.properties), p.actor == actor_});
+    }
+    next_id_ = m.id_block;
+    block_end_ = m.id_block + kIdBlockSize;
+    time_.Seed(m.room_time + time_.round_trip() / 2, clock_.Now());
+    RebuildViews();
+    if (listener_) listener_->OnJoinedRoom();
+}
+
+void Client::On(JoinFailed& m) {
+    state_ = State::InLobby;
+    if (listener_) listener_->OnJoinFailed(m.create ? JoinOperation::Create : JoinOperation::Join, m.reason);
+}
+
+void Client::On(RoomLeft&) {
+    ResetRoom();
+    state_ = State::Leaving;  // the lobby follows
+    if (listener_) listener_->OnLeftRoom();
+}
+
+void Client::On(PlayerEntered& m) {
+    if (FindPlayer(m.player.actor)) return;
+    player_confirmed_[m.player.actor] = m.player.properties;
+    Player p{m.player.actor, m.player.nickname, m.player.properties, false};
+    auto at = std::lower_bound(players_.begin(), players_.end(), p.actor,
+                               [](const Player& a, ActorId b) { return a.actor < b; });
+    const ActorId actor = p.actor;
+    players_.insert(at, std::move(p));
+    RebuildViews();
+    if (listener_) listener_->OnPlayerEntered(*FindPlayer(actor));
+}
+
+void Client::On(PlayerLeft& m) {
+    auto it = std::find_if(players_.begin(), players_.end(), [&](const Player& p) { return p.actor == m.actor; });
+    if (it == players_.end()) return;
+    Player gone = std::move(*it);
+    players_.erase(it);
+    player_confirmed_.erase(m.actor);
+    if (listener_) listener_->OnPlayerLeft(gone);
+}
+
+void Client::On(MasterChanged& m) {
+    master_ = m.master;
+    if (const Player* p = FindPlayer(master_); p && listener_) listener_->OnMasterSwitched(*p);
+}
+
+void Client::On(NicknameChanged& m) {
+    Player* p = MutablePlayer(m.actor);
+    if (!p) return;
+    p->nickname = m.nickname;
+    if (m.actor == actor_) nickname_ = m.nickname;
+    if (listener_) listener_->OnPlayerNicknameChanged(*p);
+}
+
+void Client::On(PropertiesChanged& m) { ConfirmProperties(m); }
+
+void Client::On(PropertiesRefused& m) {
+    auto it = std::find_if(pending_.begin(), pending_.end(),
+                           [&](const PendingWrite& w) { return w.request == m.request; });
+    if (it != pending_.end()) pending_.erase(it);
+    RebuildViews();
+    Logf(LogLevel::Warning, "the server refused a {} property write: {}", m.player ? "player" : "room",
+         RefusalReasonName(m.reason));
+    if (listener_) listener_->OnPropertiesRefused(m.player, m.reason);
+}
+
+void Client::On(RoomFlagsChanged& m) {
+    room_visible_ = m.visible;
+    room_open_ = m.open;
+}
+
+void Client::On(ObjectCreated& m) {
+    NetworkObject o{m.id, m.path, m.position, m.rotation, m.group, m.owner, m.creator, m.room_object, std::move(m.data)};
+    objects_[m.id] = o;
+    if (listener_) listener_->OnObjectCreated(o);
+    for (const StreamState& s : m.streams) {
+        slots_[s.slot] = {m.id, s.component};
+        DeliverStream(m.id, s.component, s.payload, 0, false);
+    }
+}
+
+void Client::On(ObjectRefused& m) {
+    objects_.erase(m.id);
+    Logf(LogLevel::Warning, "the server refused object {}: {}", m.id, RefusalReasonName(m.reason));
+    if (listener_) listener_->OnInstantiateRefused(m.id, m.reason);
+}
+
+void Client::On(ObjectDestroyed& m) {
+    if (!objects_.erase(m.id)) return;
+    std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == m.id; });
+    std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == m.id; });
+    std::erase_if(own_slots_, [&](const auto& e) { return e.first.first == m.id; });
+    if (listener_) listener_->OnObjectDestroyed(m.id, m.sender);
+}
+
+void Client::On(OwnerChanged& m) {
+    auto it = objects_.find(m.id);
+    if (it == objects_.end()) return;
+    it->second.owner = m.owner;
+    if (listener_) listener_->OnOwnerChanged(it->second, m.previous);
+}
+
+void Client::On(OwnershipRefused& m) {
+    if (listener_) listener_->OnOwnershipRefused(m.id, m.owner);
+}
+
+void Client::On(CallEvent& m) {
+    if (!IsSceneObjectId(m.id) && !objects_.count(m.id)) return;  // gone: dropped quietly
+    RemoteCall call{m.id, std::move(m.name), std::move(m.args), m.sender};
+    if (listener_) listener_->OnRemoteCall(call);
+}
+
+void Client::On(Pong& m) {
+    if ((state_ == State::InRoom || state_ == State::Joining) && m.client_time > room_request_sent_) {
+        time_.AddSample(m.client_time, m.room_time, clock_.Now());
+    }
+}
+
+void Client::On(IdBlock& m) {
+    id_blocks_.push_back(m.base);
+    block_requested_ = false;
+}
+
+void Client::On(StreamSlot& m) {
+    slots_[m.slot] = {m.id, m.component};
+    std::erase_if(own_slots_, [&](const auto& e) { return e.second == m.slot; });
+    own_slots_[{m.id, m.component}] = m.slot;
+}
+
+void Client::On(Refused& m) {
+    Logf(LogLevel::Warning, "the server refused {}: {}", MessageTypeName(m.message), RefusalReasonName(m.reason));
+    if (listener_) listener_->OnRequestRefused(m.message, m.reason);
+}
+
+// ---- streams ----
+
+void Client::ApplyDatagram(std::span<const std::uint8_t> datagram) {
+    if (state_ != State::InRoom) return;
+    std::optional<StreamBatch> batch = DecodeStreamBatch(datagram);
+    if (!batch || !batch->from_server) return;
+    for (const StreamEntry& e : batch->entries) {
+        ObjectId id = e.id;
+        std::uint8_t component = e.component;
+        if (e.full_key) {
+            slots_[e.slot] = {id, component};
+        } else {
+            auto it = slots_.find(e.slot);
+            if (it == slots_.end()) continue;  // its announcement is still on the way
+            id = it->second.first;
+            component = it->second.second;
+        }
+        DeliverStream(id, component, e.payload, batch->sequence, true);
+    }
+}
+
+void Client::DeliverStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload,
+                           std::uint16_t sequence, bool sequenced) {
+    auto object = objects_.find(id);
+    if (object == objects_.end()) return;
+    ObjectStreams& record = stream_received_[{id, component}];
+    if (sequenced) {
+        if (record.received && !SequenceNewer(sequence, record.last_sequence)) return;  // older
+        record.received = true;
+        record.last_sequence = sequence;
+    }
+    if (listener_) listener_->OnStreamState({id, component, payload, object->second.owner});
+}
+
+void Client::FlushStreams() {
+    if (outgoing_streams_.empty()) return;
+    if (!transport_ || state_ != State::InRoom) {
+        outgoing_streams_.clear();
+        return;
+    }
+    std::vector<StreamEntry> entries;
+    entries.reserve(outgoing_streams_.size());
+    for (const auto& [key, payload] : outgoing_streams_) {
+        if (!IsMine(key.first)) continue;
+        StreamEntry e;
+        e.id = key.first;
+        e.component = key.second;
+        e.payload = payload;
+        auto slot = own_slots_.find(key);
+        if (slot != own_slots_.end()) e.slot = slot->second;
+        else e.full_key = true;
+        entries.push_back(e);
+    }
+    EncodeStreamBatches(false, stream_sequence_, entries, [this](std::span<const std::uint8_t> d) {
+        transport_->Send(Channel::Unreliable, d);
+    });
+    outgoing_streams_.clear();
+}
+
+Status Client::SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload) {
+    if (!InRoom()) return Error{"not in a room"};
+    if (!objects_.count(id) || !IsMine(id)) return Error{"streams come only from the object's owner"};
+    if (payload.size() > kMaxStreamPayload) return Error{"stream payload too large"};
+    if (offline_) return Ok{};  // nobody to tell
+    outgoing_streams_[{id, component}].assign(payload.begin(), payload.end());
+    return Ok{};
+}
+
+// ---- lobby and rooms ----
+
+void Client::ResetRoom() {
+    room_name_.clear();
+    max_players_ = 0;
+    room_visible_ = room_open_ = true;
+    actor_ = master_ = 0;
+    players_.clear();
+    player_confirmed_.clear();
+    room_confirmed_.clear();
+    room_view_.clear();
+    pending_.clear();
+    objects_.clear();
+    stream_received_.clear();
+    id_blocks_.clear();
+    next_id_ = block_end_ = 0;
+    block_requested_ = false;
+    slots_.clear();
+    own_slots_.clear();
+    outgoing_streams_.clear();
+}
+
+void Client::EnterOfflineRoom(const std::string& name, const RoomOptions& options) {
+    ResetRoom();
+    state_ = State::InRoom;
+    room_name_ = name.empty() ? "Offline" : name;
+    max_players_ = 1;
+    room_visible_ = options.visible;
+    room_open_ = options.open;
+    actor_ = master_ = 1;
+    for (const auto& [key, value] : options.properties) {
+        if (key != schema_.PasswordKey()) room_confirmed_[key] = value;
+    }
+    players_.push_back({actor_, nickname_, {}, true});
+    player_confirmed_[actor_] = {};
+    next_id_ = kIdBlockSize;
+    block_end_ = 2 * kIdBlockSize;
+    offline_started_ = clock_.Now();
+    RebuildViews();
+    Later([this] {
+        if (listener_) listener_->OnJoinedRoom();
+    });
+}
+
+Status Client::CreateRoom(const std::string& name, const RoomOptions& options) {
+    for (const auto& [key, value] : options.properties) {
+        if (key != schema_.PasswordKey() && (value.is_null() || !schema_.AcceptsProperty(Schema::Table::Room, key, value))) {
+            return Error{fmt::format("room property \"{}\" ({}) is not in the schema", key, ValueTypeName(value.type()))};
+        }
+    }
+    if (offline_) {
+        EnterOfflineRoom(name, options);
+        return Ok{};
+    }
+    if (state_ != State::InLobby) return Error{"not in the lobby"};
+    net::CreateRoom m;
+    m.name = name;
+    m.max_players = static_cast<std::uint16_t>(std::clamp(options.max_players, 0, 65535));
+    m.visible = options.visible;
+    m.open = options.open;
+    m.properties = options.properties;
+    m.lobby_keys = options.lobby_keys;
+    m.password = options.password;
+    Status sent = SendChecked(m);
+    if (!sent) return sent;
+    state_ = State::Joining;
+    room_request_sent_ = clock_.Now();
+    time_.Reset();
+    return Ok{};
+}
+
+Status Client::JoinRoom(const std::string& name, const std::string& password) {
+    if (offline_) {
+        EnterOfflineRoom(name, {});
+        return Ok{};
+    }
+    if (state_ != State::InLobby) return Error{"not in the lobby"};
+    Status sent = SendChecked(net::JoinRoom{name, password});
+    if (!sent) return sent;
+    state_ = State::Joining;
+    room_request_sent_ = clock_.Now();
+    time_.Reset();
+    return Ok{};
+}
+
+Status Client::LeaveRoom() {
+    if (state_ != State::InRoom) return Error{"not in a room"};
+    if (offline_) {
+        ResetRoom();
+        state_ = State::InLobby;
+        Later([this] {
+            if (listener_) listener_->OnLeftRoom();
+        });
+        return Ok{};
+    }
+    Send(net::LeaveRoom{});
+    state_ = State::Leaving;
+    return Ok{};
+}
+
+// ---- players ----
+
+const Player* Client::FindPlayer(ActorId actor) const {
+    for (const Player& p : players_) {
+        if (p.actor == actor) return &p;
+    }
+    return nullptr;
+}
+
+Player* Client::MutablePlayer(ActorId actor) {
+    return const_cast<Player*>(FindPlayer(actor));
+}
+
+void Client::SetNickname(std::string nickname) {
+    nickname_ = SanitiseNickname(nickname);
+    if (Player* local = MutablePlayer(actor_)) local->nickname = nickname_;
+    if (!offline_ && (state_ == State::InLobby || state_ == State::InRoom)) Send(net::SetNickname{nickname_});
+}
+
+Status Client::SetRoomVisible(bool visible) {
+    if (!IsMasterClient()) return Error{"only the master client hides or shows the room"};
+    room_visible_ = visible;
+    if (!offline_) Send(SetRoomFlags{visible, std::nullopt});
+    return Ok{};
+}
+
+Status Client::SetRoomOpen(bool open) {
+    if (!IsMasterClient()) return Error{"only the master client opens or closes the room"};
+    room_open_ = open;
+    if (!offline_) Send(SetRoomFlags{std::nullopt, open});
+    return Ok{};
+}
+
+Status Client::SetMasterClient(ActorId actor) {
+    if (!IsMasterClient()) return Error{"only the master client names a new master"};
+    if (!FindPlayer(actor)) return Error{"no such player"};
+    if (!offline_) Send(SetMaster{actor});
+    return Ok{};
+}
+
+Status Client::CloseConnection(ActorId actor) {
+    if (!IsMasterClient()) return Error{"only the master client closes connections"};
+    if (actor == actor_ || !FindPlayer(actor)) return Error{"no such other player"};
+    Send(Kick{actor});
+    return Ok{};
+}
+
+// ---- properties ----
+
+Status Client::WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected) {
+    if (!InRoom()) return Error{"not in a room"};
+    const Schema::Table table = player ? Schema::Table::Player : Schema::Table::Room;
+    for (const auto& [key, value] : set) {
+        if ((!player && key == schema_.PasswordKey()) || !schema_.AcceptsProperty(table, key, value)) {
+            return Error{fmt::format("property \"{}\" ({}) is not in the schema", key, ValueTypeName(value.type()))};
+        }
+    }
+    for (const auto& [key, delta] : add) {
+        if (!schema_.AcceptsAdd(table, key, delta)) {
+            return Error{fmt::format("property \"{}\" cannot take an add of {}", key, ValueTypeName(delta.type()))};
+        }
+    }
+    for (const auto& [key, value] : expected) {
+        if (!schema_.HasProperty(table, key)) return Error{fmt::format("property \"{}\" is not in the schema", key)};
+    }
+    SetProperties m{player, next_request_++, set, add, expected};
+    Status sent = SendChecked(m, !offline_);
+    if (!sent) return sent;
+    if (offline_) {
+        ValueMap& confirmed = player ? player_confirmed_[actor_] : room_confirmed_;
+        for (const auto& [key, value] : expected) {
+            auto it = confirmed.find(key);
+            if (value.is_null() ? it != confirmed.end() : (it == confirmed.end() || it->second != value)) {
+                Later([this, player] {
+                    if (listener_) listener_->OnPropertiesRefused(player, RefusalReason::Conflict);
+                });
+                return Ok{};
+            }
+        }
+        PropertiesChanged change;
+        change.player = player ? actor_ : 0;
+        change.sender = actor_;
+        for (const auto& [key, value] : set) {
+            if (value.is_null()) confirmed.erase(key);
+            else confirmed[key] = value;
+            change.changed[key] = value;
+        }
+        for (const auto& [key, delta] : add) {
+            Value v = confirmed.count(key) ? confirmed[key] : Value();
+            if (!AddInPlace(v, delta)) return Error{fmt::format("property \"{}\" holds another type", key)};
+            confirmed[key] = v;
+            change.changed[key] = v;
+        }
+        RebuildViews();
+        Later([this, change = std::move(change)] {
+            if (!listener_) return;
+            if (change.player == 0) listener_->OnRoomPropertiesChanged(change.changed);
+            else if (const Player* p = FindPlayer(change.player)) listener_->OnPlayerPropertiesChanged(*p, change.changed);
+        });
+        return Ok{};
+    }
+    pending_.push_back({m.request, player, set, add});
+    RebuildViews();
+    return Ok{};
+}
+
+Status Client::SetRoomProperties(const ValueMap& set, const ValueMap& expected) {
+    return WriteProperties(false, set, {}, expected);
+}
+
+Status Client::AddRoomProperty(const std::string& key, const Value& delta) {
+    return WriteProperties(false, {}, {{key, delta}}, {});
+}
+
+Status Client::SetLocalPlayerProperties(const ValueMap& set, const ValueMap& expected) {
+    return WriteProperties(true, set, {}, expected);
+}
+
+Status Client::AddLocalPlayerProperty(const std::string& key, const Value& delta) {
+    return WriteProperties(true, {}, {{key, delta}}, {});
+}
+
+void Client::ConfirmProperties(const PropertiesChanged& m) {
+    ValueMap* table = nullptr;
+    if (m.player == 0) {
+        table = &room_confirmed_;
+    } else if (FindPlayer(m.player)) {
+        table = &player_confirmed_[m.player];
+    }
+    if (!table) return;
+    for (const auto& [key, value] : m.changed) {
+        if (value.is_null()) table->erase(key);
+        else (*table)[key] = value;
+    }
+    if (m.sender == actor_) {
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const PendingWrite& w) { return w.request == m.request; });
+        if (it != pending_.end()) pending_.erase(it);
+    }
+    RebuildViews();
+    if (!listener_) return;
+    if (m.player == 0) listener_->OnRoomPropertiesChanged(m.changed);
+    else if (const Player* p = FindPlayer(m.player)) listener_->OnPlayerPropertiesChanged(*p, m.changed);
+}
+
+void Client::RebuildViews() {
+    room_view_ = room_confirmed_;
+    for (Player& p : players_) p.properties = player_confirmed_[p.actor];
+    Player* local = MutablePlayer(actor_);
+    // Writes not yet confirmed show on top of the confirmed tables, in the order they were made.
+    for (const PendingWrite& w : pending_) {
+        ValueMap* view = w.player ? (local ? &local->properties : nullptr) : &room_view_;
+        if (!view) continue;
+        for (const auto& [key, value] : w.set) {
+            if (value.is_null()) view->erase(key);
+            else (*view)[key] = value;
+        }
+        for (const auto& [key, delta] : w.add) {
+            Value v = view->count(key) ? (*view)[key] : Value();
+            if (AddInPlace(v, delta)) (*view)[key] = v;
+        }
+    }
+}
+
+// ---- objects ----
+
+ObjectId Client::NextObjectId() {
+    if (next_id_ == block_end_) {
+        if (offline_) {
+            block_end_ = next_id_ + kIdBlockSize;
+        } else if (!id_blocks_.empty()) {
+            next_id_ = id_blocks_.front();
+            block_end_ = next_id_ + kIdBlockSize;
+            id_blocks_.pop_front();
+        } else {
+            return 0;
+        }
+    }
+    const ObjectId id = next_id_++;
+    // Ask for the next block early, so that creation never waits for the server.
+    const std::size_t left = (block_end_ - next_id_) + id_blocks_.size() * kIdBlockSize;
+    if (!offline_ && !block_requested_ && left < kIdBlockSize / 2) {
+        Send(RequestIdBlock{});
+        block_requested_ = true;
+    }
+    return id;
+}
+
+Result<ObjectId> Client::Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
+                                     std::uint8_t group, ValueArray data, bool room_object) {
+    if (!InRoom()) return Error{"not in a room"};
+    if (!schema_.AcceptsObjectPath(path)) return Error{fmt::format("\"{}\" is not a network resource path", path)};
+    if (room_object && !IsMasterClient()) return Error{"only the master client creates room objects"};
+    if (!Finite(position) || !Finite(rotation)) return Error{"position and rotation must be finite"};
+    const ObjectId id = NextObjectId();
+    if (id == 0) return Error{"no object ids left; the next block is on its way"};
+    net::Instantiate m{id, path, position, rotation, group, room_object, data};
+    Status sent = SendChecked(m, !offline_);
+    if (!sent) return sent.error();
+    objects_[id] = {id, path, position, rotation, group, room_object ? 0 : actor_, actor_, room_object, std::move(data)};
+    return id;
+}
+
+Status Client::Destroy(ObjectId id) {
+    auto it = objects_.find(id);
+    if (it == objects_.end()) return Error{"no such object"};
+    if (!IsMine(id)) return Error{"only the owner destroys an object"};
+    objects_.erase(it);
+    std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == id; });
+    std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == id; });
+    std::erase_if(own_slots_, [&](const auto& e) { return e.first.first == id; });
+    if (!offline_) Send(net::Destroy{id});
+    return Ok{};
+}
+
+Status Client::RequestOwnership(ObjectId id) {
+    auto it = objects_.find(id);
+    if (it == objects_.end()) return Error{"no such object"};
+    if (!schema_.IsTransferable(it->second.path)) return Error{fmt::format("\"{}\" does not change hands", it->second.path)};
+    if (it->second.owner == actor_) return Ok{};
+    if (offline_) {
+        const ActorId previous = it->second.owner;
+        it->second.owner = actor_;
+        Later([this, id, previous] {
+            auto o = objects_.find(id);
+            if (o != objects_.end() && listener_) listener_->OnOwnerChanged(o->second, previous);
+        });
+        return Ok{};
+    }
+    Send(net::RequestOwnership{id, it->second.owner});
+    return Ok{};
+}
+
+const NetworkObject* Client::FindObject(ObjectId id) const {
+    auto it = objects_.find(id);
+    return it == objects_.end() ? nullptr : &it->second;
+}
+
+bool Client::IsMine(ObjectId id) const {
+    if (!InRoom()) return false;
+    if (IsSceneObjectId(id)) return IsMasterClient();
+    auto it = objects_.find(id);
+    if (it == objects_.end()) return false;
+    return it->second.owner == actor_ || (it->second.owner == 0 && IsMasterClient());
+}
+
+// ---- calls ----
+
+void Client::RunLocally(const RemoteCall& call) {
+    if (listener_) listener_->OnRemoteCall(call);
+}
+
+Status Client::Call(ObjectId id, const std::string& name, Target target, ValueArray args, ActorId target_actor) {
+    if (!InRoom()) return Error{"not in a room"};
+    if (!schema_.MatchesCall(name, args)) {
+        return Error{fmt::format("call \"{}\" with {} arguments does not match the schema", name, args.size())};
+    }
+    if (!IsSceneObjectId(id) && !objects_.count(id)) return Error{"no such object"};
+    net::Call m{id, name, target, target_actor, std::move(args)};
+    const bool local = target == Target::All || target == Target::AllBuffered ||
+                       (target == Target::MasterClient && IsMasterClient()) ||
+                       (target == Target::Player && target_actor == actor_);
+    const bool remote = !offline_ && !(target == Target::MasterClient && IsMasterClient()) &&
+                        !(target == Target::Player && target_actor == actor_);
+    Status sent = SendChecked(m, remote);
+    if (!sent) return sent;
+    if (local) RunLocally({id, m.name, std::move(m.args), actor_});
+    return Ok{};
+}
+
+// ---- time ----
+
+double Client::Time() {
+    const double now = clock_.Now();
+    if (offline_) return state_ == State::InRoom ? now - offline_started_ : 0;
+    return time_.Time(now);
+}
+
+}  // namespace net

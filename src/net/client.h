@@ -1,0 +1,278 @@
+// Client: the multiplayer client library the game calls. One instance per process talks to one
+// room server through a ClientTransport (ENet, or loopback in tests), or plays in offline mode:
+// a one-actor room inside the process where the local client is the master, calls to all, to
+// the master and buffered calls run locally, calls to others go nowhere, and time comes from
+// the local clock.
+//
+// Nothing happens behind the game's back: Service() (once a frame, from the game loop) receives,
+// applies and dispatches to the listener, and sends what was queued. Writes to properties show
+// in the local copy at once and are confirmed by the server later; the server may refuse them,
+// and then the local copy reverts.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/client_types.h"
+#include "net/clock.h"
+#include "net/network_time.h"
+#include "net/protocol.h"
+#include "net/region.h"
+#include "net/result.h"
+#include "net/schema.h"
+#include "net/transport.h"
+
+namespace net {
+
+class Client {
+public:
+    enum class State { Disconnected, Connecting, InLobby, Joining, InRoom, Leaving };
+
+    // clock and schema must outlive the client.
+    Client(const Clock& clock, const Schema& schema);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void SetListener(ClientListener* listener) { listener_ = listener; }
+
+    // ---- connection ----
+
+    // Connects through the given transport; the client enters the lobby by itself once the
+    // server has accepted the hello (OnJoinedLobby). Clients with different game version
+    // strings never see each other's rooms.
+    Status Connect(std::unique_ptr<ClientTransport> transport, std::string game_version,
+                   Region region);
+    // Connects over ENet to the region's address in the table. When that address is on this
+    // machine and nothing answers there, starts the room server in this process (LocalServer)
+    // and connects to it, so online play works with no setup.
+    Status ConnectToRegion(Region region, std::string game_version,
+                           const RegionTable& regions = RegionTable::Default());
+    // Leaves the room and the server; OnDisconnected(ClientRequest) follows in Service().
+    void Disconnect();
+
+    // Offline mode can be switched only while disconnected.
+    Status SetOfflineMode(bool offline);
+    bool offline_mode() const { return offline_; }
+
+    State state() const { return state_; }
+    bool IsConnected() const {
+        return offline_ || (state_ != State::Disconnected && state_ != State::Connecting);
+    }
+    bool InLobby() const { return state_ == State::InLobby; }
+    bool InRoom() const { return state_ == State::InRoom; }
+    const std::string& game_version() const { return game_version_; }
+
+    // Receives, applies and dispatches what arrived, runs the timers, sends what was queued.
+    void Service();
+
+    // While held, room events that arrive are kept in order and dispatched once released
+    // (a scene is loading and its objects cannot take events yet). Pongs still update the time.
+    void SetDispatchHeld(bool held) { held_ = held; }
+    bool dispatch_held() const { return held_; }
+
+    // ---- lobby ----
+
+    const std::vector<RoomInfo>& RoomList() const { return room_list_; }
+    const LobbyStatistics& Statistics() const { return statistics_; }
+
+    // Create a room (with a unique name; "" lets the server pick one) or join one by name with
+    // the typed password. Outcome: OnJoinedRoom, or OnJoinFailed with the reason.
+    Status CreateRoom(const std::string& name, const RoomOptions& options);
+    Status JoinRoom(const std::string& name, const std::string& password = {});
+    // Outcome: OnLeftRoom, then OnJoinedLobby again (online).
+    Status LeaveRoom();
+
+    // ---- room and players ----
+
+    const std::string& RoomName() const { return room_name_; }
+    int MaxPlayers() const { return max_players_; }
+    bool RoomVisible() const { return room_visible_; }
+    bool RoomOpen() const { return room_open_; }
+    ActorId LocalActor() const { return actor_; }
+    const Player* LocalPlayer() const { return FindPlayer(actor_); }
+    // In actor order, the local player included.
+    const std::vector<Player>& Players() const { return players_; }
+    const Player* FindPlayer(ActorId actor) const;
+    ActorId MasterActor() const { return master_; }
+    bool IsMasterClient() const { return InRoom() && master_ == actor_; }
+
+    // The nickname travels with the hello and is sanitised by the server (no '<' or '>', at most
+    // 24 characters); a change in a room reaches every player.
+    void SetNickname(std::string nickname);
+    const std::string& Nickname() const { return nickname_; }
+
+    // Master only; the server checks. Hiding a room removes it from the lobby's list.
+    Status SetRoomVisible(bool visible);
+    Status SetRoomOpen(bool open);
+    Status SetMasterClient(ActorId actor);
+    // Closes another player's connection (a kick); master only.
+    Status CloseConnection(ActorId actor);
+
+    // ---- properties ----
+
+    const ValueMap& RoomProperties() const { return room_view_; }
+    // Merge: the given keys replace, the others stay, null removes. With expected, the write is
+    // applied only if every expected key holds that value (null: absent) on the server.
+    Status SetRoomProperties(const ValueMap& set, const ValueMap& expected = {});
+    // Atomic add on the server: two clients adding 1 at once both count.
+    Status AddRoomProperty(const std::string& key, const Value& delta);
+    // Only the local player's own table can be written.
+    Status SetLocalPlayerProperties(const ValueMap& set, const ValueMap& expected = {});
+    Status AddLocalPlayerProperty(const std::string& key, const Value& delta);
+
+    // ---- network objects ----
+
+    // Creates an object at once and returns its id; the others learn of it through the server.
+    // room_object: owned by the room and kept when its creator leaves; master only.
+    Result<ObjectId> Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
+                                 std::uint8_t group = 0, ValueArray data = {},
+                                 bool room_object = false);
+    // Owner only (the master for room objects).
+    Status Destroy(ObjectId id);
+    // Asks the server for ownership; granted when this client names the current owner first.
+    // Outcome: OnOwnerChanged, or OnOwnershipRefused.
+    Status RequestOwnership(ObjectId id);
+    const NetworkObject* FindObject(ObjectId id) const;
+    const std::map<ObjectId, NetworkObject>& Objects() const { return objects_; }
+    // True when this client controls the object: it owns it, or it is the master and the room
+    // owns it. Scene objects (ids below kIdBlockSize) are controlled by the master.
+    bool IsMine(ObjectId id) const;
+
+    // ---- remote calls and streams ----
+
+    // Calls name on the object with the arguments; name and argument types must match the
+    // schema. target_actor is used with Target::Player only.
+    Status Call(ObjectId id, const std::string& name, Target target, ValueArray args = {},
+                ActorId target_actor = 0);
+    // Queues the latest state of one component of an object this client controls; sent with
+    // the next Service(), one datagram per flush, latest wins.
+    Status SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload);
+
+    // ---- time ----
+
+    // Seconds since the room was created, in step with the server; monotonic.
+    double Time();
+    double RoundTripTime() const { return time_.round_trip(); }
+
+private:
+    struct PendingWrite {
+        std::uint32_t request = 0;
+        bool player = false;
+        ValueMap set;
+        ValueMap add;
+    };
+    struct ObjectStreams {
+        std::uint16_t last_sequence = 0;
+        bool received = false;
+    };
+
+    void Send(const ClientMessage& message);
+    void HandleEvent(TransportEvent& event);
+    void ProcessQueue();
+    void Apply(ServerMessage& message);
+    void On(Welcome& m);
+    void On(Bye& m);
+    void On(LobbyJoined& m);
+    void On(net::RoomList& m);
+    void On(LobbyStats& m);
+    void On(RoomJoined& m);
+    void On(JoinFailed& m);
+    void On(RoomLeft& m);
+    void On(PlayerEntered& m);
+    void On(PlayerLeft& m);
+    void On(MasterChanged& m);
+    void On(NicknameChanged& m);
+    void On(PropertiesChanged& m);
+    void On(PropertiesRefused& m);
+    void On(RoomFlagsChanged& m);
+    void On(ObjectCreated& m);
+    void On(ObjectRefused& m);
+    void On(ObjectDestroyed& m);
+    void On(OwnerChanged& m);
+    void On(OwnershipRefused& m);
+    void On(CallEvent& m);
+    void On(Pong& m);
+    void On(IdBlock& m);
+    void On(StreamSlot& m);
+    void On(Refused& m);
+    // Encodes and checks the message against the decoder's bounds; sends it when send is true.
+    Status SendChecked(const ClientMessage& message, bool send = true);
+    void ApplyDatagram(std::span<const std::uint8_t> datagram);
+    void DeliverStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload,
+                       std::uint16_t sequence, bool sequenced);
+    void FlushStreams();
+    void LostConnection(DisconnectCause cause);
+    void ResetRoom();
+    Status WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected);
+    void ConfirmProperties(const PropertiesChanged& m);
+    void RebuildViews();
+    Player* MutablePlayer(ActorId actor);
+    ObjectId NextObjectId();
+    void EnterOfflineRoom(const std::string& name, const RoomOptions& options);
+    void RunLocally(const RemoteCall& call);
+    void Later(std::function<void()> event) { local_events_.push_back(std::move(event)); }
+
+    const Clock& clock_;
+    const Schema& schema_;
+    ClientListener* listener_ = nullptr;
+    std::unique_ptr<ClientTransport> transport_;
+    std::function<std::unique_ptr<ClientTransport>()> connect_fallback_;
+
+    State state_ = State::Disconnected;
+    bool offline_ = false;
+    bool held_ = false;
+    std::string game_version_;
+    Region region_ = Region::eu;
+    std::string nickname_;
+    DisconnectCause bye_cause_ = DisconnectCause::None;
+    double connect_started_ = 0;
+    double last_receive_ = 0;
+    double next_ping_ = 0;
+    int pings_sent_ = 0;
+    double room_request_sent_ = 0;
+
+    std::vector<TransportEvent> events_;
+    std::deque<ServerMessage> queue_;
+    std::deque<std::vector<std::uint8_t>> datagrams_;
+    std::deque<std::function<void()>> local_events_;
+
+    std::vector<RoomInfo> room_list_;
+    LobbyStatistics statistics_;
+
+    std::string room_name_;
+    int max_players_ = 0;
+    bool room_visible_ = true;
+    bool room_open_ = true;
+    ActorId actor_ = 0;
+    ActorId master_ = 0;
+    std::vector<Player> players_;
+    std::unordered_map<ActorId, ValueMap> player_confirmed_;
+    ValueMap room_confirmed_;
+    ValueMap room_view_;
+    std::deque<PendingWrite> pending_;
+    std::uint32_t next_request_ = 1;
+    double offline_started_ = 0;
+
+    std::map<ObjectId, NetworkObject> objects_;
+    std::map<std::pair<ObjectId, std::uint8_t>, ObjectStreams> stream_received_;
+    std::deque<ObjectId> id_blocks_;
+    ObjectId next_id_ = 0;
+    ObjectId block_end_ = 0;
+    bool block_requested_ = false;
+    std::unordered_map<std::uint16_t, std::pair<ObjectId, std::uint8_t>> slots_;
+    std::map<std::pair<ObjectId, std::uint8_t>, std::uint16_t> own_slots_;
+    std::map<std::pair<ObjectId, std::uint8_t>, std::vector<std::uint8_t>> outgoing_streams_;
+    std::uint16_t stream_sequence_ = 0;
+
+    NetworkTime time_;
+};
+
+}  // namespace net

@@ -1,0 +1,30 @@
+// The ENet side of the client: connecting to a region, with the local-server fallback.
+#include "net/client.h"
+#include "net/embedded_server.h"
+#include "net/enet_client_transport.h"
+#include "net/log.h"
+
+namespace net {
+
+Status Client::ConnectToRegion(Region region, std::string game_version, const RegionTable& regions) {
+    const ServerAddress address = regions.Find(region);
+    const bool local = IsLocalAddress(address.host);
+    // On this machine an answer comes within milliseconds; wait briefly before hosting here.
+    auto transport = EnetClientTransport::Connect(address, local ? 1.0 : 5.0);
+    if (!transport) return transport.error();
+    Status connected = Connect(std::move(*transport), std::move(game_version), region);
+    if (!connected) return connected;
+    if (local) {
+        connect_fallback_ = [this, address]() -> std::unique_ptr<ClientTransport> {
+            // When the port is taken, some other process serves it: try again either way.
+            Status started = EnsureLocalServer(address, schema_);
+            if (!started) Logf(LogLevel::Info, "local server not started: {}", started.error().message);
+            auto retry = EnetClientTransport::Connect(address, 3.0);
+            if (!retry) return nullptr;
+            return std::move(*retry);
+        };
+    }
+    return Ok{};
+}
+
+}  // namespace net

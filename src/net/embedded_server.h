@@ -1,0 +1,51 @@
+// EmbeddedServer: an ENet room server on its own thread inside the calling process (a client
+// hosting locally, tests, benchmarks). LocalServer keeps one such server per process for the
+// client's "start the server here when nothing answers on this machine" fallback.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "net/enet_server_host.h"
+#include "net/region.h"
+#include "net/result.h"
+#include "net/schema.h"
+
+namespace net {
+
+class EmbeddedServer {
+public:
+    // Opens the host on the calling thread (so that errors come back here) and starts serving
+    // on a new thread. The schema must outlive the server.
+    static Result<std::unique_ptr<EmbeddedServer>> Start(const EnetServerHost::Options& options,
+                                                         const Schema& schema);
+    // Stops the thread; clients get a clean goodbye.
+    ~EmbeddedServer();
+
+    std::uint16_t port() const { return port_; }
+    // CPU time the server thread has used so far, in seconds.
+    double cpu_seconds() const { return cpu_seconds_.load(std::memory_order_relaxed); }
+    // Statistics of the core, copied by the server thread about every 100 ms.
+    ServerStats stats() const;
+
+private:
+    EmbeddedServer() = default;
+
+    std::unique_ptr<EnetServerHost> host_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> cpu_seconds_{0};
+    std::uint16_t port_ = 0;
+    mutable std::atomic<std::uint64_t> relayed_{0};
+    mutable std::atomic<std::uint64_t> received_{0};
+    mutable std::atomic<std::uint64_t> malformed_{0};
+};
+
+// Starts the process-wide local server at address (bound to that address) unless it runs
+// already. Fails when the port is taken, which usually means another server answers there.
+Status EnsureLocalServer(const ServerAddress& address, const Schema& schema);
+// Stops the process-wide local server, if any.
+void StopLocalServer();
+
+}  // namespace net

@@ -1,0 +1,63 @@
+// EnetServerHost: a ServerCore on an ENet host. Channel 0 is reliable and ordered, channel 1
+// unreliable (unsequenced; the stream batches carry their own sequence numbers). The host is not
+// thread-safe: create, service and destroy it on one thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/clock.h"
+#include "net/enet_library.h"
+#include "net/result.h"
+#include "net/schema.h"
+#include "net/server_core.h"
+#include "net/server_limits.h"
+
+typedef struct _ENetHost ENetHost;
+
+namespace net {
+
+class EnetServerHost {
+public:
+    struct Options {
+        std::string bind;            // an address of this machine; "" for all interfaces
+        std::uint16_t port = 5055;   // 0: any free port (see port())
+        ServerLimits limits;
+        std::string server_version = "orvik-server";
+    };
+
+    static Result<std::unique_ptr<EnetServerHost>> Open(const Options& options, const Schema& schema,
+                                                        const Clock& clock = SteadyClock::Instance());
+    // Says goodbye to every client and closes the socket.
+    ~EnetServerHost();
+
+    // Waits up to max_wait seconds for traffic, handles everything that arrived, runs the core's
+    // timers and sends what is queued.
+    void Service(double max_wait);
+    // Services until stop turns true.
+    void Run(const std::atomic<bool>& stop);
+    // Sends goodbyes and gives them a moment to leave (a clean shutdown).
+    void Shutdown();
+
+    std::uint16_t port() const { return port_; }
+    const std::string& bind_address() const { return bind_; }
+    ServerCore& core() { return *core_; }
+
+    class Transport;
+
+private:
+    EnetServerHost() = default;
+    void Dispatch(void* event);
+
+    EnetLibrary library_;
+    ENetHost* host_ = nullptr;
+    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<ServerCore> core_;
+    std::uint16_t port_ = 0;
+    std::string bind_;
+    bool shut_down_ = false;
+};
+
+}  // namespace net

@@ -1,0 +1,77 @@
+#include "net/orvik_schema.h"
+
+namespace net {
+namespace {
+
+Schema BuildOrvikSchema() {
+    using T = ValueType;
+    Schema s;
+
+    // Room table. "StartTime" is written as an int by the mini-game countdown and as a float by
+    // the sky; both forms are accepted.
+    s.AddRoomProperty("Map", {T::String});
+    s.AddRoomProperty("GameMode", {T::Int32});
+    s.AddRoomProperty("Password", {T::String});
+    s.AddRoomProperty("MaxProps", {T::Int32});
+    s.AddRoomProperty("PropsCount", {T::Int32});
+    s.AddRoomProperty("MaxVehicles", {T::Int32});
+    s.AddRoomProperty("VehiclesCount", {T::Int32});
+    s.AddRoomProperty("PvP", {T::Bool});
+    s.AddRoomProperty("StartTime", {T::Int32, T::Float});
+    s.AddRoomProperty("Duration", {T::Int32});
+    s.AddRoomProperty("GameStarted", {T::Bool});
+    s.AddRoomProperty("MapTexture", {T::Int32});
+    s.AddRoomProperty("BuildMode", {T::Int32});
+    s.AddRoomProperty("RoomCreatorKey", {T::String});
+    s.SetPasswordKey("Password");
+
+    // Player tables.
+    s.AddPlayerProperty("Death", {T::Bool});
+    s.AddPlayerProperty("Team", {T::Byte});
+    s.AddPlayerProperty("IsCreator", {T::Bool});
+
+    // Remote calls, by the receiving operation's name, with their argument lists.
+    s.AddCall("SpawnObjectMaster", {T::String, T::Vector3, T::Quaternion});
+    s.AddCall("TakeDamage", {T::Float, T::String});  // players, vehicles
+    s.AddCall("TakeDamage", {T::Float});             // blocks, doors, signs
+    s.AddCall("EatSound", {});
+    s.AddCall("SpawnBuildingMaster", {T::String, T::Vector3, T::Quaternion, T::Bool, T::Int32});
+    s.AddCall("DestroyRpc", {});
+    s.AddCall("UseRpc", {});
+    s.AddCall("SetSingTextRpc", {T::String});
+    s.AddCall("SetColorRpc", {T::Int32});
+    s.AddCall("PropExplode", {});
+    s.AddCall("DestroyProp", {});
+    s.AddCall("FireSound", {});
+    s.AddCall("ParticleHit", {T::Vector3, T::Vector3, T::Int32});
+    s.AddCall("GrenadeHit", {T::Vector3, T::Quaternion});
+    s.AddCall("SpawnVehicleMaster", {T::String, T::Vector3, T::Quaternion});
+    s.AddCall("AddPlayer", {T::Int32});
+    s.AddCall("AddPlayerPassenger", {T::Int32});
+    s.AddCall("RemovePlayer", {T::Int32});
+    s.AddCall("OnVehicleDeath", {});
+    s.AddCall("DestroyVehicle", {});
+    s.AddCall("PostMassage", {T::String});
+    s.AddCall("KillMessage", {T::String, T::String});
+    s.AddCall("KickPlayer", {T::Int32});
+    s.AddCall("ChangeGlavnuy", {T::String});
+    s.AddCall("StartMiniGame", {});
+    s.AddCall("FinishGame", {T::Byte});
+
+    // What may be network-created, and what may change hands.
+    s.AddObjectPath("MyPlayer", false);
+    s.AddObjectPath("Blocks/", false);
+    s.AddObjectPath("Mechanism/", false);
+    s.AddObjectPath("Objects/", true);
+    s.AddObjectPath("Vehicles/", true);
+    return s;
+}
+
+}  // namespace
+
+const Schema& OrvikSchema() {
+    static const Schema schema = BuildOrvikSchema();
+    return schema;
+}
+
+}  // namespace net

@@ -1,0 +1,496 @@
+#include "net/room.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace net {
+namespace {
+
+// A freed stream slot waits this long before reuse, so that datagrams still in flight for the
+// old stream cannot be taken for the new one.
+constexpr double kSlotQuarantine = 2.0;
+// For this long after a slot is assigned, entries also carry the full key, so receivers whose
+// slot announcement (channel 0) is still on its way can apply them.
+constexpr double kSlotIntroduction = 1.0;
+constexpr std::size_t kMaxStreamsPerObject = 16;
+
+}  // namespace
+
+Room::Room(Options options, double now, const Schema& schema, const ServerLimits& limits,
+           RoomOutbox& outbox)
+    : name_(std::move(options.name)),
+      max_players_(options.max_players),
+      visible_(options.visible),
+      open_(options.open),
+      properties_(std::move(options.properties)),
+      lobby_keys_(std::move(options.lobby_keys)),
+      password_(std::move(options.password)),
+      created_at_(now),
+      now_(now),
+      schema_(schema),
+      limits_(limits),
+      outbox_(outbox) {}
+
+bool Room::full() const {
+    const std::size_t cap = max_players_ == 0 ? limits_.max_players_per_room
+                                              : std::min(max_players_, limits_.max_players_per_room);
+    return members_.size() >= cap;
+}
+
+RoomListEntry Room::ListEntry() const {
+    RoomListEntry e;
+    e.name = name_;
+    e.players = static_cast<std::uint16_t>(members_.size());
+    e.max_players = max_players_;
+    e.open = open_;
+    e.has_password = !password_.empty();
+    for (const std::string& key : lobby_keys_) {
+        auto it = properties_.find(key);
+        if (it != properties_.end()) e.properties.emplace(key, it->second);
+    }
+    return e;
+}
+
+bool Room::TakeListingChanged() {
+    const bool changed = listing_changed_;
+    listing_changed_ = false;
+    return changed;
+}
+
+Room::Member* Room::FindMember(ActorId actor) {
+    for (Member& m : members_) {
+        if (m.actor == actor) return &m;
+    }
+    return nullptr;
+}
+
+const Room::Member* Room::FindMember(ActorId actor) const {
+    for (const Member& m : members_) {
+        if (m.actor == actor) return &m;
+    }
+    return nullptr;
+}
+
+std::optional<ConnectionId> Room::ConnectionOf(ActorId actor) const {
+    const Member* m = FindMember(actor);
+    if (!m) return std::nullopt;
+    return m->connection;
+}
+
+Room::Object* Room::FindObject(ObjectId id) {
+    auto it = object_index_.find(id);
+    if (it == object_index_.end()) return nullptr;
+    return &objects_.at(it->second);
+}
+
+bool Room::MayControl(ActorId sender, const Object& object) const {
+    return object.owner == sender || (object.owner == 0 && sender == master_);
+}
+
+void Room::Broadcast(std::span<const std::uint8_t> message, ActorId except) {
+    for (const Member& m : members_) {
+        if (m.actor != except) outbox_.Send(m.connection, message);
+    }
+}
+
+void Room::SendTo(ActorId actor, const ServerMessage& message) {
+    if (const Member* m = FindMember(actor)) outbox_.Send(m->connection, Encode(message));
+}
+
+void Room::Refuse(ActorId actor, std::string_view what) {
+    if (const Member* m = FindMember(actor)) {
+        outbox_.Refusal(m->connection, fmt::format("room \"{}\" actor {}: {}", name_, actor, what));
+    }
+}
+
+ObjectId Room::GrantIdBlock(Member& member) {
+    if (next_block_ >= 0xFFFFFFFFu / kIdBlockSize) return 0;
+    const ObjectId block = next_block_++;
+    block_owner_[block] = member.actor;
+    ++member.id_blocks;
+    return block * kIdBlockSize;
+}
+
+ActorId Room::Join(ConnectionId connection, const std::string& nickname) {
+    Member member;
+    member.actor = next_actor_++;
+    member.connection = connection;
+    member.nickname = nickname;
+    const ObjectId block = GrantIdBlock(member);
+    members_.push_back(member);
+    if (master_ == 0) master_ = member.actor;
+    listing_changed_ = true;
+
+    RoomJoined joined;
+    joined.name = name_;
+    joined.actor = member.actor;
+    joined.master = master_;
+    joined.room_time = Time(now_);
+    joined.max_players = max_players_;
+    joined.visible = visible_;
+    joined.open = open_;
+    joined.properties = properties_;
+    joined.lobby_keys = lobby_keys_;
+    for (const Member& m : members_) joined.players.push_back({m.actor, m.nickname, m.properties});
+    joined.id_block = block;
+    outbox_.Send(connection, Encode(joined));
+
+    Broadcast(Encode(PlayerEntered{{member.actor, member.nickname, {}}}), member.actor);
+
+    for (const auto& [seq, object] : objects_) {
+        outbox_.Send(connection, Encode(CreationMessage(object, object.creator)));
+    }
+    for (const BufferedCall& call : buffered_) outbox_.Send(connection, call.message);
+    return member.actor;
+}
+
+void Room::Leave(ActorId actor) {
+    auto it = std::find_if(members_.begin(), members_.end(),
+                           [&](const Member& m) { return m.actor == actor; });
+    if (it == members_.end()) return;
+    members_.erase(it);
+    listing_changed_ = true;
+    if (members_.empty()) {
+        master_ = 0;
+        return;  // the server deletes an empty room
+    }
+    if (master_ == actor) {
+        master_ = members_.front().actor;
+        Broadcast(Encode(MasterChanged{master_}));
+    }
+    Broadcast(Encode(PlayerLeft{actor}));
+
+    std::vector<ObjectId> destroyed;
+    for (auto& [seq, object] : objects_) {
+        if (object.owner != actor) continue;
+        if (!object.room_object && object.creator == actor) {
+            destroyed.push_back(object.id);
+            continue;
+        }
+        const ActorId fallback =
+            (!object.room_object && FindMember(object.creator)) ? object.creator : 0;
+        object.owner = fallback;
+        for (Stream& s : object.streams) s.last_sender = 0;
+        Broadcast(Encode(OwnerChanged{object.id, fallback, actor, 0}));
+    }
+    for (ObjectId id : destroyed) RemoveObject(id, 0);
+}
+
+void Room::OnNickname(ActorId sender, const std::string& nickname) {
+    Member* m = FindMember(sender);
+    if (!m) return;
+    m->nickname = nickname;
+    Broadcast(Encode(NicknameChanged{sender, nickname}));
+}
+
+void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
+    Member* member = FindMember(sender);
+    if (!member) return;
+    const Schema::Table table_kind = m.player ? Schema::Table::Player : Schema::Table::Room;
+    ValueMap& table = m.player ? member->properties : properties_;
+    auto refuse = [&](RefusalReason reason, std::string_view key) {
+        Refuse(sender, fmt::format("{} properties refused ({}, key \"{}\")",
+                                   m.player ? "player" : "room", RefusalReasonName(reason), key));
+        SendTo(sender, PropertiesRefused{m.player, m.request, reason});
+    };
+
+    auto is_password = [&](const std::string& key) {
+        return !m.player && !schema_.PasswordKey().empty() && key == schema_.PasswordKey();
+    };
+    for (const auto& [key, value] : m.set) {
+        if (is_password(key) || !schema_.AcceptsProperty(table_kind, key, value)) {
+            return refuse(RefusalReason::InvalidKey, key);
+        }
+    }
+    // The adds are checked against the values they will apply to, after the sets.
+    ValueMap result = table;
+    for (const auto& [key, value] : m.set) {
+        if (value.is_null()) result.erase(key);
+        else result[key] = value;
+    }
+    for (const auto& [key, delta] : m.add) {
+        if (is_password(key) || !schema_.AcceptsAdd(table_kind, key, delta)) {
+            return refuse(RefusalReason::InvalidKey, key);
+        }
+        if (!AddInPlace(result[key], delta)) return refuse(RefusalReason::InvalidValue, key);
+    }
+    for (const auto& [key, expected] : m.expected) {
+        if (!schema_.HasProperty(table_kind, key)) return refuse(RefusalReason::InvalidKey, key);
+        auto it = table.find(key);
+        const bool match = expected.is_null() ? it == table.end()
+                                              : (it != table.end() && it->second == expected);
+        if (!match) return refuse(RefusalReason::Conflict, key);
+    }
+
+    PropertiesChanged changed;
+    changed.player = m.player ? sender : 0;
+    changed.sender = sender;
+    changed.request = m.request;
+    bool listed = false;
+    auto note = [&](const std::string& key) {
+        auto it = result.find(key);
+        changed.changed[key] = it == result.end() ? Value() : it->second;
+        if (!m.player && std::find(lobby_keys_.begin(), lobby_keys_.end(), key) != lobby_keys_.end()) {
+            listed = true;
+        }
+    };
+    for (const auto& [key, value] : m.set) note(key);
+    for (const auto& [key, value] : m.add) note(key);
+    table = std::move(result);
+    if (listed) listing_changed_ = true;
+    Broadcast(Encode(changed));
+}
+
+void Room::OnSetRoomFlags(ActorId sender, const SetRoomFlags& m) {
+    if (sender != master_) return Refuse(sender, "room flags from a non-master");
+    if (m.visible) visible_ = *m.visible;
+    if (m.open) open_ = *m.open;
+    listing_changed_ = true;
+    Broadcast(Encode(RoomFlagsChanged{visible_, open_}));
+}
+
+void Room::OnSetMaster(ActorId sender, const SetMaster& m) {
+    if (sender != master_) {
+        Refuse(sender, "set-master from a non-master");
+        return SendTo(sender, Refused{MessageType::SetMaster, RefusalReason::NotAllowed});
+    }
+    if (!FindMember(m.actor)) {
+        return SendTo(sender, Refused{MessageType::SetMaster, RefusalReason::InvalidValue});
+    }
+    if (m.actor == master_) return;
+    master_ = m.actor;
+    Broadcast(Encode(MasterChanged{master_}));
+}
+
+std::optional<ConnectionId> Room::OnKick(ActorId sender, const Kick& m) {
+    if (sender != master_) {
+        Refuse(sender, fmt::format("kick of actor {} from a non-master", m.actor));
+        SendTo(sender, Refused{MessageType::Kick, RefusalReason::NotAllowed});
+        return std::nullopt;
+    }
+    const Member* target = FindMember(m.actor);
+    if (!target || m.actor == sender) return std::nullopt;  // gone already: nothing to close
+    return target->connection;
+}
+
+ObjectCreated Room::CreationMessage(const Object& object, ActorId sender) const {
+    ObjectCreated c;
+    c.sender = sender;
+    c.id = object.id;
+    c.path = object.path;
+    c.position = object.position;
+    c.rotation = object.rotation;
+    c.group = object.group;
+    c.owner = object.owner;
+    c.creator = object.creator;
+    c.room_object = object.room_object;
+    c.data = object.data;
+    for (const Stream& s : object.streams) c.streams.push_back({s.component, s.slot, s.payload});
+    return c;
+}
+
+void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
+    auto refuse = [&](RefusalReason reason) {
+        Refuse(sender, fmt::format("instantiate \"{}\" as {} refused ({})", m.path, m.id,
+                                   RefusalReasonName(reason)));
+        SendTo(sender, ObjectRefused{m.id, reason});
+    };
+    auto block = block_owner_.find(m.id / kIdBlockSize);
+    if (IsSceneObjectId(m.id) || block == block_owner_.end() || block->second != sender ||
+        object_index_.count(m.id)) {
+        return refuse(RefusalReason::InvalidValue);
+    }
+    if (!schema_.AcceptsObjectPath(m.path)) return refuse(RefusalReason::InvalidKey);
+    if (m.room_object && sender != master_) return refuse(RefusalReason::NotAllowed);
+    if (objects_.size() >= limits_.max_objects_per_room) return refuse(RefusalReason::Limit);
+
+    Object object;
+    object.id = m.id;
+    object.path = m.path;
+    object.position = m.position;
+    object.rotation = m.rotation;
+    object.group = m.group;
+    object.owner = m.room_object ? 0 : sender;
+    object.creator = sender;
+    object.room_object = m.room_object;
+    object.transferable = schema_.IsTransferable(m.path);
+    object.data = m.data;
+    const std::uint64_t seq = next_object_seq_++;
+    object_index_[m.id] = seq;
+    const Object& stored = objects_.emplace(seq, std::move(object)).first->second;
+    Broadcast(Encode(CreationMessage(stored, sender)), sender);
+}
+
+void Room::RemoveObject(ObjectId id, ActorId sender) {
+    auto it = object_index_.find(id);
+    if (it == object_index_.end()) return;
+    const Object& object = objects_.at(it->second);
+    for (const Stream& s : object.streams) {
+        slots_[s.slot].used = false;
+        slots_[s.slot].freed_at = now_;
+    }
+    objects_.erase(it->second);
+    object_index_.erase(it);
+    std::erase_if(buffered_, [&](const BufferedCall& c) { return c.id == id; });
+    Broadcast(Encode(ObjectDestroyed{sender, id}), sender);
+}
+
+void Room::OnDestroy(ActorId sender, const Destroy& m) {
+    Object* object = FindObject(m.id);
+    if (!object) return;  // gone already
+    if (!MayControl(sender, *object)) {
+        Refuse(sender, fmt::format("destroy of {} by a non-owner", m.id));
+        // The sender removed its copy already; give it back.
+        return SendTo(sender, CreationMessage(*object, object->creator));
+    }
+    RemoveObject(m.id, sender);
+}
+
+void Room::OnRequestOwnership(ActorId sender, const RequestOwnership& m) {
+    Object* object = FindObject(m.id);
+    if (!object) return SendTo(sender, OwnershipRefused{m.id, 0});
+    if (!object->transferable || object->owner == sender || object->owner != m.expected_owner) {
+        return SendTo(sender, OwnershipRefused{m.id, object->owner});
+    }
+    const ActorId previous = object->owner;
+    object->owner = sender;
+    for (Stream& s : object->streams) s.last_sender = 0;
+    Broadcast(Encode(OwnerChanged{m.id, sender, previous, sender}));
+}
+
+void Room::OnCall(ActorId sender, const Call& m) {
+    if (!schema_.MatchesCall(m.name, m.args)) {
+        return Refuse(sender, fmt::format("call \"{}\" with {} arguments does not match the table",
+                                          m.name, m.args.size()));
+    }
+    if (!IsSceneObjectId(m.id) && !object_index_.count(m.id)) return;  // object gone: dropped
+    const std::vector<std::uint8_t> message = Encode(CallEvent{sender, m.id, m.name, m.args});
+    switch (m.target) {
+        case Target::All:
+        case Target::Others: Broadcast(message, sender); break;
+        case Target::AllBuffered:
+            if (buffered_.size() >= limits_.max_buffered_calls_per_room) {
+                Refuse(sender, fmt::format("buffered call \"{}\": the room's buffer is full", m.name));
+            } else {
+                buffered_.push_back({m.id, message});
+            }
+            Broadcast(message, sender);
+            break;
+        case Target::MasterClient:
+            if (const Member* master = FindMember(master_)) outbox_.Send(master->connection, message);
+            break;
+        case Target::Player:
+            if (const Member* target = FindMember(m.target_actor)) outbox_.Send(target->connection, message);
+            break;
+    }
+}
+
+void Room::OnRequestIdBlock(ActorId sender) {
+    Member* member = FindMember(sender);
+    if (!member) return;
+    if (member->id_blocks >= limits_.max_id_blocks_per_actor) {
+        Refuse(sender, "id block limit reached");
+        return SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
+    }
+    const ObjectId base = GrantIdBlock(*member);
+    if (base == 0) return SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
+    SendTo(sender, IdBlock{base});
+}
+
+std::uint16_t Room::AssignSlot(ObjectId id, std::uint8_t component) {
+    std::size_t index = slots_.size();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].used && now_ - slots_[i].freed_at >= kSlotQuarantine) {
+            index = i;
+            break;
+        }
+    }
+    if (index == slots_.size()) {
+        if (slots_.size() >= 0xFFFF) return 0xFFFF;
+        slots_.emplace_back();
+    }
+    slots_[index] = {id, component, true, now_, -1e9};
+    const auto slot = static_cast<std::uint16_t>(index);
+    Broadcast(Encode(StreamSlot{slot, id, component}));
+    return slot;
+}
+
+Room::Stream* Room::AcceptStream(ActorId sender, const StreamEntry& entry) {
+    ObjectId id = entry.id;
+    std::uint8_t component = entry.component;
+    if (!entry.full_key) {
+        if (entry.slot >= slots_.size() || !slots_[entry.slot].used) return nullptr;
+        id = slots_[entry.slot].id;
+        component = slots_[entry.slot].component;
+    }
+    Object* object = FindObject(id);
+    if (!object || !MayControl(sender, *object)) return nullptr;
+    for (Stream& s : object->streams) {
+        if (s.component == component) return &s;
+    }
+    if (object->streams.size() >= kMaxStreamsPerObject) return nullptr;
+    const std::uint16_t slot = AssignSlot(id, component);
+    if (slot == 0xFFFF) return nullptr;
+    Stream s;
+    s.component = component;
+    s.slot = slot;
+    object->streams.push_back(std::move(s));
+    return &object->streams.back();
+}
+
+void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
+    for (const StreamEntry& entry : batch.entries) {
+        Stream* s = AcceptStream(sender, entry);
+        if (!s) continue;
+        if (s->last_sender == sender && !SequenceNewer(batch.sequence, s->last_sequence)) continue;
+        s->payload.assign(entry.payload.begin(), entry.payload.end());
+        s->last_sequence = batch.sequence;
+        s->last_sender = sender;
+        if (!s->dirty) {
+            s->dirty = true;
+            dirty_.push_back({slots_[s->slot].id, s->component});
+        }
+    }
+}
+
+void Room::FlushStreams(double now) {
+    now_ = now;
+    if (dirty_.empty()) return;
+    struct Out {
+        ActorId sender;
+        StreamEntry entry;
+    };
+    std::vector<Out> out;
+    out.reserve(dirty_.size());
+    for (const DirtyStream& d : dirty_) {
+        Object* object = FindObject(d.id);
+        if (!object) continue;
+        for (Stream& s : object->streams) {
+            if (s.component != d.component || !s.dirty) continue;
+            s.dirty = false;
+            StreamEntry e;
+            e.slot = s.slot;
+            e.id = d.id;
+            e.component = d.component;
+            e.full_key = now - slots_[s.slot].assigned_at < kSlotIntroduction;
+            e.payload = s.payload;
+            out.push_back({s.last_sender, e});
+        }
+    }
+    dirty_.clear();
+    std::vector<StreamEntry> entries;
+    for (Member& m : members_) {
+        entries.clear();
+        for (const Out& o : out) {
+            if (o.sender != m.actor) entries.push_back(o.entry);
+        }
+        if (entries.empty()) continue;
+        stream_entries_relayed_ += entries.size();
+        EncodeStreamBatches(true, m.stream_sequence, entries, [&](std::span<const std::uint8_t> d) {
+            outbox_.SendDatagram(m.connection, d);
+        });
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,183 @@
+// Room: one game room on the server. It holds the players, the room and player tables, the
+// network objects with their owners and last stream states, and the buffered calls, and it
+// applies every rule of who may do what. Everything a room sends goes through its outbox in one
+// order, which is the total order of that room's events.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/protocol.h"
+#include "net/schema.h"
+#include "net/server_limits.h"
+#include "net/stream_batch.h"
+#include "net/transport.h"
+
+namespace net {
+
+class RoomOutbox {
+public:
+    virtual ~RoomOutbox() = default;
+    virtual void Send(ConnectionId connection, std::span<const std::uint8_t> message) = 0;
+    virtual void SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) = 0;
+    // A request that the rules refused; logged with the room and actor.
+    virtual void Refusal(ConnectionId connection, std::string_view what) = 0;
+};
+
+class Room {
+public:
+    struct Options {
+        std::string name;
+        std::uint16_t max_players = 0;
+        bool visible = true;
+        bool open = true;
+        ValueMap properties;
+        std::vector<std::string> lobby_keys;
+        std::string password;
+    };
+
+    Room(Options options, double now, const Schema& schema, const ServerLimits& limits,
+         RoomOutbox& outbox);
+
+    const std::string& name() const { return name_; }
+    bool visible() const { return visible_; }
+    bool open() const { return open_; }
+    bool full() const;
+    bool empty() const { return members_.empty(); }
+    std::size_t player_count() const { return members_.size(); }
+    bool PasswordMatches(std::string_view password) const { return password == password_; }
+    ActorId master() const { return master_; }
+    std::size_t object_count() const { return objects_.size(); }
+
+    // The room's entry in the lobby list.
+    RoomListEntry ListEntry() const;
+    // Set whenever something that the lobby lists changed; the server clears it.
+    bool TakeListingChanged();
+
+    // Adds a player: the joiner receives the room and its players, every live object with its
+    // creation data, owner and last stream states, then the buffered calls, in that order; the
+    // others receive the new player. Returns the new actor number.
+    ActorId Join(ConnectionId connection, const std::string& nickname);
+    // Removes a player: a new master is announced before the player-left event; the leaver's own
+    // objects are destroyed, objects it had taken fall back to their creator or the room.
+    void Leave(ActorId actor);
+    std::optional<ConnectionId> ConnectionOf(ActorId actor) const;
+
+    void OnNickname(ActorId sender, const std::string& nickname);
+    void OnSetProperties(ActorId sender, const SetProperties& m);
+    void OnSetRoomFlags(ActorId sender, const SetRoomFlags& m);
+    void OnSetMaster(ActorId sender, const SetMaster& m);
+    // The connection to close when the kick is allowed (the sender is the master).
+    std::optional<ConnectionId> OnKick(ActorId sender, const Kick& m);
+    void OnInstantiate(ActorId sender, const Instantiate& m);
+    void OnDestroy(ActorId sender, const Destroy& m);
+    void OnRequestOwnership(ActorId sender, const RequestOwnership& m);
+    void OnCall(ActorId sender, const Call& m);
+    void OnRequestIdBlock(ActorId sender);
+    void OnStreams(ActorId sender, const StreamBatch& batch);
+    // Relays the stream entries that changed since the last flush, one datagram per member.
+    void FlushStreams(double now);
+    void SetNow(double now) { now_ = now; }
+
+    // Seconds since the room was created.
+    double Time(double now) const { return now - created_at_; }
+
+    // Counters for statistics.
+    std::uint64_t stream_entries_relayed() const { return stream_entries_relayed_; }
+
+private:
+    struct Member {
+        ActorId actor = 0;
+        ConnectionId connection = 0;
+        std::string nickname;
+        ValueMap properties;
+        std::size_t id_blocks = 0;
+        std::uint16_t stream_sequence = 0;
+    };
+    struct Stream {
+        std::uint8_t component = 0;
+        std::uint16_t slot = 0;
+        Bytes payload;
+        std::uint16_t last_sequence = 0;
+        ActorId last_sender = 0;
+        bool dirty = false;
+    };
+    struct Object {
+        ObjectId id = 0;
+        std::string path;
+        math::Vec3 position;
+        math::Quat rotation;
+        std::uint8_t group = 0;
+        ActorId owner = 0;
+        ActorId creator = 0;
+        bool room_object = false;
+        bool transferable = false;
+        ValueArray data;
+        std::vector<Stream> streams;
+    };
+    struct Slot {
+        ObjectId id = 0;
+        std::uint8_t component = 0;
+        bool used = false;
+        double assigned_at = 0;
+        double freed_at = -1e9;
+    };
+    struct DirtyStream {
+        ObjectId id;
+        std::uint8_t component;
+    };
+    struct BufferedCall {
+        ObjectId id;
+        std::vector<std::uint8_t> message;
+    };
+
+    Member* FindMember(ActorId actor);
+    const Member* FindMember(ActorId actor) const;
+    Object* FindObject(ObjectId id);
+    bool MayControl(ActorId sender, const Object& object) const;  // owner, or master for the room
+    void Broadcast(std::span<const std::uint8_t> message, ActorId except = 0);
+    void SendTo(ActorId actor, const ServerMessage& message);
+    void Refuse(ActorId actor, std::string_view what);
+    void RemoveObject(ObjectId id, ActorId sender);
+    ObjectCreated CreationMessage(const Object& object, ActorId sender) const;
+    ObjectId GrantIdBlock(Member& member);
+    Stream* AcceptStream(ActorId sender, const StreamEntry& entry);
+    std::uint16_t AssignSlot(ObjectId id, std::uint8_t component);
+
+    std::string name_;
+    std::uint16_t max_players_;
+    bool visible_;
+    bool open_;
+    ValueMap properties_;
+    std::vector<std::string> lobby_keys_;
+    std::string password_;
+    double created_at_;
+    double now_;
+    const Schema& schema_;
+    const ServerLimits& limits_;
+    RoomOutbox& outbox_;
+
+    std::vector<Member> members_;  // in actor order
+    ActorId master_ = 0;
+    ActorId next_actor_ = 1;
+    ObjectId next_block_ = 1;  // block 0 holds the scene objects
+    std::unordered_map<ObjectId, ActorId> block_owner_;
+
+    std::map<std::uint64_t, Object> objects_;  // by creation order
+    std::unordered_map<ObjectId, std::uint64_t> object_index_;
+    std::uint64_t next_object_seq_ = 0;
+    std::vector<BufferedCall> buffered_;
+
+    std::vector<Slot> slots_;
+    std::vector<DirtyStream> dirty_;
+    std::uint64_t stream_entries_relayed_ = 0;
+
+    bool listing_changed_ = true;
+};
+
+}  // namespace net

@@ -1,0 +1,466 @@
+#include "net/server_core.h"
+
+#include <algorithm>
+
+#include "net/log.h"
+#include "net/stream_batch.h"
+
+namespace net {
+ServerCore::ServerCore(ServerTransport& transport, const Clock& clock, const Schema& schema,
+                       ServerLimits limits)
+    : transport_(transport), clock_(clock), schema_(schema), limits_(limits), started_at_(clock.Now()) {}
+
+ServerCore::~ServerCore() = default;
+
+ServerCore::Session* ServerCore::Find(ConnectionId connection) {
+    auto it = sessions_.find(connection);
+    return it == sessions_.end() ? nullptr : &it->second;
+}
+
+void ServerCore::OnConnected(ConnectionId connection) {
+    const double now = clock_.Now();
+    if (sessions_.size() >= limits_.max_clients) {
+        Logf(LogLevel::Info, "connection {} refused: server full ({} clients)", connection,
+             sessions_.size());
+        transport_.Send(connection, Channel::Reliable, Encode(Bye{DisconnectCause::ServerFull}));
+        transport_.Close(connection);
+        return;
+    }
+    Session& s = sessions_[connection];
+    s.connection = connection;
+    s.last_receive = now;
+    s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
+    s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
+    s.refusal_log = TokenBucket(2, 5);
+    Logf(LogLevel::Info, "connection {} opened ({} connected)", connection, sessions_.size());
+}
+
+void ServerCore::OnDisconnected(ConnectionId connection) {
+    Session* s = Find(connection);
+    if (!s) return;
+    Logf(LogLevel::Info, "connection {} ({}) disconnected", connection, s->nickname);
+    Close(*s, DisconnectCause::None);
+}
+
+void ServerCore::OnReceived(ConnectionId connection, Channel channel,
+                            std::span<const std::uint8_t> bytes) {
+    Session* session = Find(connection);
+    if (!session || session->closing) return;
+    Session& s = *session;
+    const double now = clock_.Now();
+    s.last_receive = now;
+    ++stats_.messages_received;
+    stats_.bytes_received += bytes.size();
+    const bool within_budget = s.messages.Take(now, 1) && s.bytes.Take(now, static_cast<double>(bytes.size()));
+
+    if (channel == Channel::Unreliable) {
+        if (!within_budget) {
+            ++stats_.rate_limited;
+        } else if (s.state == State::InRoom) {
+            HandleStreams(s, bytes);
+        }
+        ReapClosed();
+        return;
+    }
+
+    std::optional<ClientMessage> message = DecodeClientMessage(bytes);
+    if (!message) {
+        BadMessage(s, fmt::format("malformed message ({} bytes, type {})", bytes.size(),
+                                  bytes.empty() ? -1 : bytes[0]));
+        ReapClosed();
+        return;
+    }
+    if (!within_budget) {
+        ++stats_.rate_limited;
+        // Writers that keep a pending local copy learn that theirs was dropped.
+        if (const auto* p = std::get_if<SetProperties>(&*message)) {
+            SendMessage(s, PropertiesRefused{p->player, p->request, RefusalReason::RateLimited});
+        } else if (const auto* i = std::get_if<Instantiate>(&*message)) {
+            SendMessage(s, ObjectRefused{i->id, RefusalReason::RateLimited});
+        }
+        Refusal(connection, fmt::format("{} over the rate limit", MessageTypeName(TypeOf(*message))));
+        ReapClosed();
+        return;
+    }
+    if (s.state == State::AwaitingHello && !std::holds_alternative<Hello>(*message)) {
+        BadMessage(s, fmt::format("{} before hello", MessageTypeName(TypeOf(*message))));
+        ReapClosed();
+        return;
+    }
+    if (s.room) s.room->SetNow(now);
+    std::visit([&](const auto& m) { Handle(s, m); }, *message);
+    // s may be gone here (a refused hello closes its own session).
+    ReapClosed();
+}
+
+void ServerCore::Update() {
+    const double now = clock_.Now();
+    std::vector<ConnectionId> silent;
+    // Silence is measured in seconds; a few checks a second are plenty with thousands of sessions.
+    if (now - last_timeout_check_ >= 0.1) {
+        last_timeout_check_ = now;
+        for (auto& [id, s] : sessions_) {
+            if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+        }
+    }
+    for (ConnectionId id : silent) {
+        if (Session* s = Find(id)) {
+            Logf(LogLevel::Info, "connection {} ({}) timed out", id, s->nickname);
+            Close(*s, DisconnectCause::Timeout);
+        }
+    }
+
+    for (auto& [key, lobby] : lobbies_) {
+        if (!lobby.dirty || now - lobby.last_push < limits_.lobby_push_interval) continue;
+        lobby.dirty = false;
+        lobby.last_push = now;
+        for (ConnectionId id : lobby.members) {
+            if (Session* s = Find(id)) SendRoomList(*s, lobby);
+        }
+    }
+
+    if (now - last_flush_ >= limits_.stream_flush_interval) {
+        last_flush_ = now;
+        for (auto& [key, lobby] : lobbies_) {
+            for (auto& room : lobby.rooms) {
+                const std::uint64_t before = room->stream_entries_relayed();
+                room->FlushStreams(now);
+                stats_.stream_entries_relayed += room->stream_entries_relayed() - before;
+            }
+        }
+    }
+    ReapClosed();
+}
+
+void ServerCore::Shutdown() {
+    std::vector<ConnectionId> ids;
+    for (const auto& [id, s] : sessions_) ids.push_back(id);
+    for (ConnectionId id : ids) {
+        if (Session* s = Find(id)) Close(*s, DisconnectCause::ServerShutdown);
+    }
+}
+
+// ---- sending ----
+
+void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> message) {
+    transport_.Send(connection, Channel::Reliable, message);
+    ++stats_.messages_sent;
+    stats_.bytes_sent += message.size();
+    if (transport_.ReliableBacklog(connection) > limits_.max_reliable_backlog) {
+        Session* s = Find(connection);
+        if (s && !s->closing) {
+            s->closing = true;  // closed after the current event, outside any room loop
+            to_close_.push_back(connection);
+        }
+    }
+}
+
+void ServerCore::SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) {
+    transport_.Send(connection, Channel::Unreliable, datagram);
+    ++stats_.datagrams_sent;
+    stats_.bytes_sent += datagram.size();
+}
+
+void ServerCore::SendMessage(Session& session, const ServerMessage& message) {
+    Send(session.connection, Encode(message));
+}
+
+void ServerCore::Refusal(ConnectionId connection, std::string_view what) {
+    ++stats_.refused;
+    Session* s = Find(connection);
+    if (s && s->refusal_log.Take(clock_.Now(), 1)) {
+        Logf(LogLevel::Info, "refused from connection {} ({}): {}", connection, s->nickname, what);
+    }
+}
+
+void ServerCore::BadMessage(Session& s, std::string_view what) {
+    ++stats_.malformed;
+    ++s.bad_messages;
+    if (s.refusal_log.Take(clock_.Now(), 1)) {
+        Logf(LogLevel::Info, "dropped from connection {} ({}): {}", s.connection, s.nickname, what);
+    }
+    if (s.bad_messages > limits_.max_bad_messages) {
+        Logf(LogLevel::Info, "connection {} closed after {} malformed messages", s.connection,
+             s.bad_messages);
+        Close(s, DisconnectCause::BadMessages);
+    }
+}
+
+void ServerCore::Close(Session& s, DisconnectCause cause) {
+    const ConnectionId connection = s.connection;
+    if (cause != DisconnectCause::None) {
+        transport_.Send(connection, Channel::Reliable, Encode(Bye{cause}));
+        transport_.Close(connection);
+        if (cause != DisconnectCause::ServerShutdown) {
+            Logf(LogLevel::Info, "connection {} ({}) closed: {}", connection, s.nickname,
+                 DisconnectCauseName(cause));
+        }
+    }
+    if (s.room) ExitRoom(s);
+    if (s.lobby) {
+        LeaveLobbyList(s);
+        Lobby& lobby = *s.lobby;
+        --lobby.players;
+        lobby.dirty = true;
+        if (lobby.players == 0 && lobby.rooms.empty()) {
+            lobbies_.erase({lobby.game_version, lobby.region});
+        }
+    }
+    sessions_.erase(connection);
+}
+
+void ServerCore::ReapClosed() {
+    while (!to_close_.empty()) {
+        const ConnectionId id = to_close_.back();
+        to_close_.pop_back();
+        if (Session* s = Find(id)) {
+            Logf(LogLevel::Info, "connection {} ({}) cannot keep up with its reliable traffic", id,
+                 s->nickname);
+            Close(*s, DisconnectCause::Backlog);
+        }
+    }
+}
+
+// ---- lobby ----
+
+void ServerCore::SendRoomList(Session& s, Lobby& lobby) {
+    RoomList list;
+    std::size_t size = 0;
+    for (const auto& room : lobby.rooms) {
+        if (!room->visible()) continue;
+        RoomListEntry e = room->ListEntry();
+        // Stay well inside one reliable message; the statistics still count every room.
+        size += Encode(RoomList{{e}}).size();
+        if (size > kMaxReliableMessage - 4096 || list.rooms.size() >= 1024) break;
+        list.rooms.push_back(std::move(e));
+    }
+    SendMessage(s, list);
+    SendMessage(s, LobbyStats{lobby.players, static_cast<std::uint32_t>(lobby.rooms.size())});
+}
+
+void ServerCore::EnterLobby(Session& s) {
+    s.state = State::InLobby;
+    s.lobby->members.push_back(s.connection);
+    SendMessage(s, LobbyJoined{});
+    SendRoomList(s, *s.lobby);
+}
+
+void ServerCore::LeaveLobbyList(Session& s) {
+    auto& members = s.lobby->members;
+    members.erase(std::remove(members.begin(), members.end(), s.connection), members.end());
+}
+
+void ServerCore::Handle(Session& s, const Hello& m) {
+    if (s.state != State::AwaitingHello) return BadMessage(s, "second hello");
+    if (m.protocol != kProtocolVersion) {
+        Logf(LogLevel::Info, "connection {} refused: protocol {} (server speaks {})", s.connection,
+             m.protocol, kProtocolVersion);
+        return Close(s, DisconnectCause::ProtocolMismatch);
+    }
+    s.game_version = m.game_version;
+    s.region = m.region;
+    s.nickname = SanitiseNickname(m.nickname);
+    Lobby& lobby = lobbies_[{m.game_version, m.region}];
+    lobby.game_version = m.game_version;
+    lobby.region = m.region;
+    ++lobby.players;
+    lobby.dirty = true;
+    s.lobby = &lobby;
+    SendMessage(s, Welcome{kProtocolVersion, server_version_});
+    Logf(LogLevel::Info, "connection {} ({}) entered the lobby of \"{}\" region {}", s.connection,
+         s.nickname, m.game_version, m.region);
+    EnterLobby(s);
+}
+
+void ServerCore::Handle(Session& s, const SetNickname& m) {
+    s.nickname = SanitiseNickname(m.nickname);
+    if (s.room) s.room->OnNickname(s.actor, s.nickname);
+}
+
+void ServerCore::Handle(Session& s, const CreateRoom& m) {
+    auto fail = [&](JoinError reason) {
+        Refusal(s.connection, fmt::format("create room \"{}\": {}", m.name, JoinErrorName(reason)));
+        SendMessage(s, JoinFailed{true, reason});
+    };
+    if (s.state != State::InLobby) return fail(JoinError::NotInLobby);
+    Lobby& lobby = *s.lobby;
+    if (room_count_ >= limits_.max_rooms) return fail(JoinError::RoomLimit);
+
+    Room::Options options;
+    options.name = m.name;
+    while (options.name.empty() || (m.name.empty() && lobby.by_name.count(options.name))) {
+        options.name = fmt::format("Room {}", lobby.next_room_number++);
+    }
+    if (lobby.by_name.count(options.name)) return fail(JoinError::NameTaken);
+    options.max_players = std::min(m.max_players, limits_.max_players_per_room);
+    options.visible = m.visible;
+    options.open = m.open;
+    options.password = m.password;
+    const std::string& password_key = schema_.PasswordKey();
+    for (const auto& [key, value] : m.properties) {
+        if (!password_key.empty() && key == password_key) {
+            // The game's tables carry the password as a property; it stays on the server.
+            if (options.password.empty()) options.password = value.AsString();
+            continue;
+        }
+        if (value.is_null() || !schema_.AcceptsProperty(Schema::Table::Room, key, value)) {
+            return fail(JoinError::InvalidRequest);
+        }
+        options.properties.emplace(key, value);
+    }
+    for (const std::string& key : m.lobby_keys) {
+        if (key == password_key) continue;
+        if (!schema_.HasProperty(Schema::Table::Room, key)) return fail(JoinError::InvalidRequest);
+        options.lobby_keys.push_back(key);
+    }
+
+    auto room = std::make_unique<Room>(std::move(options), clock_.Now(), schema_, limits_,
+                                       static_cast<RoomOutbox&>(*this));
+    Room& created = *room;
+    lobby.by_name[created.name()] = &created;
+    lobby.rooms.push_back(std::move(room));
+    ++room_count_;
+    lobby.dirty = true;
+    Logf(LogLevel::Info, "room \"{}\" created by {} ({} rooms)", created.name(), s.nickname, room_count_);
+    EnterRoom(s, created);
+}
+
+void ServerCore::Handle(Session& s, const JoinRoom& m) {
+    auto fail = [&](JoinError reason) {
+        Refusal(s.connection, fmt::format("join room \"{}\": {}", m.name, JoinErrorName(reason)));
+        SendMessage(s, JoinFailed{false, reason});
+    };
+    if (s.state != State::InLobby) return fail(JoinError::NotInLobby);
+    auto it = s.lobby->by_name.find(m.name);
+    if (it == s.lobby->by_name.end()) return fail(JoinError::NotFound);
+    Room& room = *it->second;
+    if (!room.open()) return fail(JoinError::Closed);
+    if (room.full()) return fail(JoinError::Full);
+    if (!room.PasswordMatches(m.password)) return fail(JoinError::WrongPassword);
+    EnterRoom(s, room);
+}
+
+void ServerCore::EnterRoom(Session& s, Room& room) {
+    LeaveLobbyList(s);
+    s.state = State::InRoom;
+    s.room = &room;
+    room.SetNow(clock_.Now());
+    s.actor = room.Join(s.connection, s.nickname);
+    s.lobby->dirty = true;
+    room.TakeListingChanged();
+    Logf(LogLevel::Info, "{} joined room \"{}\" as actor {}", s.nickname, room.name(), s.actor);
+}
+
+void ServerCore::ExitRoom(Session& s) {
+    Room* room = s.room;
+    room->SetNow(clock_.Now());
+    room->Leave(s.actor);
+    Logf(LogLevel::Info, "{} (actor {}) left room \"{}\"", s.nickname, s.actor, room->name());
+    s.room = nullptr;
+    s.actor = 0;
+    s.lobby->dirty = true;
+    room->TakeListingChanged();
+    DeleteRoomIfEmpty(*s.lobby, room);
+}
+
+void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
+    if (!room->empty()) return;
+    Logf(LogLevel::Info, "room \"{}\" closed: empty", room->name());
+    lobby.by_name.erase(room->name());
+    lobby.rooms.erase(std::remove_if(lobby.rooms.begin(), lobby.rooms.end(),
+                                     [&](const std::unique_ptr<Room>& r) { return r.get() == room; }),
+                      lobby.rooms.end());
+    --room_count_;
+    lobby.dirty = true;
+}
+
+void ServerCore::Handle(Session& s, const net::LeaveRoom&) {
+    if (!s.room) return;
+    ExitRoom(s);
+    SendMessage(s, RoomLeft{});
+    EnterLobby(s);
+}
+
+// ---- room messages ----
+
+bool ServerCore::RequireRoom(Session& s, MessageType type) {
+    if (s.room) return true;
+    Refusal(s.connection, fmt::format("{} outside a room", MessageTypeName(type)));
+    SendMessage(s, Refused{type, RefusalReason::NotInRoom});
+    return false;
+}
+
+void ServerCore::AfterRoomEvent(Session& s) {
+    if (s.room && s.room->TakeListingChanged()) s.lobby->dirty = true;
+}
+
+void ServerCore::Handle(Session& s, const SetProperties& m) {
+    if (!s.room) {
+        Refusal(s.connection, "properties outside a room");
+        return SendMessage(s, PropertiesRefused{m.player, m.request, RefusalReason::NotInRoom});
+    }
+    s.room->OnSetProperties(s.actor, m);
+    AfterRoomEvent(s);
+}
+
+void ServerCore::Handle(Session& s, const SetRoomFlags& m) {
+    if (!RequireRoom(s, m.kType)) return;
+    s.room->OnSetRoomFlags(s.actor, m);
+    AfterRoomEvent(s);
+}
+
+void ServerCore::Handle(Session& s, const SetMaster& m) {
+    if (!RequireRoom(s, m.kType)) return;
+    s.room->OnSetMaster(s.actor, m);
+}
+
+void ServerCore::Handle(Session& s, const Kick& m) {
+    if (!RequireRoom(s, m.kType)) return;
+    std::optional<ConnectionId> target = s.room->OnKick(s.actor, m);
+    if (!target) return;
+    if (Session* victim = Find(*target)) {
+        Logf(LogLevel::Info, "{} (master of \"{}\") kicked actor {} ({})", s.nickname,
+             s.room->name(), m.actor, victim->nickname);
+        Close(*victim, DisconnectCause::Kicked);
+    }
+}
+
+void ServerCore::Handle(Session& s, const Instantiate& m) {
+    if (!s.room) {
+        Refusal(s.connection, "instantiate outside a room");
+        return SendMessage(s, ObjectRefused{m.id, RefusalReason::NotInRoom});
+    }
+    s.room->OnInstantiate(s.actor, m);
+}
+
+void ServerCore::Handle(Session& s, const Destroy& m) {
+    if (s.room) s.room->OnDestroy(s.actor, m);
+}
+
+void ServerCore::Handle(Session& s, const RequestOwnership& m) {
+    if (!RequireRoom(s, m.kType)) return;
+    s.room->OnRequestOwnership(s.actor, m);
+}
+
+void ServerCore::Handle(Session& s, const Call& m) {
+    if (s.room) s.room->OnCall(s.actor, m);  // calls outside a room are dropped quietly
+}
+
+void ServerCore::Handle(Session& s, const Ping& m) {
+    const double now = clock_.Now();
+    SendMessage(s, Pong{m.client_time, s.room ? s.room->Time(now) : now - started_at_});
+}
+
+void ServerCore::Handle(Session& s, const RequestIdBlock& m) {
+    if (!RequireRoom(s, m.kType)) return;
+    s.room->OnRequestIdBlock(s.actor);
+}
+
+void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagram) {
+    std::optional<StreamBatch> batch = DecodeStreamBatch(datagram);
+    if (!batch || batch->from_server) return BadMessage(s, "malformed stream datagram");
+    s.room->SetNow(clock_.Now());
+    s.room->OnStreams(s.actor, *batch);
+}
+
+}  // namespace net

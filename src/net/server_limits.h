@@ -1,0 +1,34 @@
+// Limits and timings of the room server. The defaults are what orvik-server runs with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace net {
+
+struct ServerLimits {
+    std::size_t max_clients = 4096;
+    std::size_t max_rooms = 1024;  // over all lobbies
+
+    double session_timeout = 10.0;         // seconds of silence before a connection is dropped
+    double lobby_push_interval = 0.5;      // the room list goes out at most twice a second
+    // Stream updates are relayed in one datagram per client and flush. At the game's send
+    // rate of 20 Hz each datagram then carries about one update of every other moving object.
+    double stream_flush_interval = 1.0 / 20;
+
+    // Per connection, over both channels.
+    double messages_per_second = 200;
+    double message_burst = 400;
+    double bytes_per_second = 64 * 1024;
+    double byte_burst = 128 * 1024;
+    std::size_t max_reliable_backlog = 4 * 1024 * 1024;  // unacknowledged bytes to one client
+    int max_bad_messages = 8;
+
+    // Per room.
+    std::size_t max_objects_per_room = 8192;
+    std::size_t max_buffered_calls_per_room = 2048;
+    std::size_t max_id_blocks_per_actor = 64;
+    std::uint16_t max_players_per_room = 1000;
+};
+
+}  // namespace net

@@ -1,0 +1,205 @@
+// What the OpenGL device really puts on screen, read back from an offscreen window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/sky_material.h"
+#include "render_fixture.h"
+
+using namespace render_test;
+using engine::Image;
+using math::Color;
+using math::Color32;
+
+// Mesa's llvmpipe keeps its compiled shaders until exit, which LeakSanitizer reports as leaks in
+// sanitizer builds; the renderer's own allocations are watched by the null-device tests.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+int Brightness(Color32 c) { return c.r + c.g + c.b; }
+
+TEST(GlDevice, DrawsWhereTheCameraLooksWithRowZeroAtTheTop) {
+    GlWorld gl(160, 120);
+    SKIP_WITHOUT_GL(gl);
+    auto* cam = AddCamera(*gl.e, {0, 0, -10}, {0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    // Red above the centre, green to the right: a flip or mirror of the read-back shows.
+    AddMeshObject(*gl.e, std::make_shared<engine::Mesh>(engine::meshes::Box({1, 1, 1})), Colored(Color::Red()), {0, 2, 0});
+    AddMeshObject(*gl.e, std::make_shared<engine::Mesh>(engine::meshes::Box({1, 1, 1})), Colored(Color::Green()), {3, 0, 0});
+    const Image img = gl.Frame();
+    ASSERT_EQ(img.width, 160);
+    ASSERT_EQ(img.height, 120);
+    const math::Vec3 red = cam->WorldToScreenPoint({0, 2, 0});
+    const math::Vec3 green = cam->WorldToScreenPoint({3, 0, 0});
+    EXPECT_EQ(At(img, static_cast<int>(red.x), img.height - 1 - static_cast<int>(red.y)), Color32(255, 0, 0, 255));
+    EXPECT_EQ(At(img, static_cast<int>(green.x), img.height - 1 - static_cast<int>(green.y)), Color32(0, 255, 0, 255));
+    EXPECT_LT(red.y, 0.9f * 120);
+    EXPECT_GT(red.y, 60);  // above the middle of the screen, so in the upper rows of the image
+    EXPECT_EQ(At(img, 5, 5), Color32(0, 0, 0, 255));
+}
+
+TEST(GlDevice, BackFacesAreCulledAndFrontFacesKept) {
+    GlWorld gl(64, 64);
+    SKIP_WITHOUT_GL(gl);
+    auto* cam = AddCamera(*gl.e, {0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    // Seen from inside, a box shows only back faces: nothing may be drawn.
+    auto inside = AddMeshObject(*gl.e, std::make_shared<engine::Mesh>(engine::meshes::Box({20, 20, 20})), Colored(Color::White()), {0, 0, -5});
+    EXPECT_EQ(At(gl.Frame(), 32, 32), Color32(0, 0, 0, 255));
+    inside->transform().SetPosition({0, 0, 5});
+    inside->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+    EXPECT_EQ(At(gl.Frame(), 32, 32), Color32(255, 255, 255, 255));
+}
+
+TEST(GlDevice, ShadowsDarkenWhatACasterHidesFromTheSun) {
+    GlWorld gl(128, 128);
+    SKIP_WITHOUT_GL(gl);
+    engine::Engine& e = *gl.e;
+    // Looking straight down at a plane; a slab floats over its left part and the sun comes in
+    // slanted from the left, so the slab's shadow falls to its right, where the camera sees it.
+    auto* cam = AddCamera(e, {0, 20, 0}, {90, 0, 0});
+    cam->orthographic = true;
+    cam->orthographicSize = 6;
+    auto* sun = e.CreateGameObject("Sun");
+    sun->transform().SetRotation(math::Quat::Euler(60, 90, 0));  // travelling towards +x and down
+    auto* light = sun->AddComponent<engine::Light>();
+    light->color = Color::White();
+    light->shadows = engine::LightShadows::Hard;
+    gl.render->settings().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    const auto lit_white = Colored(Color::White(), engine::MaterialShader::Standard);
+    AddMeshObject(e, std::make_shared<engine::Mesh>(engine::meshes::Plane(20, 20)), lit_white, {0, 0, 0});
+    AddMeshObject(e, std::make_shared<engine::Mesh>(engine::meshes::Box({4, 0.2f, 4})), lit_white, {-3, 3, 0});
+
+    auto brightness_at = [&](const Image& img, math::Vec3 world) {
+        const math::Vec3 s = cam->WorldToScreenPoint(world);
+        return Brightness(At(img, static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y)));
+    };
+    const math::Vec3 beside{-3, 0, 4.5f};   // off the slab's side: lit
+    const math::Vec3 shadowed{-0.5f, 0, 0};  // under the slab's shadow
+    Image img = gl.Frame();
+    const int lit = brightness_at(img, beside), dark = brightness_at(img, shadowed);
+    EXPECT_GT(lit, dark + 200) << "lit " << lit << ", shadowed " << dark;
+
+    light->shadows = engine::LightShadows::None;
+    img = gl.Frame();
+    EXPECT_GT(brightness_at(img, shadowed), dark + 200);
+
+    // The lowest quality preset draws no shadows whatever the light asks for.
+    light->shadows = engine::LightShadows::Soft;
+    gl.render->quality().SetLevel(0);
+    img = gl.Frame();
+    EXPECT_GT(brightness_at(img, shadowed), dark + 200);
+}
+
+TEST(GlDevice, SkyGradientRunsFromTopColourDownToTheHorizon) {
+    GlWorld gl(64, 128);
+    SKIP_WITHOUT_GL(gl);
+    auto* cam = AddCamera(*gl.e, {0, 1, 0}, {0, 0, 0});
+    cam->fieldOfView = 90;
+    auto sky = engine::CreateGradientSkyMaterial();
+    sky->SetColor(engine::kSkyTopColor, Color::Blue());
+    sky->SetColor(engine::kSkyMiddleColor, Color::White());
+    sky->SetColor(engine::kSkyBottomColor, Color::Black());
+    for (auto k : {engine::kSkyStarsOff, engine::kSkyCloudsOff, engine::kSkySunOff, engine::kSkyMoonOff}) sky->EnableKeyword(k);
+    gl.render->settings().skybox = sky;
+    const Image img = gl.Frame();
+    // Top rows blue, the horizon (middle row) white, below it darker and darker.
+    const Color32 top = At(img, 32, 0), horizon = At(img, 32, 64), low = At(img, 32, 127);
+    EXPECT_LT(top.r, 100);
+    EXPECT_GT(top.b, 200);
+    EXPECT_GT(horizon.r, 200);
+    EXPECT_LT(Brightness(low), 200);
+    int previous_red = -1;
+    for (int y = 0; y <= 64; y += 4) {
+        EXPECT_GE(At(img, 32, y).r, previous_red) << "row " << y;
+        previous_red = At(img, 32, y).r;
+    }
+    // The CPU curve agrees with the shader at the top row.
+    const Color expected = engine::EvaluateSkyGradient(*sky, cam->ScreenPointToRay({32, 127.5f}).direction);
+    EXPECT_NEAR(top.r, expected.r * 255, 6);
+    EXPECT_NEAR(top.b, expected.b * 255, 6);
+}
+
+TEST(GlDevice, TexturesShowTheirPixelsTheRightWayUp) {
+    GlWorld gl(64, 64);
+    SKIP_WITHOUT_GL(gl);
+    auto* cam = AddCamera(*gl.e, {0, 0, -1}, {0, 0, 0});
+    cam->orthographic = true;
+    cam->orthographicSize = 0.5f;
+    // Top half red, bottom half blue in the image (row 0 at the top).
+    auto img = std::make_shared<engine::Image>("Halves", 2, 2);
+    img->filter = engine::TextureFilter::Point;
+    img->SetPixel(0, 0, {255, 0, 0, 255});
+    img->SetPixel(1, 0, {255, 0, 0, 255});
+    img->SetPixel(0, 1, {0, 0, 255, 255});
+    img->SetPixel(1, 1, {0, 0, 255, 255});
+    auto material = Colored(Color::White());
+    material->SetMainTexture(img);
+    // A plane turned to face the camera (-z), filling the view.
+    auto quad = std::make_shared<engine::Mesh>("Quad");
+    quad->Append(engine::meshes::Plane(1, 1), math::Mat4::Rotate(math::Quat::Euler(-90, 0, 0)));
+    AddMeshObject(*gl.e, quad, material, {0, 0, 0});
+    Image frame = gl.Frame();
+    EXPECT_EQ(At(frame, 32, 8), Color32(255, 0, 0, 255));
+    EXPECT_EQ(At(frame, 32, 56), Color32(0, 0, 255, 255));
+    // Changing the pixels and the version re-uploads.
+    img->SetPixel(0, 0, {0, 255, 0, 255});
+    img->SetPixel(1, 0, {0, 255, 0, 255});
+    ++img->version;
+    frame = gl.Frame();
+    EXPECT_EQ(At(frame, 32, 8), Color32(0, 255, 0, 255));
+}
+
+TEST(GlDevice, ScreenListsDrawInPixelsFromTheBottomLeftAndClipPerCommand) {
+    GlWorld gl(100, 80);
+    SKIP_WITHOUT_GL(gl);
+    auto* cam = AddCamera(*gl.e, {0, 0, -1}, {0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    engine::DrawList2D list;
+    auto rect = [&list](float x0, float y0, float x1, float y1, std::uint32_t rgba, float clip_w) {
+        const auto base = static_cast<std::uint32_t>(list.vertices.size());
+        list.vertices.push_back({x0, y0, 0, 1, rgba});
+        list.vertices.push_back({x0, y1, 0, 0, rgba});
+        list.vertices.push_back({x1, y1, 1, 0, rgba});
+        list.vertices.push_back({x1, y0, 1, 1, rgba});
+        const auto first = static_cast<std::uint32_t>(list.indices.size());
+        list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        engine::DrawCommand2D cmd;
+        cmd.first_index = first;
+        cmd.index_count = 6;
+        cmd.clip_x = x0;
+        cmd.clip_y = y0;
+        cmd.clip_w = clip_w;
+        cmd.clip_h = y1 - y0;
+        list.commands.push_back(cmd);
+    };
+    rect(0, 0, 20, 10, 0xff0000ffu, 0);    // red, bottom-left corner
+    rect(40, 40, 80, 60, 0xff00ff00u, 20);  // green, clipped to its left half
+    gl.render->AddDrawListSource([&list](std::vector<const engine::DrawList2D*>& out) { out.push_back(&list); });
+    const Image img = gl.Frame();
+    EXPECT_EQ(At(img, 5, 79 - 5), Color32(255, 0, 0, 255));
+    EXPECT_EQ(At(img, 50, 79 - 50), Color32(0, 255, 0, 255));
+    EXPECT_EQ(At(img, 70, 79 - 50), Color32(0, 0, 0, 255));
+    EXPECT_EQ(gl.render->lastFrameStats().list_draws, 2);
+}
+
+TEST(GlDevice, UploadsGoWhenTheirMeshesAreReleased) {
+    GlWorld gl(32, 32);
+    SKIP_WITHOUT_GL(gl);
+    AddCamera(*gl.e, {0, 0, -5}, {0, 0, 0});
+    auto* go = AddMeshObject(*gl.e, std::make_shared<engine::Mesh>(engine::meshes::Sphere()), Colored(Color::White()), {0, 0, 0});
+    gl.Frame();
+    auto& device = static_cast<engine::GL33Device&>(gl.render->device());
+    const std::size_t with = device.CachedObjectCount();
+    EXPECT_GE(with, 2u);  // the sphere and its chunk's instances
+    gl.e->DestroyImmediate(go);
+    gl.Frame();
+    device.CollectGarbage();
+    EXPECT_EQ(device.CachedObjectCount(), 0u);
+}
+
+}  // namespace

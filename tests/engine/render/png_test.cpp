@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/png.h"
+#include "support/test_world.h"
+
+// Only tests decode PNGs; the program itself only writes them.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Png, ASavedImageDecodesToTheSamePixels) {
+    engine::Image img("Pattern", 5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            img.SetPixel(x, y, {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 100), 7,
+                                static_cast<std::uint8_t>(255 - x)});
+    const std::string path = testing_support::TestWorld::SandboxDir() + "/pattern.png";
+    ASSERT_EQ(engine::SavePng(img, path), "");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(w, 5);
+    ASSERT_EQ(h, 3);
+    EXPECT_TRUE(std::equal(img.rgba.begin(), img.rgba.end(), decoded)) << "row 0 stays the top row";
+    stbi_image_free(decoded);
+    EXPECT_FALSE(fs::exists(path + ".part"));
+}
+
+TEST(Png, FailuresSayWhyAndLeaveNoFileBehind) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    engine::Image img("One", 1, 1);
+    const std::string missing = dir + "/no/such/folder/shot.png";
+    const std::string error = engine::SavePng(img, missing);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_NE(engine::SavePng(engine::Image{}, dir + "/empty.png"), "");
+    EXPECT_FALSE(fs::exists(dir + "/empty.png"));
+    engine::Image short_pixels("Short", 4, 4);
+    short_pixels.rgba.resize(8);  // fewer bytes than 4 x 4 pixels
+    EXPECT_NE(engine::SavePng(short_pixels, dir + "/short.png"), "");
+    EXPECT_TRUE(engine::EncodePng(short_pixels).empty());
+}
+
+}  // namespace

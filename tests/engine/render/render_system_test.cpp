@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/block_shapes.h"
+#include "engine/render/sky_material.h"
+#include "render_fixture.h"
+
+using math::Color;
+using math::Vec3;
+using render_test::AddCamera;
+using render_test::AddMeshObject;
+using render_test::Colored;
+
+namespace {
+
+engine::MeshPtr Cube() {
+    static const engine::MeshPtr cube = std::make_shared<engine::Mesh>(engine::meshes::Box());
+    return cube;
+}
+
+// A camera high above the origin looking down with a wide orthographic view: it sees a
+// 400 x 400 area, so culling never hides what a test places.
+engine::Camera* Overview(engine::Engine& e) {
+    engine::Camera* cam = AddCamera(e, {0, 100, 0}, {90, 0, 0});
+    cam->orthographic = true;
+    cam->orthographicSize = 200;
+    return cam;
+}
+
+TEST(RenderSystem, DrawCallsGrowWithChunksAndMaterialsNotWithBlocks) {
+    struct Case {
+        const char* name;
+        int blocks;
+        float spacing;  // blocks on a line along x from the origin
+        int materials;  // used in turn
+        int draw_calls;
+    };
+    // Chunks are 32 units wide.
+    const Case cases[] = {
+        {"1000 blocks in one chunk", 1000, 0.03f, 1, 1},
+        {"1000 blocks over four chunks", 1000, 0.127f, 1, 4},
+        {"1000 blocks of two materials in one chunk", 1000, 0.03f, 2, 2},
+        {"10 blocks of five materials over two chunks", 10, 6.4f, 5, 10},
+    };
+    for (const Case& c : cases) {
+        render_test::NullWorld w;
+        Overview(w.e);
+        std::vector<engine::MaterialPtr> mats;
+        for (int m = 0; m < c.materials; ++m) mats.push_back(Colored(Color::White()));
+        for (int i = 0; i < c.blocks; ++i)
+            AddMeshObject(w.e, Cube(), mats[static_cast<std::size_t>(i % c.materials)], {0.5f + i * c.spacing, 0, 0.5f});
+        const engine::DeviceStats& s = w.Frame();
+        EXPECT_EQ(s.draw_calls, c.draw_calls) << c.name;
+        EXPECT_EQ(s.instances, c.blocks) << c.name;
+        EXPECT_EQ(s.triangles, c.blocks * 12) << c.name;
+        EXPECT_EQ(w.Frame().uploads, 0) << c.name;  // a map at rest is not uploaded again
+    }
+}
+
+TEST(RenderSystem, OnlyEnabledRenderersOfActiveObjectsOnVisibleLayersAreDrawn) {
+    render_test::NullWorld w;
+    engine::Camera* cam = Overview(w.e);
+    auto mat = Colored(Color::White());
+    engine::GameObject* a = AddMeshObject(w.e, Cube(), mat, {0, 0, 0});
+    engine::GameObject* b = AddMeshObject(w.e, Cube(), mat, {2, 0, 0});
+    AddMeshObject(w.e, nullptr, mat, {4, 0, 0});   // no mesh: nothing to draw
+    AddMeshObject(w.e, Cube(), nullptr, {6, 0, 0});  // no material: nothing to draw
+    EXPECT_EQ(w.Frame().instances, 2);
+    a->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+    EXPECT_EQ(w.Frame().instances, 1);
+    b->SetActive(false);
+    EXPECT_EQ(w.Frame().instances, 0);
+    a->GetComponent<engine::MeshRenderer>()->SetEnabled(true);
+    b->SetActive(true);
+    b->SetLayer(5);
+    cam->cullingMask = ~(1u << 5);
+    EXPECT_EQ(w.Frame().instances, 1);
+    cam->cullingMask = 1u << 5;
+    EXPECT_EQ(w.Frame().instances, 1);
+    w.e.DestroyImmediate(b);
+    EXPECT_EQ(w.Frame().instances, 0);
+}
+
+TEST(RenderSystem, WhatTheCameraCannotSeeIsNotDrawn) {
+    render_test::NullWorld w;
+    AddCamera(w.e, {0, 0, 0}, {0, 0, 0});  // perspective, looking along +z
+    auto mat = Colored(Color::White());
+    AddMeshObject(w.e, Cube(), mat, {0, 0, 100});   // ahead
+    AddMeshObject(w.e, Cube(), mat, {0, 0, -100});  // behind
+    AddMeshObject(w.e, Cube(), mat, {500, 0, 100}); // far off to the side
+    AddMeshObject(w.e, Cube(), mat, {0, 0, 2000});  // beyond the far plane
+    EXPECT_EQ(w.Frame().instances, 1);
+}
+
+TEST(RenderSystem, AMovingRendererIsDrawnOnceEveryFrameAndRejoinsItsChunkAtRest) {
+    render_test::NullWorld w(engine::RenderSystemOptions{32, 5});
+    Overview(w.e);
+    auto mat = Colored(Color::White());
+    for (int i = 0; i < 20; ++i) AddMeshObject(w.e, Cube(), mat, {0.5f + i, 0, 0.5f});
+    engine::GameObject* mover = AddMeshObject(w.e, Cube(), mat, {0.5f, 2, 0.5f});
+    EXPECT_EQ(w.Frame().draw_calls, 1);
+    // While it moves, the chunk keeps its batch and the mover is drawn from the frame's group:
+    // every renderer exactly once, never twice, never missed.
+    for (int f = 0; f < 10; ++f) {
+        mover->transform().SetPosition({0.5f + f * 5.0f, 2, 0.5f});  // into the next chunk at x 32
+        const engine::DeviceStats& s = w.Frame();
+        EXPECT_EQ(s.instances, 21) << "frame " << f;
+        EXPECT_EQ(s.draw_calls, 2) << "frame " << f;
+    }
+    w.world.Step(5);
+    const engine::DeviceStats& rest = w.Frame();
+    EXPECT_EQ(rest.instances, 21);
+    EXPECT_EQ(rest.draw_calls, 2) << "it rests in the second chunk, which now has a batch of its own";
+    mover->transform().SetPosition({1.5f, 2, 0.5f});
+    w.world.Step(7);
+    EXPECT_EQ(w.Frame().draw_calls, 1) << "back in the first chunk once at rest";
+}
+
+TEST(RenderSystem, RenderersEnabledBeforeTheSystemExistedAreDrawn) {
+    testing_support::TestWorld world;
+    world.RegisterScene("Empty", [](engine::Engine&, engine::Scene&) {});
+    world.Start("Empty");
+    AddMeshObject(world.engine(), Cube(), Colored(Color::White()), {0, 0, 0});
+    Overview(world.engine());
+    auto device = std::make_unique<engine::NullDevice>();
+    engine::NullDevice* d = device.get();
+    world.engine().AddSubsystem<engine::RenderSystem>(std::move(device));
+    world.Step(1);
+    EXPECT_EQ(d->lastFrameStats().instances, 1);
+}
+
+TEST(RenderSystem, TheSunCastsShadowsWhenItAsksAndTheQualityPresetAllows) {
+    struct Case {
+        engine::LightShadows light;
+        int quality;
+        engine::ShadowQuality expected;
+    };
+    const Case cases[] = {
+        {engine::LightShadows::None, 5, engine::ShadowQuality::None},
+        {engine::LightShadows::Soft, 5, engine::ShadowQuality::Soft},
+        {engine::LightShadows::Soft, 2, engine::ShadowQuality::Soft},
+        {engine::LightShadows::Soft, 1, engine::ShadowQuality::Hard},  // the preset draws soft as hard
+        {engine::LightShadows::Hard, 3, engine::ShadowQuality::Hard},
+        {engine::LightShadows::Soft, 0, engine::ShadowQuality::None},  // the lowest preset has none
+    };
+    for (const Case& c : cases) {
+        render_test::NullWorld w;
+        AddCamera(w.e, {0, 5, -10}, {20, 0, 0});
+        engine::GameObject* sun = w.e.CreateGameObject("Sun");
+        sun->transform().SetRotation(math::Quat::Euler(50, 30, 0));
+        sun->AddComponent<engine::Light>()->shadows = c.light;
+        AddMeshObject(w.e, Cube(), Colored(Color::White()), {0, 0.5f, 0});
+        engine::GameObject* no_shadow = AddMeshObject(w.e, Cube(), Colored(Color::White()), {2, 0.5f, 0});
+        no_shadow->GetComponent<engine::MeshRenderer>()->shadowCastingMode = engine::ShadowCastingMode::Off;
+        w.render->quality().SetLevel(c.quality);
+        const engine::DeviceStats& s = w.Frame();
+        EXPECT_EQ(w.device->lastLighting().shadows, c.expected) << "quality " << c.quality;
+        EXPECT_EQ(s.shadow_draw_calls, c.expected == engine::ShadowQuality::None ? 0 : 1) << "quality " << c.quality;
+        EXPECT_EQ(s.draw_calls, 2);
+    }
+}
+
+TEST(RenderSystem, TheSunIsTheChosenLightOrElseTheBrightest) {
+    render_test::NullWorld w;
+    AddCamera(w.e, {}, {});
+    EXPECT_EQ(w.render->ActiveSun(), nullptr);
+    w.Frame();
+    EXPECT_EQ(w.device->lastLighting().sun_color, Color::Black()) << "no light, no sun";
+    auto* dim = w.e.CreateGameObject("Dim")->AddComponent<engine::Light>();
+    dim->intensity = 0.5f;
+    auto* bright = w.e.CreateGameObject("Bright")->AddComponent<engine::Light>();
+    bright->intensity = 2;
+    bright->color = Color::Red();
+    bright->transform().SetRotation(math::Quat::Euler(90, 0, 0));
+    EXPECT_EQ(w.render->ActiveSun(), bright);
+    w.Frame();
+    EXPECT_EQ(w.device->lastLighting().sun_color, Color(2, 0, 0, 2));
+    EXPECT_LT((w.device->lastLighting().sun_direction - Vec3::Down()).Length(), 1e-5f) << "light travels along its forward axis";
+    w.render->settings().sun = dim;
+    EXPECT_EQ(w.render->ActiveSun(), dim);
+    dim->SetEnabled(false);
+    EXPECT_EQ(w.render->ActiveSun(), bright) << "a disabled chosen light gives way";
+}
+
+TEST(RenderSystem, EachFrameDrawsSkyThenOpaqueThenTransparentFarthestFirstThenLists) {
+    render_test::RecordingWorld w;
+    engine::Camera* cam = AddCamera(w.e, {0, 0, -10}, {});
+    w.render->settings().skybox = engine::CreateGradientSkyMaterial();
+    AddMeshObject(w.e, Cube(), Colored({1, 1, 1, 0.5f}, engine::MaterialShader::Transparent, "near glass"), {0, 0, 0});
+    AddMeshObject(w.e, Cube(), Colored({1, 1, 1, 0.5f}, engine::MaterialShader::Transparent, "far glass"), {0, 0, 20});
+    AddMeshObject(w.e, Cube(), Colored(Color::White(), engine::MaterialShader::Standard, "wall"), {0, 0, 40});
+    engine::DrawList2D world_list, screen_list;
+    world_list.world_space = true;
+    w.render->AddDrawListSource([&](std::vector<const engine::DrawList2D*>& out) {
+        out.push_back(&screen_list);
+        out.push_back(&world_list);
+    });
+    w.Frame();
+    EXPECT_EQ(w.device->calls, (std::vector<std::string>{"view", "sky", "mesh wall x1", "mesh far glass x1",
+                                                         "mesh near glass x1", "list", "overlay", "list"}));
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    w.Frame();
+    EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "sky"), 0);
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    w.render->settings().skybox = nullptr;
+    w.Frame();
+    EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "sky"), 0) << "no sky material: plain colour";
+}
+
+TEST(RenderSystem, WorldListsDrawWithEveryCameraAndScreenListsOnceInSortOrder) {
+    render_test::NullWorld w;
+    AddCamera(w.e, {}, {});
+    AddCamera(w.e, {}, {}, false);
+    auto list_with_commands = [](int commands, bool world, int order) {
+        engine::DrawList2D l;
+        l.world_space = world;
+        l.sort_order = order;
+        l.vertices.resize(3);
+        l.indices = {0, 1, 2};
+        for (int i = 0; i < commands; ++i) l.commands.push_back({nullptr, 0, 0, 0, 0, 0, 3});
+        return l;
+    };
+    const engine::DrawList2D sign = list_with_commands(1, true, 0);
+    const engine::DrawList2D hud = list_with_commands(3, false, 0);
+    int asked = 0;
+    w.render->AddDrawListSource([&](std::vector<const engine::DrawList2D*>& out) {
+        ++asked;
+        out.push_back(&sign);
+        out.push_back(&hud);
+        out.push_back(nullptr);  // ignored
+    });
+    EXPECT_EQ(w.Frame().list_draws, 1 * 2 + 3);
+    EXPECT_EQ(asked, 1);
+    w.Frame();
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(RenderSystem, ScreenshotsOnADeviceWithoutPixelsFailWithAReason) {
+    render_test::NullWorld w;
+    std::string error = "not called";
+    w.render->RequestScreenshot(testing_support::TestWorld::SandboxDir() + "/never.png",
+                                [&](const std::string& e) { error = e; });
+    w.Frame();
+    EXPECT_NE(error.find("no pixels"), std::string::npos) << error;
+    EXPECT_EQ(w.world.CountLogs(engine::LogLevel::Error, "Screenshot"), 1);
+}
+
+TEST(RenderSystem, BlockShapesShareOneMeshAndBatch) {
+    render_test::NullWorld w;
+    Overview(w.e);
+    auto mat = Colored(Color::White());
+    const engine::BlockShape* shape = engine::FindBlockShape("Blockx4x1x4x");
+    for (int i = 0; i < 6; ++i) AddMeshObject(w.e, engine::BlockShapeMesh(*shape), mat, {4.0f * i, 0.5f, 0});
+    const engine::DeviceStats& s = w.Frame();
+    EXPECT_EQ(s.draw_calls, 1);
+    EXPECT_EQ(s.instances, 6);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The client library on its own terms: offline mode, holding dispatch while a scene loads,
+// network time, losing the connection, and object ids that never run out mid-game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "support/net_harness.h"
+
+namespace net {
+namespace {
+
+using test::NetHarness;
+
+constexpr ObjectId kGameManager = 1;
+
+TEST(OfflineMode, IsAOneActorRoomRunInTheProcess) {
+    NetHarness h;
+    const int solo = h.AddOfflineClient();
+    Client& c = h.client(solo);
+    ASSERT_TRUE(c.CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+    EXPECT_TRUE(c.InRoom());
+    h.Run(0.01);
+    EXPECT_TRUE(h.events(solo).Heard("joined"));
+    EXPECT_TRUE(c.IsMasterClient());
+    EXPECT_EQ(c.LocalActor(), 1);
+    EXPECT_EQ(c.Players().size(), 1u);
+
+    struct Case {
+        Target target;
+        bool runs;
+    };
+    const Case cases[] = {{Target::All, true}, {Target::MasterClient, true}, {Target::AllBuffered, true},
+                          {Target::Others, false}, {Target::Player, true}};
+    for (const Case& c2 : cases) {
+        h.events(solo).calls.clear();
+        ASSERT_TRUE(c.Call(kGameManager, "StartMiniGame", c2.target, {}, c.LocalActor()).ok());
+        EXPECT_EQ(h.events(solo).calls.size(), c2.runs ? 1u : 0u) << TargetName(c2.target);
+    }
+    EXPECT_FALSE(c.Call(kGameManager, "StartMiniGame", Target::All, {1}).ok());  // still checked
+
+    auto prop = c.Instantiate("Objects/Barrel", {0, 1, 4}, {});
+    ASSERT_TRUE(prop.ok());
+    EXPECT_TRUE(c.IsMine(*prop));
+    ASSERT_TRUE(c.AddRoomProperty("PropsCount", 1).ok());
+    EXPECT_EQ(c.RoomProperties().at("PropsCount"), Value(1));
+    ASSERT_TRUE(c.SetLocalPlayerProperties({{"Death", true}}).ok());
+    EXPECT_EQ(c.LocalPlayer()->properties.at("Death"), Value(true));
+    ASSERT_TRUE(c.Destroy(*prop).ok());
+
+    const double t0 = c.Time();
+    h.Run(2.0);
+    EXPECT_NEAR(c.Time() - t0, 2.0, 1e-6);
+    EXPECT_EQ(h.server().ConnectionCount(), 0u);  // nothing went to any server
+
+    ASSERT_TRUE(c.LeaveRoom().ok());
+    h.Run(0.01);
+    EXPECT_TRUE(h.events(solo).Heard("left"));
+    EXPECT_FALSE(c.Connect(h.network().Connect(), NetHarness::kGameVersion, Region::eu).ok());
+    ASSERT_TRUE(c.SetOfflineMode(false).ok());
+    EXPECT_FALSE(c.IsConnected());
+}
+
+TEST(HeldDispatch, RoomEventsWaitInOrderWhileASceneLoads) {
+    NetHarness h;
+    h.StartRoom(2);
+    h.client(1).SetDispatchHeld(true);
+    h.events(1).Clear();
+    auto prop = h.client(0).Instantiate("Objects/Barrel", {}, {});
+    ASSERT_TRUE(prop.ok());
+    ASSERT_TRUE(h.client(0).Call(*prop, "PropExplode", Target::Others).ok());
+    ASSERT_TRUE(h.client(0).SetRoomProperties({{"Map", "Later"}}).ok());
+    h.Run(1.0);
+    EXPECT_TRUE(h.events(1).lines.empty());
+    EXPECT_EQ(h.client(1).FindObject(*prop), nullptr);
+    h.client(1).SetDispatchHeld(false);
+    h.Run(0.01);
+    const auto& lines = h.events(1).lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("created", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("call PropExplode", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("room props", 0), 0u);
+}
+
+// The game's way: the joined-room callback starts loading the scene and holds dispatch, so the
+// room's snapshot that follows in the same receive must wait for the scene.
+struct HoldOnJoin final : test::NetEvents {
+    Client* client = nullptr;
+    void OnJoinedRoom() override {
+        NetEvents::OnJoinedRoom();
+        client->SetDispatchHeld(true);
+    }
+};
+
+TEST(HeldDispatch, HoldingFromTheJoinedCallbackKeepsTheSnapshotWaiting) {
+    NetHarness h;
+    h.StartRoom(1);
+    auto car = h.client(0).Instantiate("Vehicles/Car1", {}, {}, 0, {}, true);
+    ASSERT_TRUE(car.ok());
+    ASSERT_TRUE(h.client(0).Call(1, "StartMiniGame", Target::AllBuffered).ok());
+    h.Run(0.2);
+    const int late = h.AddClient();
+    HoldOnJoin listener;
+    listener.client = &h.client(late);
+    h.client(late).SetListener(&listener);
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    h.Run(1.0);
+    EXPECT_TRUE(listener.Heard("joined"));
+    EXPECT_EQ(listener.IndexOf("created"), -1);
+    EXPECT_EQ(h.client(late).FindObject(*car), nullptr);
+    h.client(late).SetDispatchHeld(false);
+    h.Run(0.01);
+    ASSERT_GE(listener.IndexOf("created"), 0);
+    EXPECT_LT(listener.IndexOf("created"), listener.IndexOf("call StartMiniGame"));
+}
+
+TEST(NetworkTime, StaysInStepMonotonicAndCountsFromRoomCreation) {
+    NetHarness h;
+    LinkConditions slow;
+    slow.latency = 0.06;
+    h.AddClientsInLobby(1, slow);
+    h.Run(3.0);  // the lobby's age must not leak into the room's clock
+    ASSERT_TRUE(h.client(0).CreateRoom("Room", NetHarness::DefaultRoomOptions()).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(0).InRoom(); }));
+    const double created = h.clock().Now() - 0.06;  // the server made the room one latency ago
+    h.AddClientsInLobby(1, {});
+    ASSERT_TRUE(h.client(1).JoinRoom("Room").ok());
+    h.Run(2.0);
+    double previous = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double room_age = h.clock().Now() - created;
+        for (int c = 0; c < 2; ++c) {
+            const double t = h.client(c).Time();
+            EXPECT_NEAR(t, room_age, 0.06 + 0.011) << "client " << c;
+        }
+        const double t0 = h.client(0).Time();
+        EXPECT_GE(t0, previous);
+        previous = t0;
+        h.Run(0.01);
+    }
+    EXPECT_NEAR(h.client(0).RoundTripTime(), 0.12, 0.011);
+}
+
+TEST(Connection, SilenceEndsTheSessionOnBothSides) {
+    NetHarness h;
+    h.StartRoom(2);
+    h.network().Sever(2);  // the second client's link
+    h.Run(9.0);
+    EXPECT_EQ(h.client(0).Players().size(), 2u);
+    h.Run(2.0);
+    EXPECT_EQ(h.client(0).Players().size(), 1u);
+    EXPECT_EQ(h.events(1).disconnect, DisconnectCause::Timeout);
+    EXPECT_TRUE(h.client(0).InRoom());  // pings kept the healthy client alive
+}
+
+TEST(Connection, NothingAnsweringIsAFailedConnect) {
+    NetHarness h;
+    const int c = h.AddClient();
+    h.network().Sever(h.network().last_connection());
+    h.Run(6.0);
+    EXPECT_EQ(h.events(c).disconnect, DisconnectCause::ConnectFailed);
+}
+
+TEST(ObjectIds, NewBlocksArriveBeforeTheOldOneRunsOut) {
+    ServerLimits generous;
+    generous.messages_per_second = 5000;
+    generous.message_burst = 5000;
+    generous.bytes_per_second = 1e7;
+    generous.byte_burst = 1e7;
+    NetHarness h(generous);
+    h.StartRoom(2);
+    std::set<ObjectId> ids;
+    // Half again as many as one block holds, in bursts of a hundred a frame.
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int i = 0; i < 100; ++i) {
+            auto id = h.client(1).Instantiate("Blocks/x1x2x", {}, {}, 0, {Value::Int32(i)});
+            ASSERT_TRUE(id.ok()) << id.error().message;
+            ids.insert(*id);
+        }
+        h.Run(0.02);
+    }
+    EXPECT_EQ(ids.size(), 6000u);
+    h.Run(0.5);
+    EXPECT_EQ(h.client(0).Objects().size(), 6000u);
+}
+
+}  // namespace
+}  // namespace net
