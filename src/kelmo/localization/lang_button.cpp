@@ -87,7 +87,8 @@ void LangButton::SetSprite(Language lang) {
 std::shared_ptr<const engine::ui::Sprite> LangButton::GetLangSprite(Language lang) const {
     auto it = lang_icons.find(lang);
     if (it == lang_icons.end()) {
-        KelmoDebugExtensions::Error(KelmoDebug::Localization, "Language icon not found for name: " + Languages::Name(lang));
+        KelmoDebugExtensions::Error(KelmoDebug::Localization,
+                                    "Language icon not found for name: " + Languages::Name(lang));
         return nullptr;
     }
     return lang_array[static_cast<std::size_t>(it->second)];

@@ -16,7 +16,8 @@ void LangToggle::Created() {
 }
 
 void LangToggle::Destroyed() {
-    if (auto* toggle = GetComponent<engine::ui::Toggle>(); toggle && listener_) toggle->onValueChanged.RemoveListener(listener_);
+    auto* toggle = GetComponent<engine::ui::Toggle>();
+    if (toggle && listener_) toggle->onValueChanged.RemoveListener(listener_);
 }
 
 void LangToggle::OnValueChanged(bool enabled) {

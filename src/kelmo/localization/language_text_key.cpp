@@ -23,7 +23,9 @@ void LanguageTextKey::Enabled() {
     LocalizationManager::OnLanguageLoaded() += Listener::Bind(this, &LanguageTextKey::Refresh);
 }
 
-void LanguageTextKey::Disabled() { LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageTextKey::Refresh); }
+void LanguageTextKey::Disabled() {
+    LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageTextKey::Refresh);
+}
 
 std::string LanguageText::AliasKey(AliasNames alias) {
     switch (alias) {
@@ -42,6 +44,8 @@ void LanguageText::Enabled() {
     LocalizationManager::OnLanguageLoaded() += Listener::Bind(this, &LanguageText::Refresh);
 }
 
-void LanguageText::Disabled() { LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageText::Refresh); }
+void LanguageText::Disabled() {
+    LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageText::Refresh);
+}
 
 }  // namespace Kelmo::Localization

@@ -133,7 +133,8 @@ void LoadableLangText::Deliver(bool successfully) {
 bool LoadableLangText::LoadFromResources() {
     engine::Engine* e = KelmoRuntime::CurrentEngine();
     auto asset = e ? e->resources().Load<TextAsset>(identifier_) : nullptr;
-    const bool ok = asset && TryParseLogged(asset->text, "LoadableLangText: could not read resources " + identifier_ + "\n");
+    const bool ok =
+        asset && TryParseLogged(asset->text, "LoadableLangText: could not read resources " + identifier_ + "\n");
     Deliver(ok);
     return ok;
 }

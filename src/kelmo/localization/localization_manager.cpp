@@ -68,8 +68,8 @@ void LocalizationManager::ResultLoadTextHandler(std::shared_ptr<LocalizationText
     LocalizationState& s = CurrentLocalizationState();
     if (successfully && result) {
         if (lang != s.wanted_text_lang) {
-            KelmoDebugExtensions::Log(KelmoDebug::Localization,
-                                      "Text file for " + Languages::Name(lang) + " came after a newer request, dropped");
+            KelmoDebugExtensions::Log(KelmoDebug::Localization, "Text file for " + Languages::Name(lang) +
+                                                                    " came after a newer request, dropped");
             return;
         }
         result->set_loaded_lang(lang);

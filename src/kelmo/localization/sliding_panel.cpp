@@ -75,21 +75,21 @@ void SlidingPanel::ShowMenu() {
     if (Rotator) {
         engine::Ref<engine::ui::RectTransform> rotator = Rotator;
         const float from = rotator->transform().localEulerAngles().z;
-        rotate_ = StartRoutine(DoSmoothInstruction(from, sliderShown ? 180.0f : 0.0f, sliderDeuration,
-                                                   [rotator](float z) {
-                                                       if (rotator) rotator->transform().SetLocalRotation(math::Quat::Euler(0, 0, z));
-                                                   })
-                                   .OnComplete(stopped)
-                                   .Run());
+        auto turn = [rotator](float z) {
+            if (rotator) rotator->transform().SetLocalRotation(math::Quat::Euler(0, 0, z));
+        };
+        rotate_ = StartRoutine(
+            DoSmoothInstruction(from, sliderShown ? 180.0f : 0.0f, sliderDeuration, turn).OnComplete(stopped).Run());
     }
     if (Slider) {
         engine::Ref<engine::ui::RectTransform> slider = Slider;
         const math::Vec2 from = slider->anchoredPosition();
         const math::Vec2 to = sliderShown ? ShownPosition() : HiddenPosition();
-        move_ = StartRoutine(DoSmoothInstruction(math::Vec3{from.x, from.y, 0}, math::Vec3{to.x, to.y, 0}, sliderDeuration,
-                                                 [slider](math::Vec3 p) {
-                                                     if (slider) slider->SetAnchoredPosition({p.x, p.y});
-                                                 })
+        auto place = [slider](math::Vec3 p) {
+            if (slider) slider->SetAnchoredPosition({p.x, p.y});
+        };
+        move_ = StartRoutine(DoSmoothInstruction(math::Vec3{from.x, from.y, 0}, math::Vec3{to.x, to.y, 0},
+                                                 sliderDeuration, place)
                                  .OnComplete(stopped)
                                  .Run());
     }

@@ -25,17 +25,19 @@ struct FirstStart {
     Language table;                // the installed table's language (only English and Russian ship)
 };
 
+constexpr Language En = Language::English, Ru = Language::Russian, Es = Language::Spanish, None = Language::None;
+
 const FirstStart kFirstStarts[] = {
-    {"an available device language", {"English", "Russian"}, "ru_RU.UTF-8", 0, Language::Russian, Language::Russian},
-    {"Ukrainian is replaced by Russian", {"English", "Russian"}, "uk_UA.UTF-8", 0, Language::Russian, Language::Russian},
-    {"Belarusian is replaced by Russian", {"English", "Russian"}, "be_BY", 0, Language::Russian, Language::Russian},
-    {"an unavailable one gives the main language", {"English", "Russian"}, "fr_FR.UTF-8", 0, Language::English, Language::English},
-    {"the main language is the first when English is absent", {"Spanish", "Russian"}, "de_DE", 0, Language::Spanish, Language::None},
-    {"Catalan counts as Spanish", {"English", "Spanish"}, "ca_ES", 0, Language::Spanish, Language::English},
-    {"a language the device cannot name", {"Russian", "English"}, "fa_IR", 0, Language::English, Language::English},
-    {"the C locale is English", {"Russian", "English"}, "C.UTF-8", 0, Language::English, Language::English},
-    {"a stored available choice wins over the device", {"English", "Russian"}, "en_US", 30, Language::Russian, Language::Russian},
-    {"a stored choice no longer offered is ignored", {"English", "Russian"}, "ru_RU", 14, Language::Russian, Language::Russian},
+    {"an available device language", {"English", "Russian"}, "ru_RU.UTF-8", 0, Ru, Ru},
+    {"Ukrainian is replaced by Russian", {"English", "Russian"}, "uk_UA.UTF-8", 0, Ru, Ru},
+    {"Belarusian is replaced by Russian", {"English", "Russian"}, "be_BY", 0, Ru, Ru},
+    {"an unavailable one gives the main language", {"English", "Russian"}, "fr_FR.UTF-8", 0, En, En},
+    {"the main language is the first when English is absent", {"Spanish", "Russian"}, "de_DE", 0, Es, None},
+    {"Catalan counts as Spanish", {"English", "Spanish"}, "ca_ES", 0, Es, En},
+    {"a language the device cannot name", {"Russian", "English"}, "fa_IR", 0, En, En},
+    {"the C locale is English", {"Russian", "English"}, "C.UTF-8", 0, En, En},
+    {"a stored available choice wins over the device", {"English", "Russian"}, "en_US", 30, Ru, Ru},
+    {"a stored choice no longer offered is ignored", {"English", "Russian"}, "ru_RU", 14, Ru, Ru},
 };
 
 TEST(LanguageChoice, FirstStartTakesTheStoredChoiceElseTheDeviceElseTheMainLanguageAndStoresIt) {

@@ -57,6 +57,8 @@ private:
 class DeviceGuard {
 public:
     DeviceGuard() {
+        // The sandbox first: the device reads its folders, and the store its path, on creation.
+        testing_support::TestWorld::SandboxDir();
         auto fake = std::make_unique<LangDevice>();
         device_ = fake.get();
         previous_ = engine::Device::SetCurrent(std::move(fake));
