@@ -67,7 +67,7 @@ void LocalizationManager::ResultLoadTextHandler(std::shared_ptr<LocalizationText
                                                 Language lang) {
     LocalizationState& s = CurrentLocalizationState();
     if (successfully && result) {
-        if (lang != s.wanted_text_lang) {
+        if (s.wanted_text_lang != Language::None && lang != s.wanted_text_lang) {
             KelmoDebugExtensions::Log(KelmoDebug::Localization, "Text file for " + Languages::Name(lang) +
                                                                     " came after a newer request, dropped");
             return;

@@ -147,6 +147,21 @@ TEST_F(DownloadTest, AFailedDownloadFallsBackToTheShippedMainTableAndCachesNothi
     }
 }
 
+TEST_F(DownloadTest, ATableThatArrivesAfterTheNextSwitchIsDropped) {
+    device->language = Locale("en_US.UTF-8");
+    server.Set(kTablePath, {200, kRussian});
+    LocalizationWorld w(DownloadSettings(server));
+    ASSERT_TRUE(StartToMenu(w));
+    server.Hold(true);
+    Languages::SetLanguage(Language::Russian);
+    ASSERT_TRUE(StepUntil(w, [&] { return server.Requests(kTablePath) == 1; }));
+    Languages::SetLanguage(Language::English);  // shipped: installed at once
+    server.Hold(false);
+    StepUntil(w, [] { return false; }, 200);
+    EXPECT_EQ(LocalizationManager::loaded_text_lang(), Language::English);
+    EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Play");
+}
+
 TEST_F(DownloadTest, AServerThatIsGoneFallsBackToo) {
     Kelmo::KelmoSettingsData s = GameSettings();
     {
