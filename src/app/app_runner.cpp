@@ -21,6 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
 #include "kelmo/bootstrap.h"
+#include "kelmo/localization/init_localization.h"
 
 namespace app {
 namespace {
@@ -124,7 +125,10 @@ int RunApp(const AppOptions& options) {
         first_scene = kDemoSceneName;
     } else {
         game::RegisterGame(*engine);
-        Kelmo::Bootstrap(*engine);
+        Kelmo::BootstrapOptions framework;
+        Kelmo::Localization::InitLocalization::UseShippedTables(framework.settings);
+        Kelmo::Bootstrap(*engine, framework);
+        Kelmo::Localization::InitLocalization::Register(*engine);
         first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
     }
     if (!engine->Start(first_scene)) {
