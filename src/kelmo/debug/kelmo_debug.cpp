@@ -1,0 +1,116 @@
+#include "kelmo/debug/kelmo_debug.h"
+
+#include <array>
+
+#include "engine/core/log.h"
+#include "engine/device/device.h"
+#include "kelmo/debug/catched_exception.h"
+#include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/services/kelmo_settings.h"
+
+namespace Kelmo {
+namespace {
+
+struct DebugState {
+    std::array<std::uint8_t, KelmoDebugExtensions::kChannelCount> debugMode{};
+};
+
+// Without a running framework every channel follows its default rule.
+std::array<std::uint8_t, KelmoDebugExtensions::kChannelCount>* Modes() {
+    DebugState* s = KelmoRuntime::CurrentState<DebugState>();
+    return s ? &s->debugMode : nullptr;
+}
+
+std::size_t Index(KelmoDebug type) { return static_cast<std::size_t>(type) % KelmoDebugExtensions::kChannelCount; }
+
+constexpr KelmoDebug kAllChannels[] = {KelmoDebug::Game,         KelmoDebug::ADS,         KelmoDebug::Audio,
+                                       KelmoDebug::Analytics,    KelmoDebug::AssetBundles, KelmoDebug::SceneLoader,
+                                       KelmoDebug::Localization};
+
+}  // namespace
+
+std::string_view KelmoDebugName(KelmoDebug type) {
+    switch (type) {
+        case KelmoDebug::Game: return "Game";
+        case KelmoDebug::ADS: return "ADS";
+        case KelmoDebug::Audio: return "Audio";
+        case KelmoDebug::Analytics: return "Analytics";
+        case KelmoDebug::AssetBundles: return "AssetBundles";
+        case KelmoDebug::SceneLoader: return "SceneLoader";
+        case KelmoDebug::Localization: return "Localization";
+    }
+    return "5";
+}
+
+std::uint8_t KelmoDebugExtensions::Mode(KelmoDebug type) {
+    auto* modes = Modes();
+    return modes ? (*modes)[Index(type)] : kDefaultRule;
+}
+
+bool KelmoDebugExtensions::IsEnabled(KelmoDebug type) {
+    switch (Mode(type)) {
+        case kForcedOn: return true;
+        case kForcedOff: return false;
+        default: break;
+    }
+    switch (type) {
+        case KelmoDebug::Audio: return KelmoSettings::settings().audio_controller_debug;
+        case KelmoDebug::SceneLoader: return KelmoSettings::settings().scene_loader_debug;
+        case KelmoDebug::Analytics: return false;
+        default: return engine::Device::Current().IsDevelopmentBuild();
+    }
+}
+
+void KelmoDebugExtensions::SetEnabled(KelmoDebug type, bool debugLogMode) {
+    if (auto* modes = Modes()) (*modes)[Index(type)] = debugLogMode ? kForcedOn : kForcedOff;
+}
+
+void KelmoDebugExtensions::SetDefaultRule(KelmoDebug type) {
+    if (auto* modes = Modes()) (*modes)[Index(type)] = kDefaultRule;
+}
+
+std::string KelmoDebugExtensions::GetTag(KelmoDebug type) {
+    return "Kelmo " + std::string(KelmoDebugName(type)) + " ► ";
+}
+
+std::string KelmoDebugExtensions::GetColoredTag(std::string_view tag, std::string_view color) {
+    return "<color=#" + std::string(color) + "><b>" + std::string(tag) + " ► </b></color>";
+}
+
+void KelmoDebugExtensions::Log(KelmoDebug type, std::string_view message) {
+    if (IsEnabled(type)) engine::Log::Info(GetTag(type) + std::string(message));
+}
+
+void KelmoDebugExtensions::Warning(KelmoDebug type, std::string_view message) {
+    engine::Log::Warning(GetTag(type) + std::string(message));
+}
+
+void KelmoDebugExtensions::Error(KelmoDebug type, std::string_view message) {
+    engine::Log::Error(GetTag(type) + std::string(message));
+}
+
+void KelmoDebugExtensions::Exception(KelmoDebug type, std::string_view message, std::exception_ptr e) {
+    CatchedException::Log(GetTag(type) + std::string(message), e);
+}
+
+void KelmoDebugExtensions::Exception(KelmoDebug type, std::string_view message, const std::exception& e) {
+    CatchedException::Log(GetTag(type) + std::string(message), e);
+}
+
+void KelmoDebugExtensions::ExceptionCurrent(KelmoDebug type, std::string_view message) {
+    Exception(type, message, std::current_exception());
+}
+
+bool KelmoDebugExtensions::DebugToggleState() { return Mode(KelmoDebug::Game) == kForcedOn; }
+
+void KelmoDebugExtensions::SetDebugToggle(bool on) {
+    for (KelmoDebug type : kAllChannels) {
+        if (on) {
+            SetEnabled(type, true);
+        } else {
+            SetDefaultRule(type);
+        }
+    }
+}
+
+}  // namespace Kelmo
