@@ -59,10 +59,10 @@ engine::Routine AudioSequenceStream::Steps(std::weak_ptr<AudioSequenceStream> se
                 source->Stop();
                 source->SetClip(clip);
                 source->Play();
-                std::weak_ptr<AudioStream> playing = stream;
+                const WaitForEndAudio end(stream);
                 sequence.reset();
                 stream.reset();
-                co_await WaitForEndAudio{playing};
+                co_await end;
                 sequence = self.lock();
                 if (!sequence) co_return;
             }

@@ -178,7 +178,8 @@ void AudioStream::KillSoundStopMonitor() {
 }
 
 engine::Routine AudioStream::StopMonitor(std::weak_ptr<AudioStream> self) {
-    co_await WaitForEndAudio{self};
+    const WaitForEndAudio end(self);
+    co_await end;
     auto stream = self.lock();
     if (!stream) co_return;
     // This routine is ending; the stop inside the completion must not cancel it.
@@ -314,7 +315,7 @@ void AudioStream::LogClip(std::string_view msg, bool error) const {
 }
 
 bool WaitForEndAudio::KeepWaiting() const {
-    auto s = stream.lock();
+    auto s = stream_.lock();
     engine::AudioSource* source = s ? s->src() : nullptr;
     if (!source) return false;
     return source->isPlaying() || source->isPaused() || source->timeSamples() != 0;

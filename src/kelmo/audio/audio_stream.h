@@ -121,11 +121,16 @@ private:
 };
 
 // Waits while the stream's source plays, is paused or still holds a position; ends at once when
-// the stream or its source is gone.
-struct WaitForEndAudio {
-    std::weak_ptr<AudioStream> stream;
+// the stream or its source is gone. (A constructor, not an aggregate: g++ 12 destroys aggregate
+// temporaries of a co_await expression twice.)
+class WaitForEndAudio {
+public:
+    explicit WaitForEndAudio(std::weak_ptr<AudioStream> stream) : stream_(std::move(stream)) {}
     bool KeepWaiting() const;
     engine::WaitUntil operator co_await() const;
+
+private:
+    std::weak_ptr<AudioStream> stream_;
 };
 
 }  // namespace Kelmo::Audio
