@@ -222,6 +222,24 @@ TEST(AudioRequests, ARequestNeverStartedIsReportedInDevelopmentBuildsOnly) {
     }
 }
 
+TEST(AudioRequests, APhraseAnimatesWhileItIsSpokenAndIsSkippedWhileVoicesAreMuted) {
+    AudioWorld w;
+    std::vector<bool> talking;
+    auto animate = [&](bool on) { talking.push_back(on); };
+    AudioControllerBase::GetGroup(StreamGroup::VOICE)->Mute(true, false);
+    EXPECT_EQ(AudioControllerBase::Play("b").StartPhrase(animate), PlayingSound::Empty);
+    EXPECT_TRUE(talking.empty());
+    EXPECT_EQ(w.Count(engine::LogLevel::Error, "Sound won't be played"), 0) << "skipping it is not a mistake";
+
+    AudioControllerBase::GetGroup(StreamGroup::VOICE)->Mute(false, false);
+    PlayingSound phrase = AudioControllerBase::Play("b").StartPhrase(animate);
+    EXPECT_TRUE(phrase.IsPlaying());
+    EXPECT_EQ(phrase.stream()->container()->stream_type_name(), "VOICE");
+    EXPECT_EQ(talking, std::vector<bool>{true});
+    ASSERT_TRUE(w.StepUntil([&] { return talking.size() == 2; }, 1));
+    EXPECT_FALSE(talking.back());
+}
+
 TEST(AudioRequests, AGroupOutsideTheSettingsPlaysNothing) {
     AudioWorld w;
     EXPECT_EQ(AudioControllerBase::Play("a").Group(7).Start(), PlayingSound::Empty);
