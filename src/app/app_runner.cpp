@@ -20,7 +20,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
+#include "kelmo/audio/audio_setup.h"
 #include "kelmo/bootstrap.h"
+#include "tools/sounds/game_sounds.h"
 #include "kelmo/localization/init_localization.h"
 
 namespace app {
@@ -129,6 +131,8 @@ int RunApp(const AppOptions& options) {
         Kelmo::Localization::InitLocalization::UseShippedTables(framework.settings);
         Kelmo::Bootstrap(*engine, framework);
         Kelmo::Localization::InitLocalization::Register(*engine);
+        Kelmo::Audio::InstallAudio(*engine);
+        game::RegisterGameSounds(*engine);
         first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
     }
     if (!engine->Start(first_scene)) {

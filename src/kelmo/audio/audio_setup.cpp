@@ -9,7 +9,7 @@ namespace Kelmo::Audio {
 
 void InstallAudio(engine::Engine& engine) {
     if (!KelmoRuntime::Of(engine)) return;
-    RuntimeScope scope(engine);
+    engine::Engine::Scope scope(engine);
     PauseManager::SetAudioPauseHandler([](bool paused) { AudioControllerBase::Pause(paused); });
 }
 
