@@ -5,6 +5,8 @@
 // chooses.
 #pragma once
 
+#include "support/fake_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,51 +30,19 @@
 
 namespace audio_test {
 
-class TestDevice final : public engine::Device {
-public:
-    bool development = true;
-    std::string platform = "Linux";
-    bool native_calls = false;
+using TestDevice = testing_support::FakeDevice;
 
-    std::filesystem::path StorageRoot() const override { return inner_.StorageRoot(); }
-    std::filesystem::path PersistentDataPath() const override { return inner_.PersistentDataPath(); }
-    std::filesystem::path CachePath() const override { return inner_.CachePath(); }
-    std::string ApplicationVersion() const override { return "1.0.0"; }
-    std::string ApplicationIdentifier() const override { return "org.orvik.test"; }
-    bool IsDevelopmentBuild() const override { return development; }
-    bool IsDesktop() const override { return platform != "Android"; }
-    bool IsMobile() const override { return platform == "Android"; }
-    std::string PlatformName() const override { return platform; }
-    std::string UniqueDeviceId() override { return "0123456789abcdef0123456789abcdef"; }
-    engine::Language DeviceLanguage() const override { return {}; }
-    bool InternetReachable() const override { return false; }
-    bool OpenUrl(std::string_view) override { return false; }
-    void ShowToast(std::string_view) override {}
-    void Vibrate() override {}
-    int ProcessorCount() const override { return 1; }
-    int ProcessorFrequencyMhz() const override { return 0; }
-    std::string OperatingSystem() const override { return "Test"; }
-    int SystemMemoryMb() const override { return 0; }
-    bool NativeCallsAvailable() const override { return native_calls; }
-
-private:
-    engine::DesktopDevice inner_;
-};
-
-// Installs a TestDevice for the lifetime of the guard.
+// Installs a FakeDevice for the lifetime of the guard: version 1.0.0, no internet.
 class TestDeviceGuard {
 public:
     TestDeviceGuard() {
-        auto device = std::make_unique<TestDevice>();
-        device_ = device.get();
-        previous_ = engine::Device::SetCurrent(std::move(device));
+        guard_->version = "1.0.0";
+        guard_->reachable = false;
     }
-    ~TestDeviceGuard() { engine::Device::SetCurrent(std::move(previous_)); }
-    TestDevice* operator->() { return device_; }
+    TestDevice* operator->() { return guard_.get(); }
 
 private:
-    TestDevice* device_;
-    std::unique_ptr<engine::Device> previous_;
+    testing_support::FakeDeviceGuard guard_;
 };
 
 inline constexpr int kRate = 8000;

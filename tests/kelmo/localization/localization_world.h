@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/device/desktop_device.h"
+#include "support/fake_device.h"
 #include "engine/prefs/prefs.h"
 #include "kelmo/kelmo_world.h"
 #include "kelmo/localization/init_localization.h"
@@ -22,57 +22,20 @@ namespace l10n_test {
 using Kelmo::Localization::Language;
 using Kelmo::Localization::Languages;
 
-class LangDevice final : public engine::Device {
-public:
-    engine::Language language;  // English unless set
-    bool native_calls = false;
-    std::string version = "1.4";
-
-    std::filesystem::path StorageRoot() const override { return inner_.StorageRoot(); }
-    std::filesystem::path PersistentDataPath() const override { return inner_.PersistentDataPath(); }
-    std::filesystem::path CachePath() const override { return inner_.CachePath(); }
-    std::string ApplicationVersion() const override { return version; }
-    std::string ApplicationIdentifier() const override { return "org.orvik.test"; }
-    bool IsDevelopmentBuild() const override { return true; }
-    bool IsDesktop() const override { return true; }
-    bool IsMobile() const override { return false; }
-    std::string PlatformName() const override { return "Linux"; }
-    std::string UniqueDeviceId() override { return "0123456789abcdef0123456789abcdef"; }
-    engine::Language DeviceLanguage() const override { return language; }
-    bool InternetReachable() const override { return true; }
-    bool OpenUrl(std::string_view) override { return false; }
-    void ShowToast(std::string_view) override {}
-    void Vibrate() override {}
-    int ProcessorCount() const override { return 1; }
-    int ProcessorFrequencyMhz() const override { return 0; }
-    std::string OperatingSystem() const override { return "Test"; }
-    int SystemMemoryMb() const override { return 0; }
-    bool NativeCallsAvailable() const override { return native_calls; }
-
-private:
-    engine::DesktopDevice inner_;
-};
+using LangDevice = testing_support::FakeDevice;
 
 // Installs a LangDevice for its lifetime and starts from empty stored preferences.
 class DeviceGuard {
 public:
     DeviceGuard() {
-        // The sandbox first: the device reads its folders, and the store its path, on creation.
-        testing_support::TestWorld::SandboxDir();
-        auto fake = std::make_unique<LangDevice>();
-        device_ = fake.get();
-        previous_ = engine::Device::SetCurrent(std::move(fake));
+        guard_->version = "1.4";
         engine::Prefs::Default().DeleteAll();
     }
-    ~DeviceGuard() {
-        Languages::SetNativeLanguageQuery({});
-        engine::Device::SetCurrent(std::move(previous_));
-    }
-    LangDevice* operator->() { return device_; }
+    ~DeviceGuard() { Languages::SetNativeLanguageQuery({}); }
+    LangDevice* operator->() { return guard_.get(); }
 
 private:
-    LangDevice* device_;
-    std::unique_ptr<engine::Device> previous_;
+    testing_support::FakeDeviceGuard guard_;
 };
 
 // The locale name as the desktop reads it from the environment: "ru_RU.UTF-8" -> Russian.
