@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sky_material.h"
+#include "engine/ui/event_system.h"
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"
@@ -51,6 +52,7 @@ void SetUpSkyAndSun(engine::Engine& e) {
 void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     SceneKit kit(e);
     SetUpSkyAndSun(e);
+    engine::ui::EventSystem::CreateIfMissing(e);  // for the player canvas and the HUD
 
     engine::MeshRenderer* ground = nullptr;
     engine::GameObject* map = BuildDefaultMap(kit, ground);

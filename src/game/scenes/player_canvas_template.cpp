@@ -77,8 +77,15 @@ Slot* BuildSlot(engine::Transform& hotbar, int index, const std::shared_ptr<cons
 }
 
 engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
-    ui::Canvas* canvas = ui::CreateCanvas(e, "PlayerCanvas", {1280, 720}, 0.5f, 10);
-    engine::GameObject& root = canvas->gameObject();
+    // Not ui::CreateCanvas: an event system made inside a template would lie outside the copy
+    // and never wake. The scene brings its own.
+    engine::GameObject& root = *ui::CreateUiObject(e, "PlayerCanvas");
+    root.AddComponent<ui::Canvas>()->SetSortingOrder(10);
+    auto* scaler = root.AddComponent<ui::CanvasScaler>();
+    scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 0.5f;
+    root.AddComponent<ui::GraphicRaycaster>();
     engine::Transform& t = root.transform();
 
     // The hotbar along the bottom edge.
