@@ -6,6 +6,7 @@
 
 #include "engine/network/network_view.h"
 #include "game/play_scene/block_material.h"
+#include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
 #include "game/scenes/player_stand_ins.h"
 #include "kelmo/scene_management/scene_loader_base.h"
@@ -128,23 +129,32 @@ TEST(PlaySceneStart, PvPPlayersJoinTheSmallerTeamAtItsWaitingPoint) {
 
 // ---- respawn -----------------------------------------------------------------------------------
 
+// Records the HUD states it is asked for.
+class FakeGui final : public game::IGuiManager {
+public:
+    std::vector<game::GuiState> states;
+    void SetGuiState(game::GuiState state) override { states.push_back(state); }
+};
+
 TEST(PlaySceneRespawn, CreatesTheNewPlayerWithSkinAndTeamDataAfterTheDelay) {
     struct Case {
         const char* what;
         std::optional<PlayerProperties::Team> team;  // none: the plain respawn
         net::ValueArray data;
+        std::vector<game::GuiState> hud;  // the spawn without a team shows the main controls
     };
     const Case cases[] = {
-        {"plain", std::nullopt, {net::Value::Int32(2)}},
-        {"team none", PlayerProperties::Team::none, {net::Value::Int32(2)}},
-        {"team blue", PlayerProperties::Team::blue, {net::Value::Int32(2), net::Value::Byte(2)}},
-        {"team red", PlayerProperties::Team::red, {net::Value::Int32(2), net::Value::Byte(1)}},
+        {"plain", std::nullopt, {net::Value::Int32(2)}, {game::GuiState::Main}},
+        {"team none", PlayerProperties::Team::none, {net::Value::Int32(2)}, {game::GuiState::Main}},
+        {"team blue", PlayerProperties::Team::blue, {net::Value::Int32(2), net::Value::Byte(2)}, {}},
+        {"team red", PlayerProperties::Team::red, {net::Value::Int32(2), net::Value::Byte(1)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RoomPlay w(2);
         ASSERT_TRUE(w.Enter(RoomOf(Mode::Creative_Private)));
         GameManager& gm = w.gm(0);
+        FakeGui* hud = w.As(0, [&] { return w.h.world(0).engine().CreateGameObject("Hud")->AddComponent<FakeGui>(); });
         engine::Ref<engine::GameObject> old = gm.player;
         w.As(0, [&] {
             PlayerProperties::SetDeathBool(*w.h.net(0).LocalPlayer(), true);
@@ -160,6 +170,7 @@ TEST(PlaySceneRespawn, CreatesTheNewPlayerWithSkinAndTeamDataAfterTheDelay) {
         EXPECT_FALSE(old);
         ASSERT_TRUE(gm.player);
         EXPECT_EQ(gm.player->GetComponent<engine::NetworkView>()->InstantiationData(), c.data);
+        EXPECT_EQ(hud->states, c.hud);
 
         // The other client ends with one player of A's, made with the same data, dressed in skin 2,
         // and A is alive again.
@@ -211,6 +222,49 @@ TEST(PlaySceneRespawn, SittingInAVehicleRemembersHealthAndWeapon) {
     EXPECT_FALSE(old);
     EXPECT_EQ(gm.player_state.hp, 64.0f);
     EXPECT_EQ(gm.player_state.weapon, 3);
+}
+
+// ---- player events ---------------------------------------------------------------------------
+
+TEST(PlayerEvents, ReachTheListenersOfTheEngineThatRaisesThem) {
+    using State = game::IPlayerManager::PlayerState;
+    OfflinePlay a, b;
+    auto player_of = [](OfflinePlay& w) {
+        engine::Engine::Scope scope(w.engine());  // each engine has its own hub
+        return dynamic_cast<game::PlayerManagerStandIn*>(w.gm().player_data.player_manager.Get());
+    };
+    auto* a_player = player_of(a);
+    auto* b_player = player_of(b);
+    ASSERT_NE(a_player, b_player);
+    int a_deaths = 0, b_deaths = 0;
+    game::PerEngineEvent<>::Id a_id, b_id;
+    {
+        engine::Engine::Scope scope(a.engine());
+        a_id = game::PlayerEvents::OnPlayerDead.Add([&] { ++a_deaths; });
+    }
+    {
+        engine::Engine::Scope scope(b.engine());
+        b_id = game::PlayerEvents::OnPlayerDead.Add([&] { ++b_deaths; });
+        game::PlayerEvents::OnPlayerDeadEvent();
+        game::PlayerEvents::OnChangePlayerStateEvent(State::Sit);
+    }
+    EXPECT_EQ(a_deaths, 0);
+    EXPECT_EQ(b_deaths, 1);
+    EXPECT_EQ(a_player->player_state, State::Stand);
+    EXPECT_EQ(b_player->player_state, State::Sit) << "the local PlayerManager listens while it is enabled";
+
+    engine::Engine::Scope scope(a.engine());
+    game::PlayerEvents::OnPlayerDead.Remove(a_id);
+    game::PlayerEvents::OnPlayerDeadEvent();  // nobody listens in a: nothing happens
+    EXPECT_EQ(a_deaths, 0);
+    b_player->SetEnabled(false);
+    {
+        engine::Engine::Scope inner(b.engine());
+        game::PlayerEvents::OnPlayerDead.Remove(b_id);
+        game::PlayerEvents::OnChangePlayerStateEvent(State::Stand);
+        EXPECT_EQ(game::PlayerEvents::OnPlayerChangeState.Count(), 0u);
+    }
+    EXPECT_EQ(b_player->player_state, State::Sit) << "no longer listening";
 }
 
 // ---- leaving -----------------------------------------------------------------------------------
