@@ -134,6 +134,15 @@ int RunApp(const AppOptions& options) {
         Kelmo::Audio::InstallAudio(*engine);
         game::RegisterGameSounds(*engine);
         first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
+        if (!options.scene.empty()) {
+            if (!engine->scenes().Exists(options.scene)) {
+                std::fprintf(stderr, "orvik: there is no scene named '%s'\n", options.scene.c_str());
+                return 1;
+            }
+            // Started in another scene than "InitScene", the framework's start-up runs there and
+            // does not switch to the menu.
+            first_scene = options.scene;
+        }
     }
     if (!engine->Start(first_scene)) {
         std::fprintf(stderr, "orvik: the first scene did not load\n");
