@@ -3,11 +3,13 @@
 #include "engine/core/engine.h"
 #include "game/content/register_content.h"
 #include "game/lobby/menu_scene.h"
+#include "game/scenes/register_scenes.h"
 
 namespace game {
 
 void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
+    RegisterScenes(engine);
     RegisterLobby(engine);
 }
 

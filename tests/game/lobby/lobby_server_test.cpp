@@ -1,6 +1,7 @@
 // Two clients of the game, each a full engine with the menu scene, in this process, and the real
 // orvik-server on 127.0.0.1: A creates a room from the lobby's form, B finds it in the list and
-// joins it with a click, both see each other and the room's table, B leaves and A sees it.
+// joins it with a click, both enter the play scene with the room's table and see both players,
+// B leaves and A sees it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,11 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "engine/network/network_view.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
@@ -158,18 +162,42 @@ TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
     ASSERT_TRUE(wait([&] { return b.net().InRoom() && a.net().PlayerList().size() == 2; })) << server.Log();
     EXPECT_TRUE(wait([&] { return ActiveScene(b.world) == "CreativeMap"; }));
 
-    // The room's table is the creation table, on both clients.
-    net::ValueMap expected;
-    for (const auto& [key, value] : request.properties) expected.emplace(key, value);
-    EXPECT_EQ(net::ToString(b.net().RoomProperties()), net::ToString(expected));
-    EXPECT_EQ(net::ToString(a.net().RoomProperties()), net::ToString(expected));
+    // The room's table is the creation table, on both clients (the play scene adds its own keys).
+    for (engine::Network* n : {&a.net(), &b.net()}) {
+        const net::ValueMap& table = n->RoomProperties();
+        for (const auto& [key, value] : request.properties) {
+            auto it = table.find(key);
+            ASSERT_NE(it, table.end()) << key;
+            EXPECT_EQ(it->second, value) << key;
+        }
+        for (const auto& [key, value] : table) {
+            const bool created = std::any_of(request.properties.begin(), request.properties.end(),
+                                             [&](const auto& p) { return p.first == key; });
+            EXPECT_TRUE(created || key == "RoomCreatorKey") << key << " = " << net::ToString(value);
+        }
+    }
     std::vector<std::string> names;
     for (const net::Player& p : a.net().PlayerList()) names.push_back(p.nickname);
     EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob"}));
 
+    // Both players exist on both clients, each owned by its own player.
+    auto owners = [](Client& c) {
+        std::set<net::ActorId> out;
+        c.world.engine().ForEachObject([&](engine::GameObject& go) {
+            if (go.name() != "MyPlayer(Clone)" || go.IsDestroyRequested()) return;
+            if (auto* view = go.GetComponent<engine::NetworkView>()) out.insert(view->OwnerActor());
+        });
+        return out;
+    };
+    const std::set<net::ActorId> both = {a.net().LocalPlayer()->actor, b.net().LocalPlayer()->actor};
+    EXPECT_TRUE(wait([&] { return owners(a) == both && owners(b) == both; }))
+        << owners(a).size() << " players on A, " << owners(b).size() << " on B";
+
+    // B leaves: the play scene takes it back to the menu, and A sees it go with its player.
     ASSERT_TRUE(b.net().LeaveRoom());
     EXPECT_TRUE(wait([&] { return a.net().PlayerList().size() == 1; }));
-    EXPECT_TRUE(wait([&] { return b.net().InLobby(); }));
+    EXPECT_TRUE(wait([&] { return owners(a) == std::set<net::ActorId>{a.net().LocalPlayer()->actor}; }));
+    EXPECT_TRUE(wait([&] { return ActiveScene(b.world) == "Menu"; }));
 }
 
 }  // namespace

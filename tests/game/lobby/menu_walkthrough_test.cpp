@@ -1,6 +1,6 @@
-// The real client under Mesa, walked through the menu by a script: the first page, then the
-// multiplayer button and the lobby panel with the create form (the client hosts the rooms itself
-// when nothing answers on this machine).
+// The real client under Mesa, walked through the menu by scripts: the first page, the lobby panel
+// with the create form and a created server's play scene (the client hosts the rooms itself when
+// nothing answers); and a new offline map on the chosen ground.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -88,25 +88,48 @@ std::uint16_t FreeUdpPort() {
 bool Dark(const std::array<double, 3>& m) { return m[0] + m[1] + m[2] < 150; }
 bool Green(const std::array<double, 3>& m) { return m[1] > m[0] + 50 && m[1] > m[2] + 30; }
 
-TEST(MenuWalkthrough, FirstPageThenTheLobbyWithTheCreateForm) {
+// Runs the client with a script in a fresh config folder whose regions point at a port of its own.
+app_test::RunResult RunScript(const std::string& name, const std::string& lines) {
     const std::string dir = testing_support::TestWorld::SandboxDir();
-    const std::string script = dir + "/menu.txt";
-    std::ofstream(script) << "200 screenshot " << dir << "/menu-first-page.png\n"
-                          << "230 pointer down 356 433\n"  // Multiplayer
-                          << "232 pointer up 356 433\n"
-                          << "450 screenshot " << dir << "/menu-lobby.png\n"
-                          << "451 quit\n";
-    std::filesystem::create_directories(dir + "/walk-config/Orvik");
-    std::ofstream(dir + "/walk-config/Orvik/regions.txt") << "eu = 127.0.0.1:" << FreeUdpPort() << "\n";
-    const std::string env = app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/walk-config ORVIK_DATA_DIR=" + dir + "/walk-data";
-    const auto r = app_test::RunOrvik(env, "--script " + script);
+    const std::string config = dir + "/" + name + "-config";
+    std::filesystem::create_directories(config + "/Orvik");
+    std::ofstream(config + "/Orvik/regions.txt") << "eu = 127.0.0.1:" << FreeUdpPort() << "\n";
+    std::ofstream(dir + "/" + name + ".txt") << lines;
+    const std::string env = app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + config + " ORVIK_DATA_DIR=" + dir + "/" + name + "-data";
+    return app_test::RunOrvik(env, "--script " + dir + "/" + name + ".txt");
+}
+
+// The play scene from behind the player: sky above, the ground of the chosen texture, the dark
+// hotbar along the bottom with its highlighted first slot.
+void ExpectPlayScene(const Png& play, bool (*ground)(const std::array<double, 3>&)) {
+    const auto sky = play.Mean(0, 120, 300, 40);
+    EXPECT_GT(sky[2], sky[0] + 40) << "blue sky";
+    EXPECT_TRUE(ground(play.Mean(40, 300, 300, 200))) << "the chosen ground";
+    EXPECT_TRUE(Dark(play.Mean(470, 630, 60, 50))) << "a hotbar slot";
+    EXPECT_GT(play.Yellow(278, 606, 96, 100), 100) << "the selected slot's frame";
+}
+
+TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const auto r = RunScript("online", "200 screenshot " + dir + "/menu-first-page.png\n"
+                                       "230 pointer down 356 433\n"  // Multiplayer
+                                       "232 pointer up 356 433\n"
+                                       "420 pointer down 1174 456\n"  // the water ground
+                                       "422 pointer up 1174 456\n"
+                                       "440 screenshot " + dir + "/menu-lobby.png\n"
+                                       "450 pointer down 1020 621\n"  // Create server
+                                       "452 pointer up 1020 621\n"
+                                       "680 screenshot " + dir + "/online-play.png\n"
+                                       "681 quit\n");
     if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_NE(r.output.find("entered the lobby of \"OrvikGame"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("room \"Server "), std::string::npos) << "a random name: " << r.output;
 
-    Png first, lobby;
+    Png first, lobby, play;
     ASSERT_TRUE(first.Load(dir + "/menu-first-page.png")) << r.output;
     ASSERT_TRUE(lobby.Load(dir + "/menu-lobby.png")) << r.output;
+    ASSERT_TRUE(play.Load(dir + "/online-play.png")) << r.output;
     ASSERT_EQ(first.width, 1280);
 
     // First page: the title in the accent colour, the two dark panels with their headings, the
@@ -125,7 +148,25 @@ TEST(MenuWalkthrough, FirstPageThenTheLobbyWithTheCreateForm) {
     EXPECT_GT(lobby.Yellow(60, 150, 110, 28), 40) << "the list's heading";
     EXPECT_TRUE(Green(lobby.Mean(840, 600, 60, 40))) << "Create server button";
     EXPECT_GT(lobby.Bright(940, 610, 160, 24), 60) << "its label";
-    EXPECT_FALSE(Dark(lobby.Mean(830, 436, 40, 36))) << "the form's ground chooser";
+    EXPECT_GT(lobby.Yellow(1146, 428, 56, 56), 100) << "the chosen ground's frame";
+
+    ExpectPlayScene(play, [](const std::array<double, 3>& m) { return m[2] > m[0] + 60; });
+}
+
+TEST(MenuWalkthrough, ANewOfflineMapOnTheChosenGround) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const auto r = RunScript("offline", "200 pointer down 716 355\n"  // lava
+                                        "202 pointer up 716 355\n"
+                                        "230 pointer down 924 447\n"  // New map
+                                        "232 pointer up 924 447\n"
+                                        "420 screenshot " + dir + "/offline-play.png\n"
+                                        "421 quit\n");
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("entered the lobby"), std::string::npos) << "offline: " << r.output;
+    Png play;
+    ASSERT_TRUE(play.Load(dir + "/offline-play.png")) << r.output;
+    ExpectPlayScene(play, [](const std::array<double, 3>& m) { return m[0] > 180 && m[0] > m[1] + 50 && m[1] > m[2]; });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Worlds for the lobby's tests, set up the way the client sets itself up: the game's content,
 // templates and scenes, the framework, a renderer that draws nothing and the UI system, started
-// in "InitScene" so that the framework's loader brings up "Menu". Until the play scene is part of
-// the game, a bare "CreativeMap" stands in for it.
+// in "InitScene" so that the framework's loader brings up "Menu".
 #pragma once
 
 #include <functional>
@@ -28,8 +27,6 @@ inline void AddGame(testing_support::TestWorld& world) {
     if (!e.GetSubsystem<engine::RenderSystem>()) e.AddSubsystem<engine::RenderSystem>(std::make_unique<engine::NullDevice>());
     if (!e.GetSubsystem<engine::ui::UiSystem>()) e.AddSubsystem<engine::ui::UiSystem>();
     game::RegisterGame(e);
-    if (!e.scenes().Exists("CreativeMap"))
-        e.scenes().Register("CreativeMap", [](engine::Engine& en, engine::Scene&) { en.CreateGameObject("CreativeMapMarker"); });
     Kelmo::BootstrapOptions options;
     options.settings_file.clear();
     Kelmo::Bootstrap(e, options);
