@@ -185,7 +185,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     row->spacing = 8;
     row->childForceExpandWidth = false;
     row->childControlWidth = false;
-    const auto saved = SinglePlayerMenu::SavedMaps(engine::Device::Current().MapSavesPath());
+    const auto saved = SinglePlayerMenu::SavedMaps(SinglePlayerMenu::SavesFolder());
     if (saved.empty()) {
         engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
                                           TextAnchor::MiddleLeft, "NoSaves");

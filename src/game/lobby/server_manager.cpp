@@ -1,5 +1,7 @@
 #include "game/lobby/server_manager.h"
 
+#include <optional>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -84,8 +86,14 @@ void ServerManager::CreateServer() {
 }
 
 void ServerManager::CreateServerWithSave(const std::string& map_name) {
+    const std::optional<int> texture = SinglePlayerMenu::TextureFromSaveRoot(map_name);
+    if (!texture) {
+        engine::Log::Warning("ServerManager: the save \"" + map_name + "\" names no map texture; no server created");
+        ShowStatus("That save cannot be played");
+        return;
+    }
     create_server_from_save = true;
-    map_texture = SinglePlayerMenu::TextureFromSaveRoot(map_name);
+    map_texture = *texture;
     CreateServer();
 }
 

@@ -90,7 +90,8 @@ public:
 
     // Creates the room and enters it.
     void CreateServer();
-    // The same, with the map texture number of a save's root element name ("Texture3").
+    // The same, with the map texture number of a save's root element name ("Texture3"); a root
+    // without one is refused.
     void CreateServerWithSave(const std::string& map_name);
     void SetMap(const std::string& m) { map = m; }
     void SelectBuildmode();

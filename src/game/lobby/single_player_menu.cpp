@@ -10,17 +10,19 @@
 #include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
 #include "game/lobby/map_texture.h"
+#include "game/play_scene/game_functions.h"
 #include "kelmo/scene_management/scenes.h"
 #include "kelmo/services/next_frame_call.h"
-#include "math/number_text.h"
 
 namespace game {
 
-int SinglePlayerMenu::TextureFromSaveRoot(std::string_view root) {
-    constexpr std::string_view kPrefix = "Texture";
+std::optional<int> SinglePlayerMenu::TextureFromSaveRoot(std::string_view root) {
     if (root == "Desert") return 10;
-    if (!root.starts_with(kPrefix)) return 0;
-    return math::ParseInt(root.substr(kPrefix.size())).value_or(0);
+    return GameFunctions::GetCurrentTextureFromSave(root);
+}
+
+std::filesystem::path SinglePlayerMenu::SavesFolder() {
+    return std::filesystem::path(GameFunctions::GetStorageDirectory()) / "Orvik" / "SavesMaps";
 }
 
 std::vector<SinglePlayerMenu::SavedMap> SinglePlayerMenu::SavedMaps(const std::filesystem::path& folder) {
@@ -43,7 +45,14 @@ void SinglePlayerMenu::SinglePlayNew() {
     StartOffline(map_texture ? map_texture->current_texture : 0);
 }
 
-void SinglePlayerMenu::SinglePlayFromSave(const std::string& map) { StartOffline(TextureFromSaveRoot(map)); }
+void SinglePlayerMenu::SinglePlayFromSave(const std::string& map) {
+    const std::optional<int> texture = TextureFromSaveRoot(map);
+    if (!texture) {
+        engine::Log::Warning("SinglePlayerMenu: the save \"" + map + "\" names no map texture; not started");
+        return;
+    }
+    StartOffline(*texture);
+}
 
 void SinglePlayerMenu::StartOffline(int texture) {
     if (engine::Network* n = engine::Network::Of(engine())) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,16 @@ public:
     // A new map on map_texture's ground.
     void SinglePlayNew();
     // A saved map; map is the save's root element name ("Texture3"). The save file itself is
-    // named by the stored "SaveFile", which the save list sets.
+    // named by the stored "SaveFile", which the save list sets. A root without a texture number
+    // is refused with a warning, and the menu stays.
     void SinglePlayFromSave(const std::string& map);
 
-    // The map texture number of a save's root element name: the digits after "Texture"; the
-    // earlier versions' "Desert" is 10; anything else 0.
-    static int TextureFromSaveRoot(std::string_view root);
+    // The map texture number of a save's root element name (GameFunctions'
+    // GetCurrentTextureFromSave); the earlier versions' "Desert" is 10.
+    static std::optional<int> TextureFromSaveRoot(std::string_view root);
+
+    // Where the saved maps are: the storage root + "/Orvik/SavesMaps/".
+    static std::filesystem::path SavesFolder();
 
     struct SavedMap {
         std::string file;  // "castle.xml"

@@ -10,6 +10,7 @@
 
 #include "engine/device/device.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "game/lobby/game_version.h"
 #include "game/lobby/main_menu.h"
 #include "game/lobby/map_texture.h"
@@ -149,11 +150,28 @@ TEST_F(LobbyEntry, ANewOfflineMapLeavesTheServiceFirstAndLoadsThePlaySceneOnTheC
     EXPECT_TRUE(StepUntil([&] { h.Step(); }, [&] { return ActiveScene(h.world(0)) == "CreativeMap"; }));
     EXPECT_TRUE(StepUntil([&] { h.Step(); }, [&] { return h.loopback().server().ConnectionCount() == 0; }))
         << "the server saw the client leave";
+
+    // Back in the menu after playing alone, the multiplayer button leaves offline mode again.
+    ASSERT_TRUE(StepUntil([&] { h.Step(); }, [] { return !Kelmo::SceneManagement::SceneLoaderBase::IsLoadingLevel(); }));
+    {
+        engine::Engine::Scope scope(h.world(0).engine());
+        Kelmo::SceneManagement::SceneLoaderBase::SwitchToScene("Menu", -1);
+    }
+    ASSERT_TRUE(StepUntil([&] { h.Step(); }, [&] { return ActiveScene(h.world(0)) == "Menu"; }));
+    h.Step();
+    menu = Find<MainMenu>(h.world(0));
+    menu->region_table.Set(net::Region::eu, {"127.0.0.1", 9});  // nothing is reached in this test
+    menu->Connect();
+    EXPECT_FALSE(h.net(0).OfflineMode());
+    EXPECT_EQ(h.net(0).client().state(), net::Client::State::Connecting);
+    EXPECT_EQ(menu->status_text->text(), "Connecting...");
+    h.net(0).Disconnect();
 }
 
 TEST(SinglePlayerMenuSaves, TheTextureNumberComesFromTheSavesRootName) {
-    const std::pair<const char*, int> cases[] = {
-        {"Texture3", 3}, {"Texture1000", 1000}, {"Desert", 10}, {"Texture", 0}, {"Texturex", 0}, {"Castle", 0},
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"Texture3", 3}, {"Texture1000", 1000}, {"Desert", 10},
+        {"Texture", std::nullopt}, {"Texturex", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& [root, texture] : cases) EXPECT_EQ(SinglePlayerMenu::TextureFromSaveRoot(root), texture) << root;
 }

@@ -100,7 +100,7 @@ TEST(RoomCreation, ThePropertiesFollowTheCreationTableInOrder) {
         Form{"Castle room", 2, 1, 12, 55, true, c.password}.FillIn(*w.manager);
         w.manager->SetMap("Castle");
         w.manager->create_server_from_save = c.save != nullptr;
-        if (c.save) w.manager->map_texture = game::SinglePlayerMenu::TextureFromSaveRoot(c.save);
+        if (c.save) w.manager->map_texture = game::SinglePlayerMenu::TextureFromSaveRoot(c.save).value_or(-1);
         const ServerManager::RoomRequest r = w.manager->RoomToCreate();
 
         std::vector<std::string> keys = base;
