@@ -185,6 +185,8 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     row->spacing = 8;
     row->childForceExpandWidth = false;
     row->childControlWidth = false;
+    // The menu's save list starts with no save chosen, so that a new map starts empty.
+    engine::Prefs::Default().SetString(SinglePlayerMenu::kSaveFileKey, "");
     const auto saved = SinglePlayerMenu::SavedMaps(SinglePlayerMenu::SavesFolder());
     if (saved.empty()) {
         engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,

@@ -1,9 +1,7 @@
 #include "game/persistence/global_options.h"
 
-#include "engine/core/engine.h"
-#include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
-#include "game/play_scene/room_properties.h"
+#include "game/play_scene/game_manager.h"
 #include "kelmo/services/next_frame_call.h"
 
 namespace game {
@@ -23,11 +21,6 @@ void GlobalOptions::SetSensetive(float value) {
     Kelmo::NextFrameCall::SavePrefs();
 }
 
-int GlobalOptions::GetTextureMap() {
-    engine::Engine* e = engine::Engine::Current();
-    engine::Network* network = e ? engine::Network::Of(*e) : nullptr;
-    if (network && !network->OfflineMode() && network->InRoom()) return RoomProperties::GetMapTexture();
-    return engine::Prefs::Default().GetInt(kMapTextureKey, 0);
-}
+int GlobalOptions::GetTextureMap() { return GameManager::ReadMapTexture(); }
 
 }  // namespace game

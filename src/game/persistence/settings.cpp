@@ -76,7 +76,14 @@ void Settings::FirstActive() {
     const engine::Prefs& prefs = engine::Prefs::Default();
     if (graphic_drop_down) graphic_drop_down->SetValueWithoutNotify(GetGraphic());
     if (sensitivity_slider) sensitivity_slider->SetValueWithoutNotify(GlobalOptions::GetSensetive());
-    if (shadow_toogle && prefs.HasKey(kShadowKey)) shadow_toogle->SetIsOnWithoutNotify(prefs.GetInt(kShadowKey) == 1);
+    if (shadow_toogle) {
+        if (prefs.HasKey(kShadowKey)) {
+            shadow_toogle->SetIsOnWithoutNotify(prefs.GetInt(kShadowKey) == 1);
+        } else if (const ShadowHelper* helper = engine().FindObjectOfType<ShadowHelper>()) {
+            // Nothing chosen yet: the scene's sun as the scene made it.
+            shadow_toogle->SetIsOnWithoutNotify(helper->light_shadow != engine::LightShadows::None);
+        }
+    }
     if (clouds_toogle) clouds_toogle->SetIsOnWithoutNotify(!prefs.HasKey(kCloudsKey) || prefs.GetInt(kCloudsKey) == 1);
 }
 

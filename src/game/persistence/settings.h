@@ -53,7 +53,9 @@ public:
     static engine::QualitySettings* Quality(engine::Engine& engine);
 
 protected:
-    // Shows the values in force without running the widgets' bound actions.
+    // Shows the values in force without running the widgets' bound actions; with no stored
+    // "Shadow", the shadow toggle shows the scene's sun as the scene made it (the toggle's own
+    // state when the scene has no ShadowHelper).
     void FirstActive() override;
 };
 

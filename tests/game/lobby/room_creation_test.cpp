@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "engine/ui/button.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
@@ -235,6 +237,17 @@ TEST_F(Lobby, AnOpenRoomJoinsWithoutThePanelAndAFullOneDoesNothing) {
     EXPECT_TRUE(h.net(2).InLobby());
     EXPECT_FALSE(Manager(2).password_panel->activeSelf());
     EXPECT_EQ(h.loopback().server().RoomCount(), 1u);
+
+    // The unpaged list shows the same, and a refresh replaces its entries.
+    ServerManager& unpaged = Manager(2);
+    unpaged.button_parent = engine::Ref<engine::ui::RectTransform>(
+        engine::ui::CreateUiObject(h.world(2).engine(), "Unpaged", &unpaged.transform())->GetComponent<engine::ui::RectTransform>());
+    unpaged.UpdateServerList();
+    unpaged.UpdateServerList();
+    h.Step();
+    ASSERT_EQ(unpaged.server_buttons.size(), 1u);
+    EXPECT_EQ(unpaged.server_buttons[0]->GetComponent<ServerButton>()->players_text->text(), "2/2");
+    EXPECT_EQ(unpaged.button_parent->transform().childCount(), 1);
 }
 
 TEST_F(Lobby, AFailedCreationKeepsThePlayerInTheLobbyAndSaysWhy) {

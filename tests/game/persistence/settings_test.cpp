@@ -92,8 +92,14 @@ TEST(SettingsChoices, ThreeChoicesMapOntoPresetsZeroTwoAndFive) {
 }
 
 TEST_F(SettingsTest, AFirstRunShowsTheDefaults) {
+    {
+        GameRun dark(engine::LightShadows::None, 3);
+        dark.Open();
+        EXPECT_FALSE(dark.settings->shadow_toogle->isOn()) << "a scene without shadows";
+    }
     GameRun run(engine::LightShadows::Hard, 3);
     run.Open();
+    EXPECT_TRUE(run.settings->shadow_toogle->isOn()) << "a scene with shadows";
     EXPECT_FLOAT_EQ(run.settings->sensitivity_slider->value(), 2.0f);
     EXPECT_TRUE(run.settings->clouds_toogle->isOn());
     EXPECT_EQ(run.settings->graphic_drop_down->value(), 0) << "preset 3 has no choice of its own";
