@@ -52,9 +52,24 @@ void TestHelper::Disabled() {
     log_listener_ = 0;
     Ads::AdsManager::RemoveOnFullscreenAdVisibilityChanged(
         SafeEvent<bool>::Listener::Bind(this, &TestHelper::OnAdVisible));
-    if (engine::ui::EventSystem* es = eventSystem.Get()) es->SetEnabled(true);
-    eventSystem.Reset();
+    SwitchInterface(true);
     openErrorsLog = false;
+}
+
+void TestHelper::SwitchInterface(bool on) {
+    if (on) {
+        for (auto& ref : switched_off_)
+            if (engine::ui::EventSystem* es = ref.Get()) es->SetEnabled(true);
+        switched_off_.clear();
+        eventSystem.Reset();
+        return;
+    }
+    eventSystem = engine::ui::EventSystem::Current(engine());
+    for (engine::ui::EventSystem* es : engine().FindObjectsOfType<engine::ui::EventSystem>()) {
+        if (!es->enabled()) continue;
+        es->SetEnabled(false);
+        switched_off_.emplace_back(es);
+    }
 }
 
 void TestHelper::Place() {
@@ -165,17 +180,13 @@ void TestHelper::Draw(engine::ui::DebugOverlay& overlay) {
                                           "ERRORS: " + std::to_string(errorsCount), btnStyle)) {
         openErrorsLog = true;
         errorContent = errorsList;
-        if (engine::ui::EventSystem* es = engine::ui::EventSystem::Current(engine())) {
-            eventSystem = es;
-            es->SetEnabled(false);
-        }
+        SwitchInterface(false);
         const int lines = static_cast<int>(std::count(errorsList.begin(), errorsList.end(), '\n')) + additionalLine;
         engine::Log::Info("Font size = " + Shortest(labelStyle) + " lines = " + std::to_string(lines));
     }
     if (openErrorsLog && overlay.ScrollingText(errorContentRect, errorContent, labelStyle)) {
         openErrorsLog = false;
-        if (engine::ui::EventSystem* es = eventSystem.Get()) es->SetEnabled(true);
-        eventSystem.Reset();
+        SwitchInterface(true);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -77,7 +78,10 @@ private:
     static void Append(Collected& c, const engine::LogEntry& entry);
     void SyncCollected();
 
+    void SwitchInterface(bool on);
+
     std::shared_ptr<Collected> collected_ = std::make_shared<Collected>();
+    std::vector<engine::Ref<engine::ui::EventSystem>> switched_off_;  // every one, not only the current
     engine::Log::ListenerId log_listener_ = 0;
     math::Vec2 grab_offset_{};
 };

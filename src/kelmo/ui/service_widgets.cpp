@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
+#include "kelmo/services/awake_static.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/service_container.h"
 #include "kelmo/ui/endless_rotation.h"
@@ -225,6 +226,10 @@ void RegisterServiceWidgets(engine::Engine& engine) {
     r.RegisterTemplate(std::string(ServiceFade::template_path), &BuildFadeScreen);
     const std::string sprite(WarningPanel::no_connection_sprite);
     if (!r.Load<ui::Sprite>(sprite)) r.Register<ui::Sprite>(sprite, NoInternetSprite());
+    // The canvas (with its event system) is there from the first scene on, so scenes need no
+    // event system of their own.
+    AwakeStatic::Add(engine, engine::StartupMoment::AfterFirstSceneLoaded, "ServiceContainer.canvas",
+                     [] { ServiceContainer::canvas(); }, false);
 }
 
 // ---- views ----------------------------------------------------------------------------------------

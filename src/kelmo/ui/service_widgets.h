@@ -1,7 +1,8 @@
 // The service widgets on real UI widgets. RegisterServiceWidgets puts on an engine, after
 // Kelmo::Bootstrap:
 //  - the service canvas "ServiceCanvas": a screen-overlay canvas above every scene canvas, scaled
-//    with the screen, taking pointer events, with a persistent event system;
+//    with the screen, taking pointer events, with a persistent event system; it is made right
+//    after the first scene has loaded;
 //  - the templates "WarningPanel" (a dimmed backdrop with a panel of title, message, toggle,
 //    image, progress indicator and accept / cancel buttons), "ServiceMessage" (a text banner) and
 //    "FadeScreen" (a full-screen image whose opacity follows the fade, with its loading indicator),

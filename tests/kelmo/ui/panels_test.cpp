@@ -5,6 +5,8 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/ui_image.h"
 #include "kelmo/services/pause_manager.h"
+#include "kelmo/ui/button_handlers.h"
+#include "kelmo/ui/canvas_blocker.h"
 #include "kelmo/ui/dialogue_panel.h"
 #include "kelmo/ui/framework_text.h"
 #include "kelmo/ui/ordered_views_manager.h"
@@ -136,6 +138,43 @@ TEST(QuitMenu, TheBackKeyAsksAndASecondPressCloses) {
     ASSERT_TRUE(menu->panel);
     menu->panel->accept_button.Click();
     EXPECT_TRUE(w.engine().QuitRequested());
+}
+
+TEST(ButtonHandlers, PauseButtonsActOnClicksAndCentreTheirPivot) {
+    UiWorld w;
+    ui::Canvas* canvas = ui::CreateCanvas(w.engine(), "Canvas", {1280, 720});
+    auto make = [&](const char* name, math::Vec2 position) {
+        ui::Image* image = ui::CreateImage(canvas->transform(), math::Color::White(), {200, 100}, name);
+        ui::RectTransform& rt = image->rectTransform();
+        rt.SetPivot({0, 0});
+        rt.SetAnchoredPosition(position);
+        return &image->gameObject();
+    };
+    engine::GameObject* pause = make("Pause", {-400, 0});
+    engine::GameObject* toggle = make("Toggle", {200, 0});
+    auto* p = pause->AddComponent<Kelmo::UI::PauseButton>();
+    toggle->AddComponent<Kelmo::UI::PauseToggleButton>();
+    EXPECT_EQ(p->rectTransform->pivot(), math::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(p->rectTransform->anchoredPosition(), math::Vec2(-300, 50)) << "moved by half its size: it stays put";
+    w.Tap(*pause);
+    EXPECT_TRUE(PauseManager::IsPaused());
+    w.Tap(*toggle);
+    EXPECT_FALSE(PauseManager::IsPaused());
+    w.Tap(*toggle);
+    EXPECT_TRUE(PauseManager::IsPaused());
+}
+
+TEST(CanvasBlocker, AnnouncesLockingAndClicks) {
+    UiWorld w;
+    std::vector<std::string> calls;
+    Kelmo::UI::CanvasBlocker::OnCanvasLocked() += [&](bool locked) { calls.push_back(locked ? "locked" : "unlocked"); };
+    Kelmo::UI::CanvasBlocker::OnClick() += [&] { calls.push_back("click"); };
+    ui::Canvas* canvas = ui::CreateCanvas(w.engine(), "Canvas", {1280, 720});
+    ui::Image* cover = ui::CreateImage(canvas->transform(), {0, 0, 0, 0.3f}, {1280, 720}, "Blocker");
+    cover->gameObject().AddComponent<Kelmo::UI::CanvasBlocker>();
+    w.Tap(cover->gameObject());
+    cover->gameObject().SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"locked", "click", "unlocked"}));
 }
 
 }  // namespace
