@@ -20,7 +20,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
+#include "engine/ui/imgui_debug_overlay.h"
+#include "kelmo/analytics/analytics_setup.h"
 #include "kelmo/audio/audio_setup.h"
+#include "kelmo/developer_menu/developer_menu.h"
+#include "kelmo/ui/service_widgets.h"
 #include "kelmo/bootstrap.h"
 #include "tools/sounds/game_sounds.h"
 #include "kelmo/localization/init_localization.h"
@@ -135,6 +139,12 @@ int RunApp(const AppOptions& options) {
         Kelmo::Localization::InitLocalization::Register(*engine);
         Kelmo::Audio::InstallAudio(*engine);
         game::RegisterGameSounds(*engine);
+        Kelmo::UI::RegisterServiceWidgets(*engine);
+        auto analytics = Kelmo::LoadAnalyticsSettings("assets/Analytics.json");
+        Kelmo::RegisterAnalytics(*engine, analytics ? analytics.value() : Kelmo::AnalyticsSettings{});
+        auto developer = Kelmo::LoadDeveloperMenuSettings("assets/DeveloperMenu.json");
+        Kelmo::RegisterDeveloperMenu(*engine, developer ? developer.value() : Kelmo::DeveloperMenuSettings{});
+        ui->SetDebugOverlay(std::make_unique<engine::ui::ImGuiDebugOverlay>(*engine));
         first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
         if (!options.scene.empty()) {
             if (!engine->scenes().Exists(options.scene)) {
