@@ -12,6 +12,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_image.h"
 #include "game/content/image_painter.h"
+#include "kelmo/localization/language_text_key.h"
 
 namespace game {
 namespace {
@@ -93,6 +94,25 @@ engine::ui::Text* MenuStyle::Label(engine::Transform& parent, const std::string&
     label->SetAlignment(align);
     label->SetRaycastTarget(false);
     return label;
+}
+
+engine::ui::Text* MenuStyle::Localize(engine::ui::Text* label, const std::string& key) {
+    if (!label) return label;
+    engine::GameObject& object = label->gameObject();
+    // The key is set while the object is inactive, so that the label's first refresh sees it.
+    const bool was_active = object.activeSelf();
+    object.SetActive(false);
+    object.AddComponent<Kelmo::Localization::LanguageTextKey>()->text_key = key;
+    object.SetActive(was_active);
+    return label;
+}
+
+void MenuStyle::LocalizeLabel(engine::GameObject& control, const std::string& key) {
+    if (auto* field = control.GetComponent<engine::ui::InputField>()) {
+        Localize(dynamic_cast<engine::ui::Text*>(field->placeholder.Get()), key);
+        return;
+    }
+    Localize(control.GetComponentInChildren<engine::ui::Text>(), key);
 }
 
 engine::ui::Text* MenuStyle::Heading(engine::Transform& parent, const std::string& text, int size) {
