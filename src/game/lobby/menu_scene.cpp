@@ -1,6 +1,7 @@
 #include "game/lobby/menu_scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -94,6 +95,9 @@ MapTexture* BuildMapTextureChooser(engine::Transform& parent, float x, float y, 
             engine::ui::Text* caption = S::Label(root->transform(), MapTexture::Caption(numbers[i]), 12, S::kMuted,
                                                  TextAnchor::MiddleCenter, "Caption");
             S::Place(caption->gameObject(), cx - gap / 2, cy + cell + 1, cell + gap, caption_h);
+            std::string key = "menu_caption_" + caption->text();
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            S::Localize(caption, key);
         }
     }
     return chooser;
@@ -350,9 +354,11 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     S::Place(S::Localize(S::Label(c, "Mode", 15, S::kMuted), "lobby_mode")->gameObject(), cx, 116, half, 20);
     engine::ui::Dropdown* mode = S::Choice(c, {"Creative Free", "Creative Private", "PvP 10x10"}, "GameMode");
     S::Place(mode->gameObject(), cx, 138, half, S::kRowHeight);
+    S::LocalizeOptions(*mode, {"lobby_mode_creative_free", "lobby_mode_creative_private", "lobby_mode_pvp_10x10"});
     S::Place(S::Localize(S::Label(c, "Build mode", 15, S::kMuted), "lobby_build_mode")->gameObject(), cx + half + 12, 116, half, 20);
     engine::ui::Dropdown* build = S::Choice(c, {"Blocks", "Gravity Gun"}, "BuildMode");
     S::Place(build->gameObject(), cx + half + 12, 138, half, S::kRowHeight);
+    S::LocalizeOptions(*build, {"lobby_build_blocks", "lobby_build_gravity_gun"});
 
     S::Place(S::Localize(S::Label(c, "Max players", 15, S::kMuted), "lobby_max_players")->gameObject(), cx, 194, 120, 28);
     engine::ui::Slider* max_players = S::Bar(c, 2, 20, true, 10, "MaxPlayers");

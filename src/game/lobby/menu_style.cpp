@@ -1,5 +1,7 @@
 #include "game/lobby/menu_style.h"
 
+#include <utility>
+
 #include "engine/core/image.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_image.h"
 #include "game/content/image_painter.h"
+#include "game/lobby/localized_dropdown.h"
 #include "kelmo/localization/language_text_key.h"
 
 namespace game {
@@ -113,6 +116,14 @@ void MenuStyle::LocalizeLabel(engine::GameObject& control, const std::string& ke
         return;
     }
     Localize(control.GetComponentInChildren<engine::ui::Text>(), key);
+}
+
+void MenuStyle::LocalizeOptions(engine::ui::Dropdown& dropdown, std::vector<std::string> keys) {
+    engine::GameObject& object = dropdown.gameObject();
+    const bool was_active = object.activeSelf();
+    object.SetActive(false);
+    object.AddComponent<LocalizedDropdown>()->keys = std::move(keys);
+    object.SetActive(was_active);
 }
 
 engine::ui::Text* MenuStyle::Heading(engine::Transform& parent, const std::string& text, int size) {

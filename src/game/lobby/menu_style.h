@@ -77,6 +77,8 @@ public:
     // The same for the first label inside a control (a button's caption, a toggle's label, an
     // input field's placeholder); nothing when it has none.
     static void LocalizeLabel(engine::GameObject& control, const std::string& key);
+    // The same for a drop-down's options: one key per option, in order (LocalizedDropdown).
+    static void LocalizeOptions(engine::ui::Dropdown& dropdown, std::vector<std::string> keys);
 
     // A small picture (icon) from an image.
     static engine::ui::Image* Picture(engine::Transform& parent, std::shared_ptr<const engine::Image> image,

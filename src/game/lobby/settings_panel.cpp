@@ -42,6 +42,7 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     S::Place(S::Localize(S::Label(p, "Graphics", S::kFontSize, S::kMuted), "settings_graphics")->gameObject(), x, 74, label_w, S::kRowHeight);
     engine::ui::Dropdown* graphics = S::Choice(p, {"Low", "Medium", "High"}, "Graphics");
     S::Place(graphics->gameObject(), control_x, 74, control_w, S::kRowHeight);
+    S::LocalizeOptions(*graphics, {"settings_quality_low", "settings_quality_medium", "settings_quality_high"});
 
     S::Place(S::Localize(S::Label(p, "Sensitivity", S::kFontSize, S::kMuted), "settings_sensitivity")->gameObject(), x, 134, label_w, S::kRowHeight);
     engine::ui::Slider* sensitivity = S::Bar(p, 0.5f, 10, false, GlobalOptions::kDefaultSensitivity, "Sensitivity");
