@@ -1,12 +1,14 @@
 #include "game/game_registration.h"
 
 #include "engine/core/engine.h"
+#include "game/character/character_registration.h"
 #include "game/content/register_content.h"
 
 namespace game {
 
 void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
+    RegisterCharacter(engine);
 }
 
 }  // namespace game
