@@ -31,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A town of block towers: 2 x 1 x 2 blocks on a 2-unit grid, ten levels high, four materials
-// in turn, lit by a sun with soft shadows and seen from above one corner.
+// in turn, lit by a sun ("Sun") with soft shadows and seen from above one corner.
 std::vector<engine::GameObject*> BuildMap(engine::Engine& e, int blocks) {
     std::vector<engine::GameObject*> out;
     out.reserve(static_cast<std::size_t>(blocks));
@@ -65,6 +65,15 @@ std::vector<engine::GameObject*> BuildMap(engine::Engine& e, int blocks) {
     sun->transform().SetRotation(math::Quat::Euler(50, 30, 0));
     sun->AddComponent<engine::Light>()->shadows = engine::LightShadows::Soft;
     return out;
+}
+
+// One block in a hundred moves a little (debris, a crane, a build preview...): the moved ones
+// are drawn from the frame's groups and the sun's shadow map is drawn again.
+void MoveSome(std::vector<engine::GameObject*>& blocks, float t) {
+    for (std::size_t i = 0; i < blocks.size(); i += 100) {
+        engine::Transform& tr = blocks[i]->transform();
+        tr.SetPosition(tr.position() + math::Vec3(0, std::sin(t) * 0.01f, 0));
+    }
 }
 
 struct NullMap {
@@ -135,17 +144,12 @@ void BM_NullFrameAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_NullFrameAtRest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One block in a hundred moves every frame (debris, a crane, a player's build preview...).
 void BM_NullFrameWithMovers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     NullMap map(n);
     float t = 0;
     for (auto _ : state) {
-        t += 0.1f;
-        for (std::size_t i = 0; i < map.blocks.size(); i += 100) {
-            engine::Transform& tr = map.blocks[i]->transform();
-            tr.SetPosition(tr.position() + math::Vec3(0, std::sin(t) * 0.01f, 0));
-        }
+        MoveSome(map.blocks, t += 0.1f);
         map.world.Step(1);
     }
     state.counters["draw_calls"] = map.device->lastFrameStats().draw_calls;
@@ -165,6 +169,22 @@ void BM_GlFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GlFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_GlFrameWithMovers(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GlMap map(n, false);
+    if (!map.ok()) {
+        state.SkipWithError(("no OpenGL 3.3 here: " + map.error).c_str());
+        return;
+    }
+    float t = 0;
+    for (auto _ : state) {
+        MoveSome(map.blocks, t += 0.1f);
+        map.world->Step(1);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_GlFrameWithMovers)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_GlDemoFrame(benchmark::State& state) {
     GlMap map(0, true);
     if (!map.ok()) {
@@ -179,6 +199,9 @@ BENCHMARK(BM_GlDemoFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void MeasureFigures() {
     for (int n : {10000, 100000}) {
         NullMap map(n);
+        // A still map keeps its shadow map; turn the sun a little so that this frame draws one.
+        map.world.engine().Find("Sun")->transform().SetRotation(math::Quat::Euler(51, 30, 0));
+        map.world.Step(1);
         const engine::DeviceStats& s = map.device->lastFrameStats();
         const std::string label = n == 10000 ? "10k" : "100k";
         bench::RecordFigure("draw_calls_" + label + "_blocks", s.draw_calls, "calls");
@@ -195,15 +218,25 @@ void MeasureFigures() {
             std::printf("no OpenGL 3.3 here (%s): GL frame times skipped\n", map.error.c_str());
             return;
         }
+        const std::string label = n == 10000 ? "10k" : "100k";
         const int frames = n == 10000 ? 30 : 10;
-        const auto t0 = Clock::now();
+        auto t0 = Clock::now();
         map.world->Step(frames);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
-        bench::RecordFigure(std::string("gl_frame_ms_") + (n == 10000 ? "10k" : "100k") + "_blocks", ms, "ms");
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
+        bench::RecordFigure("gl_frame_ms_" + label + "_blocks", ms, "ms");
+        float t = 0;
+        t0 = Clock::now();
+        for (int f = 0; f < frames; ++f) {
+            MoveSome(map.blocks, t += 0.1f);
+            map.world->Step(1);
+        }
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
+        bench::RecordFigure("gl_frame_ms_" + label + "_blocks_1pct_moving", ms, "ms");
     }
     GlMap demo(0, true);
     if (demo.ok()) {
-        const int frames = 30;
+        demo.world->Step(10);  // uploads and shader warm-up
+        const int frames = 60;
         const auto t0 = Clock::now();
         demo.world->Step(frames);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;

@@ -13,6 +13,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool demo = false;         // the engine demo scene instead of the game
+    std::string scene;         // go to this scene after start-up instead of the settings' first one
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

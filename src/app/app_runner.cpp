@@ -20,7 +20,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
+#include "kelmo/audio/audio_setup.h"
 #include "kelmo/bootstrap.h"
+#include "tools/sounds/game_sounds.h"
+#include "kelmo/localization/init_localization.h"
 
 namespace app {
 namespace {
@@ -124,8 +127,22 @@ int RunApp(const AppOptions& options) {
         first_scene = kDemoSceneName;
     } else {
         game::RegisterGame(*engine);
-        Kelmo::Bootstrap(*engine);
+        Kelmo::BootstrapOptions framework;
+        Kelmo::Localization::InitLocalization::UseShippedTables(framework.settings);
+        Kelmo::Bootstrap(*engine, framework);
+        Kelmo::Localization::InitLocalization::Register(*engine);
+        Kelmo::Audio::InstallAudio(*engine);
+        game::RegisterGameSounds(*engine);
         first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
+        if (!options.scene.empty()) {
+            if (!engine->scenes().Exists(options.scene)) {
+                std::fprintf(stderr, "orvik: there is no scene named '%s'\n", options.scene.c_str());
+                return 1;
+            }
+            // Started in another scene than "InitScene", the framework's start-up runs there and
+            // does not switch to the menu.
+            first_scene = options.scene;
+        }
     }
     if (!engine->Start(first_scene)) {
         std::fprintf(stderr, "orvik: the first scene did not load\n");

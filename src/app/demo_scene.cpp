@@ -159,7 +159,9 @@ void BuildDemo(engine::Engine& engine, engine::Scene&) {
 
     engine::GameObject* ground = engine.CreateGameObject("Ground", &root->transform());
     ground->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::make_shared<engine::Mesh>(engine::meshes::Plane(400, 400, 8)));
-    ground->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(TexturedMaterial("Grass", GrassTexture(), {100, 100}));
+    auto* ground_renderer = ground->AddComponent<engine::MeshRenderer>();
+    ground_renderer->SetSharedMaterial(TexturedMaterial("Grass", GrassTexture(), {100, 100}));
+    ground_renderer->shadowCastingMode = engine::ShadowCastingMode::Off;  // nothing lies below it
 
     Palette palette{TexturedMaterial("Brick", BrickTexture()), TexturedMaterial("Planks", PlankTexture()),
                     TexturedMaterial("Stone", StoneTexture()), TexturedMaterial("Tiles", TileTexture())};

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Play an input timeline from FILE (see below)")->check(CLI::ExistingFile);
     cli.add_option("--size", size, "Window size WxH in screen points (default 1280x720)");
     cli.add_flag("--fullscreen", options.fullscreen, "Fill the desktop");
+    cli.add_option("--scene", options.scene, "Go straight to scene NAME (e.g. CreativeMap) instead of the menu");
     cli.add_flag("--demo", options.demo, "Show the engine demo scene (blocks, sky, a UI panel) instead of the game");
     cli.footer(R"(Script files (--script): one event per line, '#' starts a comment.
   <frame> key down|up <Key>          keyboard key: A..Z, Digit0..Digit9, Space, Escape, Return,

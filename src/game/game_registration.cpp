@@ -3,11 +3,13 @@
 #include "engine/core/engine.h"
 #include "game/character/character_registration.h"
 #include "game/content/register_content.h"
+#include "game/scenes/register_scenes.h"
 
 namespace game {
 
 void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
+    RegisterScenes(engine);
     RegisterCharacter(engine);
 }
 

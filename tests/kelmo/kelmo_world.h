@@ -7,60 +7,15 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/device/desktop_device.h"
+#include "support/fake_device.h"
 #include "kelmo/bootstrap.h"
 #include "support/test_world.h"
 
 namespace kelmo_test {
 
-class FakeDevice final : public engine::Device {
-public:
-    bool development = true;
-    bool reachable = true;
-    std::string version = "1.2.10";
-    std::string platform = "Linux";
-
-    std::filesystem::path StorageRoot() const override { return inner_.StorageRoot(); }
-    std::filesystem::path PersistentDataPath() const override { return inner_.PersistentDataPath(); }
-    std::filesystem::path CachePath() const override { return inner_.CachePath(); }
-    std::string ApplicationVersion() const override { return version; }
-    std::string ApplicationIdentifier() const override { return "org.orvik.test"; }
-    bool IsDevelopmentBuild() const override { return development; }
-    bool IsDesktop() const override { return true; }
-    bool IsMobile() const override { return false; }
-    std::string PlatformName() const override { return platform; }
-    std::string UniqueDeviceId() override { return "0123456789abcdef0123456789abcdef"; }
-    engine::Language DeviceLanguage() const override { return {}; }
-    bool InternetReachable() const override { return reachable; }
-    bool OpenUrl(std::string_view) override { return false; }
-    void ShowToast(std::string_view) override {}
-    void Vibrate() override {}
-    int ProcessorCount() const override { return 1; }
-    int ProcessorFrequencyMhz() const override { return 0; }
-    std::string OperatingSystem() const override { return "Test"; }
-    int SystemMemoryMb() const override { return 0; }
-    bool NativeCallsAvailable() const override { return false; }
-
-private:
-    engine::DesktopDevice inner_;
-};
-
+using FakeDevice = testing_support::FakeDevice;
 // Installs a FakeDevice for the lifetime of the guard.
-class DeviceGuard {
-public:
-    DeviceGuard() {
-        auto fake = std::make_unique<FakeDevice>();
-        device_ = fake.get();
-        previous_ = engine::Device::SetCurrent(std::move(fake));
-    }
-    ~DeviceGuard() { engine::Device::SetCurrent(std::move(previous_)); }
-    FakeDevice& operator*() { return *device_; }
-    FakeDevice* operator->() { return device_; }
-
-private:
-    FakeDevice* device_;
-    std::unique_ptr<engine::Device> previous_;
-};
+using DeviceGuard = testing_support::FakeDeviceGuard;
 
 class KelmoWorld {
 public:

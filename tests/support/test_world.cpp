@@ -13,6 +13,12 @@ namespace testing_support {
 
 const std::string& TestWorld::SandboxDir() {
     static const std::string dir = [] {
+        // Every test program sets this up before main (sandbox_env.cpp); the rest is a fallback.
+        if (const char* sandbox = std::getenv("ORVIK_TEST_SANDBOX")) {
+            std::string made = sandbox;
+            engine::Prefs::SetDefaultPath(made + "/config/Orvik/prefs.json");
+            return made;
+        }
         std::string templ = (std::filesystem::temp_directory_path() / "orvik-test-XXXXXX").string();
         std::string made = mkdtemp(templ.data()) ? templ : std::string("/tmp/orvik-test-fallback");
         std::filesystem::create_directories(made);

@@ -14,7 +14,11 @@ void Scene::AddRoot(GameObject* go, int index) {
     }
 }
 
-void Scene::RemoveRoot(GameObject* go) { roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end()); }
+void Scene::RemoveRoot(GameObject* go) {
+    // Searched from the back: unloading removes the last root first, which keeps it linear.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), go);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 int Scene::RootIndex(const GameObject* go) const {
     auto it = std::find(roots_.begin(), roots_.end(), go);

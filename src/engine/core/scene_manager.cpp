@@ -162,8 +162,8 @@ void SceneManager::UnloadScene(Scene& scene) {
     for (auto& s : engine_.subsystems_) s.second->SceneUnloading(scene);
     std::vector<Ref<GameObject>> roots;
     for (GameObject* root : scene.GetRootGameObjects()) roots.emplace_back(root);
-    for (auto& ref : roots)
-        if (GameObject* root = ref.Get()) engine_.DestroyNow(*root);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)  // last first: each removal is O(1)
+        if (GameObject* root = it->Get()) engine_.DestroyNow(*root);
     scene.loaded_ = false;
     const bool was_active = active_ == &scene;
     auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& p) { return p.get() == &scene; });

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -40,14 +41,20 @@ math::Quat ParentRotation(const Transform* parent) { return parent ? parent->rot
 
 }  // namespace
 
+// Every change takes a stamp newer than all before it, so the newest stamp along a chain grows
+// with any change in it; a sum of per-transform counts could come out equal after a re-parent.
+namespace {
+std::atomic<std::uint64_t> g_pose_stamp{0};
+}  // namespace
+
 void Transform::Touch() {
-    ++version_;
+    version_ = g_pose_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
     hasChanged = true;
 }
 
 std::uint64_t Transform::Version() const {
     std::uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
     return v;
 }
 

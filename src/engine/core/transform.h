@@ -83,8 +83,9 @@ public:
     // The first descendant with this name, depth first in hierarchy order, inactive included.
     Transform* FindDescendant(std::string_view name) const;
 
-    // Bumped whenever this transform's or an ancestor's pose changes, so that systems (physics,
-    // rendering) can notice scene-side moves cheaply.
+    // Grows whenever this transform's or an ancestor's pose or parent changes (and never comes
+    // back to an earlier value), so that systems (physics, rendering) can notice scene-side moves
+    // cheaply.
     std::uint64_t Version() const;
     bool hasChanged = false;  // set on any change; cleared by whoever consumes it
 

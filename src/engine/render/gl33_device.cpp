@@ -170,6 +170,7 @@ struct GL33Device::Impl {
     math::Mat4 view_proj = math::Mat4::Identity();
     math::Mat4 light_view_proj = math::Mat4::Identity();
     bool view_uniforms_dirty = true;
+    GLsync previous_frame = nullptr;  // fence after the last frame shown
     int frames = 0;
     int* uploads = nullptr;  // the device's upload counter
     bool* mipmaps = nullptr;
@@ -191,6 +192,7 @@ struct GL33Device::Impl {
         glDeleteBuffers(3, buffers);
         if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
         if (shadow_tex) glDeleteTextures(1, &shadow_tex);
+        if (previous_frame) glDeleteSync(previous_frame);
     }
 
     static void DeleteMesh(GLMesh& m) {
@@ -475,6 +477,10 @@ void GL33Device::BeginFrame(int width, int height) {
 bool GL33Device::BeginShadowPass(int map_size, const math::Mat4& light_view_projection) {
     Impl& d = *impl_;
     if (!d.EnsureShadowMap(std::clamp(map_size, 64, 8192))) return false;
+    ++stats_.shadow_passes;
+    // The map must not be bound for sampling while it is drawn into.
+    glActiveTexture(GL_TEXTURE0 + kShadowTexUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
     d.pass = Pass::Shadow;
     d.light_view_proj = light_view_projection;
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadow_fbo);
@@ -492,6 +498,11 @@ bool GL33Device::BeginShadowPass(int map_size, const math::Mat4& light_view_proj
     glUseProgram(d.depth_program.id);
     glUniformMatrix4fv(d.depth_program.view_proj, 1, GL_FALSE, light_view_projection.data());
     return true;
+}
+
+bool GL33Device::ReuseShadowMap(int map_size) {
+    const Impl& d = *impl_;
+    return d.shadow_fbo && d.shadow_size > 0 && d.shadow_size == std::clamp(map_size, 64, 8192);
 }
 
 void GL33Device::EndShadowPass() {
@@ -709,6 +720,13 @@ void GL33Device::EndFrame() {
     Impl& d = *impl_;
     d.pass = Pass::None;
     d.surface->Present();
+    // At most one frame in flight: without a vsync wait (offscreen, software rendering) drivers
+    // would queue frames without bound, and input would lag ever further behind the picture.
+    if (d.previous_frame) {
+        glClientWaitSync(d.previous_frame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+        glDeleteSync(d.previous_frame);
+    }
+    d.previous_frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     if (++d.frames % kGarbageEveryFrames == 0) d.Collect();
     FinishStats();
 }

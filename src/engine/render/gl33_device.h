@@ -28,6 +28,7 @@ public:
     void BeginFrame(int width, int height) override;
     bool BeginShadowPass(int map_size, const math::Mat4& light_view_projection) override;
     void EndShadowPass() override;
+    bool ReuseShadowMap(int map_size) override;
     void BeginView(const ViewSetup& view, const SceneLighting& lighting) override;
     void Clear(const Viewport& viewport, const math::Color* color, bool depth) override;
     void DrawSky(const Material& sky) override;

@@ -8,8 +8,10 @@ void NullDevice::BeginFrame(int width, int height) {
     height_ = height;
 }
 
-bool NullDevice::BeginShadowPass(int, const math::Mat4&) {
+bool NullDevice::BeginShadowPass(int map_size, const math::Mat4&) {
     in_shadow_pass_ = true;
+    shadow_map_size_ = map_size;
+    ++stats_.shadow_passes;
     return true;
 }
 

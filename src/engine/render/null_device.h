@@ -14,6 +14,7 @@ public:
     void BeginFrame(int width, int height) override;
     bool BeginShadowPass(int map_size, const math::Mat4& light_view_projection) override;
     void EndShadowPass() override { in_shadow_pass_ = false; }
+    bool ReuseShadowMap(int map_size) override { return map_size == shadow_map_size_; }
     void BeginView(const ViewSetup& view, const SceneLighting& lighting) override;
     void Clear(const Viewport&, const math::Color*, bool) override {}
     void DrawSky(const Material&) override { ++stats_.sky_draws; }
@@ -36,6 +37,7 @@ private:
     void Count(const Mesh* mesh, std::size_t instances);
 
     bool in_shadow_pass_ = false;
+    int shadow_map_size_ = 0;
     int width_ = 0, height_ = 0;
     ViewSetup last_view_;
     SceneLighting last_lighting_;

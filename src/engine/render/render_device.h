@@ -77,6 +77,7 @@ struct SceneLighting {
 struct DeviceStats {
     int draw_calls = 0;         // mesh draws in views (one per batch, instanced)
     int shadow_draw_calls = 0;  // mesh draws in the shadow pass
+    int shadow_passes = 0;      // shadow maps drawn (a map still valid is reused instead)
     int sky_draws = 0;
     int list_draws = 0;         // draw commands of 2D lists
     std::int64_t instances = 0;
@@ -97,6 +98,9 @@ public:
     // casters and tell BeginView no shadows).
     virtual bool BeginShadowPass(int map_size, const math::Mat4& light_view_projection) = 0;
     virtual void EndShadowPass() = 0;
+    // Keeps the map of the last shadow pass for this frame instead of drawing it again (nothing
+    // that casts has moved); false when there is no such map of that size.
+    virtual bool ReuseShadowMap(int map_size) = 0;
     virtual void BeginView(const ViewSetup& view, const SceneLighting& lighting) = 0;
     // Clears the viewport's colour (when `color` is given) and/or depth.
     virtual void Clear(const Viewport& viewport, const math::Color* color, bool depth) = 0;

@@ -154,7 +154,17 @@ void RenderSystem::DrawShadows(Light& sun, const Camera& focus, SceneLighting& l
     const math::Mat4 light_view = math::Mat4::WorldToCamera(eye, rot);
     const math::Mat4 light_proj = math::Mat4::Ortho(-radius, radius, -radius, radius, 0.1f, 2 * (radius + depth_margin));
     const math::Mat4 light_vp = light_proj * light_view;
+    // A static scene under a still sun keeps its shadow map: drawing it again would give the
+    // same picture. Anything moving (a frame group exists) draws it anew.
+    const ShadowKey key{light_vp, map_size, sun.cullingMask, renderers_.batchesVersion()};
+    if (renderers_.dynamicGroups().empty() && key == last_shadow_ && device_->ReuseShadowMap(map_size)) {
+        lighting.shadows = ToShadowQuality(sun.shadows, q.soft_shadows);
+        lighting.shadow_matrix = light_vp;
+        return;
+    }
+    last_shadow_ = {};
     if (!device_->BeginShadowPass(map_size, light_vp)) return;
+    last_shadow_ = key;
     const Frustum frustum = Frustum::FromMatrix(light_vp);
     for (const auto& batch : renderers_.batches()) {
         if (!batch->cast_shadows || batch->material->IsTransparent() || !InMask(sun.cullingMask, batch->layer)) continue;
@@ -200,9 +210,8 @@ void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
     const math::Mat4 view_proj = view.projection * view.view;
     const Frustum frustum = Frustum::FromMatrix(view_proj);
     const std::uint32_t mask = camera.cullingMask;
-    struct Transparent {
+    struct Transparent {  // one of batch and dynamic is set
         float distance;
-        const RendererRegistry::Group* group;
         const RendererRegistry::Batch* batch;
         const RendererRegistry::DynamicGroup* dynamic;
     };
@@ -214,7 +223,7 @@ void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
     for (const auto& batch : renderers_.batches()) {
         if (!InMask(mask, batch->layer) || !frustum.Intersects(batch->bounds)) continue;
         if (batch->material->IsTransparent()) {
-            transparent.push_back({distance_to(batch->bounds), batch.get(), batch.get(), nullptr});
+            transparent.push_back({distance_to(batch->bounds), batch.get(), nullptr});
             continue;
         }
         opaque_.push_back({NearestDistance(batch->bounds, view.camera_position), batch.get()});
@@ -225,7 +234,7 @@ void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
     for (const auto& group : renderers_.dynamicGroups()) {
         if (!InMask(mask, group.layer) || !frustum.Intersects(group.bounds)) continue;
         if (group.material->IsTransparent()) {
-            transparent.push_back({distance_to(group.bounds), &group, nullptr, &group});
+            transparent.push_back({distance_to(group.bounds), nullptr, &group});
             continue;
         }
         device_->DrawMesh(group.mesh, *group.material, group.instances, group.receive_shadows);
@@ -242,9 +251,9 @@ void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
     for (const Transparent& t : transparent) {
         if (t.batch)
-            device_->DrawMesh(t.group->mesh, *t.group->material, t.batch->buffer, t.group->receive_shadows);
+            device_->DrawMesh(t.batch->mesh, *t.batch->material, t.batch->buffer, t.batch->receive_shadows);
         else
-            device_->DrawMesh(t.group->mesh, *t.group->material, t.dynamic->instances, t.group->receive_shadows);
+            device_->DrawMesh(t.dynamic->mesh, *t.dynamic->material, t.dynamic->instances, t.dynamic->receive_shadows);
     }
     for (const DrawList2D* l : world_lists) device_->DrawList(*l, view_proj);
 }

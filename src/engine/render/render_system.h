@@ -9,6 +9,7 @@
 // The device decides what "drawing" means: GL33Device draws, NullDevice only counts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,18 @@ private:
     std::vector<const DrawList2D*> lists_;
     std::vector<InstanceData> scratch_;
     std::vector<std::pair<float, const RendererRegistry::Batch*>> opaque_;
+    // What the last shadow map was drawn from; while all of it stays the same the map is kept.
+    struct ShadowKey {
+        math::Mat4 light_view_projection = math::Mat4::Zero();
+        int map_size = 0;
+        std::uint32_t caster_mask = 0;
+        std::uint64_t batches_version = 0;
+        bool operator==(const ShadowKey& o) const {
+            return map_size == o.map_size && caster_mask == o.caster_mask && batches_version == o.batches_version &&
+                   std::equal(light_view_projection.m, light_view_projection.m + 16, o.light_view_projection.m);
+        }
+    };
+    ShadowKey last_shadow_;
     std::uint64_t frames_rendered_ = 0;
 };
 

@@ -24,6 +24,10 @@ std::size_t RendererRegistry::KeyHash::operator()(const Key& k) const {
 RendererRegistry::RendererRegistry(float chunk_size, int settle_frames)
     : chunk_size_(chunk_size > 0 ? chunk_size : 32), settle_frames_(std::max(settle_frames, 0)) {}
 
+RendererRegistry::~RendererRegistry() {
+    for (Entry& e : entries_) e.renderer->registry_index_ = -1;
+}
+
 void RendererRegistry::Add(MeshRenderer& renderer) {
     if (renderer.registry_index_ >= 0) return;
     renderer.registry_index_ = static_cast<int>(entries_.size());
@@ -110,6 +114,7 @@ void RendererRegistry::RemoveBatch(int b) {
     }
     batches_.pop_back();
     batch_keys_.pop_back();
+    ++batches_version_;
 }
 
 void RendererRegistry::Update() {
@@ -160,6 +165,7 @@ void RendererRegistry::Update() {
     for (auto& batch : batches_) {
         if (!batch->dirty) continue;
         batch->dirty = false;
+        ++batches_version_;
         batch->bounds = Bounds{};
         auto& instances = batch->buffer->instances;
         instances.resize(batch->entries.size());

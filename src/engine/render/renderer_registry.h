@@ -41,6 +41,10 @@ public:
     };
 
     explicit RendererRegistry(float chunk_size = 32, int settle_frames = 30);
+    // Lets go of the renderers still registered, so that another registry may take them.
+    ~RendererRegistry();
+    RendererRegistry(const RendererRegistry&) = delete;
+    RendererRegistry& operator=(const RendererRegistry&) = delete;
 
     void Add(MeshRenderer& renderer);
     void Remove(MeshRenderer& renderer);
@@ -51,6 +55,9 @@ public:
     void Update();
 
     const std::vector<std::unique_ptr<Batch>>& batches() const { return batches_; }
+    // Grows whenever a batch changed (a member joined, left, moved or was rekeyed), so that
+    // what was drawn from the batches (a shadow map) can be kept while it stays the same.
+    std::uint64_t batchesVersion() const { return batches_version_; }
     const std::vector<DynamicGroup>& dynamicGroups() const { return dynamic_groups_; }
     float chunkSize() const { return chunk_size_; }
 
@@ -96,6 +103,7 @@ private:
     std::vector<Key> batch_keys_;  // parallel to batches_
     std::unordered_map<Key, int, KeyHash> batch_index_;
     std::vector<std::uint32_t> dynamic_;
+    std::uint64_t batches_version_ = 1;
     std::vector<DynamicGroup> dynamic_groups_;
 };
 

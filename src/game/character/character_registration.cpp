@@ -1,6 +1,5 @@
 #include "game/character/character_registration.h"
 
-#include "game/character/my_player.h"
 #include "game/lobby/gui_manager_hud.h"
 #include "game/lobby/player_list.h"
 #include "game/play_scene/player_manager.h"
@@ -10,7 +9,6 @@ namespace game {
 void RegisterCharacter(engine::Engine& engine) {
     RegisterPlayerManagerCalls();
     RegisterPlayerListCalls();
-    RegisterMyPlayerTemplate(engine);
     RegisterPlayerHudTemplates(engine);
 }
 

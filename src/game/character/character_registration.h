@@ -1,6 +1,6 @@
 // RegisterCharacter: what the player's character, its health and the HUD add to an engine: the
 // remote calls of the character and the player list (once per process) and the templates
-// "MyPlayer", "PlayerHud" and the player list's entry.
+// "PlayerHud" and the player list's entry. ("MyPlayer" comes with the play scene's templates.)
 #pragma once
 
 namespace engine {

@@ -42,6 +42,8 @@ void ThirdPersonToggle::PointUsers(const engine::Ref<engine::GameObject>& camera
 void ThirdPersonToggle::ThirdPerson() {
     if (!GetCameras()) return;
     PlayerManager* player = PlayerManager::Local(engine());
+    if (player->weapon_manager && player->weapon_manager->CurrentLocalWeapon() == kGrenadeWeapon && player->animator)
+        player->animator->Stop();
     PointUsers(ThirdPersonCamera);
     if (SkinManager* skin = player->skin_manager.Get()) {
         skin->ActiveSkin();

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/character/touch_pad.h"
 #include "game/lobby/player_list.h"
+#include "game/play_scene/game_manager.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/propierties_keys.h"
 #include "kelmo/scene_management/scenes.h"
@@ -88,7 +89,12 @@ void GuiManager::ActiveRespawnButton(float time) {
 
 void GuiManager::Respawn() {
     if (respawn_button && !respawn_button->interactable()) return;
-    RespawnRequested.Invoke();
+    GameManager* hub = game_manager.Get();
+    if (!hub) {
+        engine::Engine::Scope scope(engine());
+        hub = GameManager::Instance.Get();
+    }
+    if (hub) hub->Respawn(0, hub->spawn_point, PlayerProperties::Team::none);
     Show(dead_panel, false);
     SetUsable(false);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_instance.h"
+#include "game/play_scene/play_scene_interfaces.h"
 
 namespace engine::ui {
 class Button;
@@ -24,6 +25,7 @@ class Text;
 
 namespace game {
 
+class GameManager;
 class HeartBar;
 class TouchPad;
 
@@ -46,9 +48,6 @@ public:
 };
 IMechanismManager* FindMechanismManager(engine::Engine& engine);
 
-// The HUD's control panels.
-enum class GuiState : int { Main = 0, Car = 1, FreeLook = 2 };
-
 struct GuiSetup {
     engine::Ref<engine::GameObject> main_panel;
     engine::Ref<engine::GameObject> car_panel;
@@ -61,7 +60,7 @@ struct PlayersListSetup {
     engine::Ref<engine::ui::Text> room_name;
 };
 
-class GuiManager final : public engine::Component {
+class GuiManager final : public IGuiManager {
 public:
     static constexpr bool kDisallowMultiple = true;
     static engine::SceneInstance<GuiManager> Instance;
@@ -80,7 +79,7 @@ public:
     engine::Ref<engine::GameObject> plate_settings_panel;
     engine::Ref<engine::GameObject> sit_down_button;
     engine::Ref<engine::GameObject> mechanism_button;
-    engine::Ref<engine::Component> game_manager;
+    engine::Ref<GameManager> game_manager;  // the scene's hub when empty
     engine::Ref<engine::GameObject> BlockCategory;
     engine::Ref<engine::GameObject> ObjectCategory;
     std::vector<engine::Ref<engine::GameObject>> gravity_buttons;
@@ -88,17 +87,14 @@ public:
     engine::Ref<engine::GameObject> CarExitButton;
     engine::Ref<engine::GameObject> CarEnterButton;
 
-    // Raised by Respawn (the play scene's hub makes the new character).
-    engine::Event<> RespawnRequested;
-
     // Shows the panel of `state` and hides the others; a value of no panel hides all three.
-    void SetGuiState(GuiState state);
+    void SetGuiState(GuiState state) override;
     void SetGuiState(int state) { SetGuiState(static_cast<GuiState>(state)); }
     GuiState gui_state() const { return gui_state_; }
     // Shows the death panel; the respawn button works after `time` seconds of game time.
     void ActiveRespawnButton(float time);
-    // The respawn button's action: a new character at the spawn point, the panel hidden.
-    // Nothing happens while the button is not yet usable.
+    // The respawn button's action: the hub makes a new character at once at its spawn point,
+    // without a team, and the panel hides. Nothing happens while the button is not yet usable.
     void Respawn();
     void ActiveGravityGunButtons(bool value);
     void ActiveRotateButton(bool value);

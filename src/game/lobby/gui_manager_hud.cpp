@@ -109,9 +109,11 @@ Joystick* BuildStick(engine::Engine& e, engine::Transform& parent) {
     ui::Image* base = ui::CreateImage(area->transform(), {1, 1, 1, 0.22f}, {170, 170}, "Base");
     base->SetSprite(HudSprites::Get().ring);
     base->SetRaycastTarget(false);
+    Rt(*base).SetAnchoredPosition({0, 0});  // a new child keeps its parent's corner otherwise
     ui::Image* knob = ui::CreateImage(area->transform(), {1, 1, 1, 0.55f}, {74, 74}, "Knob");
     knob->SetSprite(HudSprites::Get().disc);
     knob->SetRaycastTarget(false);
+    Rt(*knob).SetAnchoredPosition({0, 0});
     auto* stick = area->gameObject().AddComponent<Joystick>();
     stick->joystick = engine::Ref<engine::GameObject>(&base->gameObject());
     stick->joy_model = engine::Ref<engine::GameObject>(&knob->gameObject());

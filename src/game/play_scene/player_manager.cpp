@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/lobby/gui_manager.h"
+#include "game/play_scene/game_manager.h"
 #include "game/play_scene/heart_bar.h"
 #include "game/play_scene/room_properties.h"
 #include "game/play_scene/skin_manager.h"
@@ -42,6 +43,15 @@ bool PlayerManager::IsMine() const {
 }
 
 PlayerManager* PlayerManager::Local(engine::Engine& engine) {
+    GameManager* hub = nullptr;
+    {
+        engine::Engine::Scope scope(engine);
+        hub = GameManager::Instance.Get();
+    }
+    if (hub) {
+        engine::GameObject* player = hub->player.Get();
+        return player && !player->IsDestroyRequested() ? player->GetComponent<PlayerManager>() : nullptr;
+    }
     PlayerManager* found = nullptr;
     for (PlayerManager* p : engine.FindObjectsOfType<PlayerManager>()) {
         if (!p->IsMine() || p->IsDestroyRequested() || p->gameObject().IsDestroyRequested()) continue;
@@ -69,6 +79,7 @@ void PlayerManager::Created() {
     if (!IsMine()) return;
 
     skin_manager = engine::Ref<SkinManager>(GetComponent<SkinManager>());
+    weapon_manager = engine::Ref<IWeaponManager>(GetComponent<IWeaponManager>());
     rigidbody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
     player_controller = engine::Ref<PlayerControllerRigidbody>(GetComponent<PlayerControllerRigidbody>());
     capsule_collider = engine::Ref<engine::CapsuleCollider>(GetComponent<engine::CapsuleCollider>());
@@ -76,7 +87,18 @@ void PlayerManager::Created() {
     ShowHp();
 }
 
-void PlayerManager::Disabled() {}
+void PlayerManager::Enabled() {
+    if (!IsMine() || listening_) return;
+    engine::Engine::Scope scope(engine());
+    state_listener_ = PlayerEvents::OnPlayerChangeState.Add([this](PlayerState state) { OnPlayerChangeState(state); });
+    listening_ = true;
+}
+
+void PlayerManager::Disabled() {
+    if (!listening_) return;
+    PlayerEvents::OnPlayerChangeState.Remove(state_listener_);
+    listening_ = false;
+}
 
 void PlayerManager::ShowHp() {
     GuiManager* gui = Hud(engine());
@@ -106,6 +128,7 @@ void PlayerManager::TakeDamage(float damage, std::string fromPlayerId) {
                     chat_view->RPC("KillMessage", net::Target::All, fromPlayerId, LocalNickname());
             if (engine::Network* network = RoomNetwork(engine()))
                 if (const net::Player* local = network->LocalPlayer()) PlayerProperties::SetDeathBool(*local, true);
+            PlayerEvents::OnPlayerDeadEvent();
         }
     } else if (animator) {
         animator->SetTrigger("Damaged");
@@ -125,6 +148,11 @@ void PlayerManager::EatSound() { PlaySound(eat_sound); }
 
 void PlayerManager::Death() {
     death = true;
+    {
+        engine::Engine::Scope scope(engine());
+        if (GameManager* hub = GameManager::Instance.Get())
+            if (auto* build = hub->GetComponent<IBuildManager>()) build->StopBuild();
+    }
     if (camera) camera->SetActive(false);
     if (death_camera) death_camera->SetActive(true);
     if (skin_manager) skin_manager->ActiveSkin();

@@ -15,6 +15,8 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "game/play_scene/play_scene_interfaces.h"
+#include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
 
 namespace engine {
@@ -31,11 +33,9 @@ namespace game {
 class PlayerControllerRigidbody;
 class SkinManager;
 
-class PlayerManager final : public engine::Component {
+class PlayerManager final : public IPlayerManager {
 public:
     static constexpr bool kDisallowMultiple = true;
-
-    enum class PlayerState : int { Stand = 0, Sit = 1 };
 
     static constexpr float kMaxHp = 100;
     // The damage a death volume deals, and the cause it names.
@@ -60,7 +60,7 @@ public:
     // ---- looked up ----
     engine::Ref<engine::Animator> animator;
     engine::Ref<SkinManager> skin_manager;
-    engine::Ref<engine::Component> weapon_manager;
+    engine::Ref<IWeaponManager> weapon_manager;
     engine::Ref<engine::AudioSource> audio_source;
     engine::Ref<engine::Rigidbody> rigidbody;
     engine::Ref<engine::CapsuleCollider> capsule_collider;
@@ -68,14 +68,15 @@ public:
 
     // True when this client owns the character (always for characters that are not networked).
     bool IsMine() const;
-    // The character this client plays: owned, not being destroyed, the living one first;
-    // nullptr when there is none.
+    // The character this client plays: the hub's player when the scene has a hub, else an owned
+    // character not being destroyed, the living one first; nullptr when there is none.
     static PlayerManager* Local(engine::Engine& engine);
 
     // Remote-call target "TakeDamage"; also called directly (death volumes, explosions).
     void TakeDamage(float damage, std::string fromPlayerId);
+    float Hp() const override { return hp; }
     // Restores health (food), never above 100, and plays the eat sound here and elsewhere.
-    void AddHp(int amount);
+    void AddHp(int amount) override;
     // Remote-call target "EatSound".
     void EatSound();
     // Turns the owned character into a corpse (see the header comment).
@@ -83,10 +84,12 @@ public:
     // Asks the advertising glue for a full-screen advert; it shows none in this build.
     void ShowAdOnDeath();
     void ChangeSize(float size);
+    // Listens to PlayerEvents::OnPlayerChangeState while the owned character is enabled.
     void OnPlayerChangeState(PlayerState state);
 
 protected:
     void Created() override;
+    void Enabled() override;
     void Disabled() override;
 
 private:
@@ -94,6 +97,9 @@ private:
     void PlaySound(const std::shared_ptr<const engine::AudioClip>& clip);
     void ShowHp();
     std::string LocalNickname() const;
+
+    PerEngineEvent<PlayerState>::Id state_listener_;
+    bool listening_ = false;
 };
 
 // Registers the remote calls of player characters ("TakeDamage", "EatSound"); once per process.

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "game/play_scene/game_manager.h"
 #include "game/play_scene/player_properties.h"
 #include "game/play_scene/room_properties.h"
 
@@ -23,7 +24,12 @@ engine::Network* RoomNetwork(engine::Engine& e) {
 
 void SkinManager::Created() {
     engine::Network* network = RoomNetwork(engine());
-    if (!network) return;
+    if (!network) {
+        // Alone, the hub's choice dresses the body seen in third person and the corpse.
+        engine::Engine::Scope scope(engine());
+        if (GameManager* hub = GameManager::Instance.Get()) skin_number = hub->skin_number;
+        return;
+    }
     auto* view = GetComponent<engine::NetworkView>();
     if (!view) return;
     if (skin_number != 0) {

@@ -3,8 +3,9 @@
 // third-person weapon holder in its hand and a name tag over its head with the owner's nickname;
 // in the PvP mode the tag's outline shows the owner's team (blue, or red for anything else).
 //
-// The skin number comes from the character's first creation datum in a room; a number with no
-// material in the skin table leaves the body in the template's own material.
+// The skin number comes from the character's first creation datum in a room and from the play
+// scene's hub when playing alone; a number with no material in the skin table leaves the body in
+// the template's own material.
 #pragma once
 
 #include <memory>

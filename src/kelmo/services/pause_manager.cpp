@@ -15,6 +15,7 @@ struct PauseState {
     SafeEvent<bool> pauseEvent;
     bool pauseState = false;
     bool allowAppPause = true;
+    std::function<void(bool)> audio_pause;  // installed by the audio service; else the listener's pause
     engine::RoutineHandle hold;
 };
 
@@ -82,9 +83,17 @@ void PauseManager::ApplyPauseState(bool newState) {
     if (newState == s.pauseState) return;
     s.pauseState = newState;
     rt->engine().time().SetScale(newState ? 0.0f : 1.0f);
-    engine::AudioListener::SetPause(rt->engine(), newState);
+    if (s.audio_pause) {
+        s.audio_pause(newState);
+    } else {
+        engine::AudioListener::SetPause(rt->engine(), newState);
+    }
     if (newState && !s.hold.IsRunning()) s.hold = RoutineHandler::Start(HoldTimeScale(), false);
     s.pauseEvent.Invoke(newState);
+}
+
+void PauseManager::SetAudioPauseHandler(std::function<void(bool paused)> handler) {
+    if (PauseState* s = State()) s->audio_pause = std::move(handler);
 }
 
 }  // namespace Kelmo

@@ -31,6 +31,10 @@ public:
     // Stores the new state, sets the time scale and audio, raises the pause event; nothing when
     // the state does not change.
     static void ApplyPauseState(bool newState);
+
+    // How audio output is paused and resumed; the audio service installs it (without one, the
+    // engine listener's global pause is used).
+    static void SetAudioPauseHandler(std::function<void(bool paused)> handler);
 };
 
 }  // namespace Kelmo

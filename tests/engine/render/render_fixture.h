@@ -64,6 +64,7 @@ public:
         return true;
     }
     void EndShadowPass() override { shadow_ = false; }
+    bool ReuseShadowMap(int) override { return false; }
     void BeginView(const engine::ViewSetup&, const engine::SceneLighting&) override { calls.push_back("view"); }
     void Clear(const engine::Viewport&, const math::Color*, bool) override {}
     void DrawSky(const engine::Material&) override { calls.push_back("sky"); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/render/block_shapes.h"
 #include "engine/render/sky_material.h"
@@ -117,6 +118,25 @@ TEST(RenderSystem, AMovingRendererIsDrawnOnceEveryFrameAndRejoinsItsChunkAtRest)
     EXPECT_EQ(w.Frame().draw_calls, 1) << "back in the first chunk once at rest";
 }
 
+TEST(RenderSystem, ARendererMovedToAnotherParentIsDrawnWhereItNowIs) {
+    render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+    Overview(w.e);
+    engine::GameObject* first = w.e.CreateGameObject("First");
+    engine::GameObject* second = w.e.CreateGameObject("Second");
+    first->transform().SetPosition({10, 0, 0});
+    second->transform().SetPosition({-10, 0, 0});
+    first->transform().SetPosition({10, 0, 0});  // the parents have been moved unequally often
+    engine::GameObject* block = AddMeshObject(w.e, Cube(), Colored(Color::White()), {0, 0, 0});
+    block->transform().SetParent(&first->transform(), false);
+    w.Frame();
+    block->transform().SetParent(&second->transform(), false);
+    w.Frame();
+    ASSERT_EQ(w.render->renderers().batches().size(), 1u);
+    const auto& instances = w.render->renderers().batches()[0]->buffer->instances;
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0].model.GetPosition(), Vec3(-10, 0, 0));
+}
+
 TEST(RenderSystem, RenderersEnabledBeforeTheSystemExistedAreDrawn) {
     testing_support::TestWorld world;
     world.RegisterScene("Empty", [](engine::Engine&, engine::Scene&) {});
@@ -158,6 +178,37 @@ TEST(RenderSystem, TheSunCastsShadowsWhenItAsksAndTheQualityPresetAllows) {
         EXPECT_EQ(w.device->lastLighting().shadows, c.expected) << "quality " << c.quality;
         EXPECT_EQ(s.shadow_draw_calls, c.expected == engine::ShadowQuality::None ? 0 : 1) << "quality " << c.quality;
         EXPECT_EQ(s.draw_calls, 2);
+    }
+}
+
+TEST(RenderSystem, AStillSceneKeepsItsShadowMapUntilACasterOrTheSunMoves) {
+    render_test::NullWorld w(engine::RenderSystemOptions{32, 3});
+    engine::Camera* cam = AddCamera(w.e, {0, 5, -10}, {20, 0, 0});
+    engine::GameObject* sun = w.e.CreateGameObject("Sun");
+    sun->transform().SetRotation(math::Quat::Euler(50, 30, 0));
+    sun->AddComponent<engine::Light>()->shadows = engine::LightShadows::Soft;
+    engine::GameObject* box = AddMeshObject(w.e, Cube(), Colored(Color::White()), {0, 0.5f, 0});
+    auto passes = [&w] { return w.Frame().shadow_passes; };
+    EXPECT_EQ(passes(), 1);
+    EXPECT_EQ(passes(), 0);
+    EXPECT_EQ(w.device->lastLighting().shadows, engine::ShadowQuality::Soft) << "the kept map still shadows";
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a caster moves", [&] { box->transform().SetPosition({1, 0.5f, 0}); }},
+        {"a caster is added", [&] { AddMeshObject(w.e, Cube(), Colored(Color::White()), {3, 0.5f, 0}); }},
+        {"the sun turns", [&] { sun->transform().SetRotation(math::Quat::Euler(60, 30, 0)); }},
+        {"the camera goes elsewhere", [&] { cam->transform().SetPosition({40, 5, -10}); }},
+        {"the preset's map size changes", [&] { w.render->quality().SetLevel(5); }},
+        {"a caster is removed", [&] { w.e.DestroyImmediate(box); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(passes(), 1) << c.what;
+        w.world.Step(4);  // anything that moved has settled into its chunk again
+        EXPECT_EQ(passes(), 0) << "after " << c.what;
     }
 }
 

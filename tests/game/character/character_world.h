@@ -13,7 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/event_system.h"
 #include "game/character/character_registration.h"
-#include "game/character/my_player.h"
+#include "game/scenes/my_player.h"
 #include "game/lobby/gui_manager.h"
 #include "game/lobby/gui_manager_hud.h"
 #include "support/test_world.h"
@@ -35,6 +35,7 @@ inline void BuildGround(engine::Engine& e, engine::Scene&) {
 inline void PrepareWorld(testing_support::TestWorld& w) {
     w.engine().AddSubsystem<engine::PhysicsWorld>();
     game::RegisterCharacter(w.engine());
+    game::RegisterPlayerTemplate(w.engine());
     for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
         if (!w.input().AxisExists(axis)) w.input().RegisterAxis(axis);
     w.RegisterScene("Ground", BuildGround);

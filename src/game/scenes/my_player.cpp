@@ -1,4 +1,4 @@
-#include "game/character/my_player.h"
+#include "game/scenes/my_player.h"
 
 #include <array>
 #include <initializer_list>
@@ -27,6 +27,7 @@
 #include "game/character/player_controller_rigidbody.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
+#include "game/scenes/player_stand_ins.h"
 
 namespace game {
 namespace {
@@ -87,8 +88,8 @@ struct PlayerMeshes {
             m.leg = Composite({Box({0, -kLegLength / 2 + 0.05f, 0}, {0.22f, kLegLength - 0.1f, 0.24f}, kTrousers),
                                Box({0, -kLegLength + 0.05f, 0.04f}, {0.24f, 0.1f, 0.34f}, kShoes)},
                               "PlayerLeg");
-            m.first_person_arm = Composite({Box({0, 0, 0}, {0.13f, 0.13f, 0.55f}, kShirts[0]),
-                                            Box({0, 0, 0.33f}, {0.11f, 0.12f, 0.14f}, kSkinTone)},
+            m.first_person_arm = Composite({Box({0, 0, 0}, {0.07f, 0.07f, 0.3f}, kShirts[0]),
+                                            Box({0, 0, 0.19f}, {0.065f, 0.07f, 0.09f}, kSkinTone)},
                                            "PlayerFirstPersonArm");
             return m;
         }();
@@ -353,9 +354,9 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
 
     // The cameras.
     engine::GameObject* first = CameraNode(e, root->transform(), "FirstPersonCamera", {0, kPlayerEyeHeight, 0.12f}, {}, 65, 0.05f);
-    Part(e, first->transform(), "Arm", {0.3f, -0.3f, 0.42f}, meshes.first_person_arm, body)
+    Part(e, first->transform(), "Arm", {0.3f, -0.25f, 0.5f}, meshes.first_person_arm, body)
         ->transform()
-        .SetLocalRotation(math::Quat::Euler(8, -8, 0));
+        .SetLocalRotation(math::Quat::Euler(-4, -14, 0));
     engine::GameObject* third = CameraNode(e, root->transform(), "ThirdPersonCamera", {0.4f, 2.2f, -3.2f}, {}, 60, 0.1f);
     engine::GameObject* dead = CameraNode(e, root->transform(), "DeathCamera", {0, 3.4f, -3.2f}, {48, 0, 0}, 60, 0.1f);
 
@@ -373,6 +374,8 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     auto* sync = root->AddComponent<AnimationSync>();
     sync->camera = engine::Ref<engine::GameObject>(first);
 
+    root->AddComponent<WeaponManagerStandIn>();
+
     auto* skins = root->AddComponent<SkinManager>();
     skins->m_PlayerSkinsDataBase = PlayerSkins();
     skins->skin = engine::Ref<engine::GameObject>(skin);
@@ -389,6 +392,6 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     return root;
 }
 
-void RegisterMyPlayerTemplate(engine::Engine& engine) { engine.resources().RegisterTemplate(kMyPlayerPath, BuildMyPlayer); }
+void RegisterPlayerTemplate(engine::Engine& engine) { engine.resources().RegisterTemplate(kMyPlayerPath, BuildMyPlayer); }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 //
 //   MyPlayer (tag "Player", pivot at the feet, facing +z; Rigidbody, CapsuleCollider, NetworkView
 //   streaming NetworkTransform then AnimationSync, Animator, AudioSource, PlayerManager,
-//   PlayerControllerRigidbody, AnimationSync, SkinManager)
+//   PlayerControllerRigidbody, AnimationSync, SkinManager, and the weapon manager's stand-in)
 //     Skin                 the body, hidden until shown (other players, third person, corpse)
 //       Hips/LeftLeg, Hips/RightLeg, Torso, Torso/Head (NickName: the name tag), Torso/LeftArm,
 //       Torso/RightArm (Hand: WeaponHolder, the third-person weapon holder)
@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "math/color.h"
+#include "game/scenes/player_templates.h"
 
 namespace engine {
 struct AnimatorController;
@@ -30,7 +30,6 @@ namespace game {
 struct PlayerSkinsDataBase;
 
 inline constexpr const char* kMyPlayerPath = "MyPlayer";
-inline constexpr int kPlayerSkinCount = 3;
 
 // Proportions, in units from the feet.
 inline constexpr float kPlayerHeight = 1.85f;
@@ -40,9 +39,7 @@ inline constexpr float kPlayerEyeHeight = 1.62f;
 std::shared_ptr<const PlayerSkinsDataBase> PlayerSkins();
 // The character's state machine, shared by every character.
 std::shared_ptr<const engine::AnimatorController> PlayerAnimatorController();
-// Builds one character (the template's builder).
+// Builds one character (the template's builder; RegisterPlayerTemplate registers it).
 engine::GameObject* BuildMyPlayer(engine::Engine& engine);
-// Registers the template "MyPlayer".
-void RegisterMyPlayerTemplate(engine::Engine& engine);
 
 }  // namespace game

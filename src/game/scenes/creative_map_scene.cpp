@@ -1,0 +1,93 @@
+#include "game/scenes/creative_map_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/network/network_view.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sky_material.h"
+#include "engine/ui/event_system.h"
+#include "game/lobby/gui_manager_hud.h"
+#include "game/play_scene/game_manager.h"
+#include "game/scenes/environments.h"
+#include "game/scenes/scene_kit.h"
+
+namespace game {
+namespace {
+
+constexpr math::Vec3 kSpawn{1, 0, -4};
+
+engine::GameObject* Marker(engine::Engine& e, const char* name, math::Vec3 position, float yaw = 0) {
+    engine::GameObject* go = e.CreateGameObject(name);
+    go->transform().SetPosition(position);
+    go->transform().SetRotation(math::Quat::Euler(0, yaw, 0));
+    return go;
+}
+
+void SetUpSkyAndSun(engine::Engine& e) {
+    engine::GameObject* sun = e.CreateGameObject("Sun");
+    sun->transform().SetRotation(math::Quat::Euler(48, 35, 0));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->intensity = 1.05f;
+    light->shadows = engine::LightShadows::Soft;
+    light->shadowStrength = 0.7f;
+
+    auto* rs = e.GetSubsystem<engine::RenderSystem>();
+    if (!rs) return;
+    auto sky = engine::CreateGradientSkyMaterial();
+    sky->EnableKeyword(engine::kSkyMoonOff);
+    sky->SetMatrix(engine::kSkySunMatrix, sun->transform().worldToLocalMatrix());
+    engine::RenderSettings& settings = rs->settings();
+    settings.skybox = sky;
+    settings.sun = engine::Ref<engine::Light>(light);
+    settings.ambientLight = {0.46f, 0.5f, 0.58f, 1};
+    settings.fog = true;
+    settings.fogColor = sky->GetColor(engine::kSkyMiddleColor);
+    settings.fogStartDistance = 70;
+    settings.fogEndDistance = 240;
+}
+
+}  // namespace
+
+void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
+    SceneKit kit(e);
+    SetUpSkyAndSun(e);
+    engine::ui::EventSystem::CreateIfMissing(e);  // for the player canvas and the HUD
+
+    engine::MeshRenderer* ground = nullptr;
+    engine::GameObject* map = BuildDefaultMap(kit, ground);
+    engine::GameObject* construct = BuildConstructionSite(kit);
+    construct->SetActive(false);
+    engine::GameObject* builders = BuildBuildersYard(kit);
+    builders->SetActive(false);
+
+    engine::GameObject* spawn = Marker(e, "SpawnPoint", kSpawn);
+    engine::GameObject* blue = Marker(e, "BlueWaitingPoint", kSpawn + math::Vec3{-6, 0, 0});
+    engine::GameObject* red = Marker(e, "RedWaitingPoint", kSpawn + math::Vec3{6, 0, 0});
+
+    engine::GameObject* cam = e.CreateGameObject("SceneCamera");
+    cam->SetTag(engine::Camera::kMainCameraTag);
+    cam->transform().SetPosition({1, 14, -26});
+    cam->transform().SetRotation(math::Quat::Euler(16, 0, 0));
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60;
+    camera->farClipPlane = 500;
+
+    e.Instantiate(kPlayerHudPath);
+
+    // The hub last, so that every object it refers to exists when it wakes.
+    engine::GameObject* hub = e.CreateGameObject("GameManager");
+    hub->AddComponent<engine::NetworkView>()->scene_view_id = kGameManagerViewId;
+    auto* gm = hub->AddComponent<GameManager>();
+    gm->spawn_point = engine::Ref<engine::GameObject>(spawn);
+    gm->scene_camera = engine::Ref<engine::GameObject>(cam);
+    gm->creative_map = engine::Ref<engine::MeshRenderer>(ground);
+    gm->сonstruct = engine::Ref<engine::GameObject>(construct);
+    gm->builders = engine::Ref<engine::GameObject>(builders);
+    gm->map = engine::Ref<engine::GameObject>(map);
+    gm->pvp_waiting_points[0] = engine::Ref<engine::GameObject>(blue);
+    gm->pvp_waiting_points[1] = engine::Ref<engine::GameObject>(red);
+}
+
+}  // namespace game

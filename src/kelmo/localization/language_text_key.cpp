@@ -1,0 +1,51 @@
+#include "kelmo/localization/language_text_key.h"
+
+#include "engine/core/game_object.h"
+#include "kelmo/localization/localization_manager.h"
+
+namespace Kelmo::Localization {
+namespace {
+
+using Listener = SafeEvent<Language>::Listener;
+
+}  // namespace
+
+void LanguageTextKey::Refresh(Language any_lang) {
+    (void)any_lang;
+    auto* label = GetComponent<engine::ui::Text>();
+    if (!label) return;
+    if (defaultValue.empty()) defaultValue = label->text();
+    label->SetText(LocalizationManager::GetString(text_key, defaultValue));
+}
+
+void LanguageTextKey::Enabled() {
+    Refresh(Languages::GetLanguage());
+    LocalizationManager::OnLanguageLoaded() += Listener::Bind(this, &LanguageTextKey::Refresh);
+}
+
+void LanguageTextKey::Disabled() {
+    LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageTextKey::Refresh);
+}
+
+std::string LanguageText::AliasKey(AliasNames alias) {
+    switch (alias) {
+        case AliasNames::play_btn: return "play_btn";
+    }
+    return std::to_string(static_cast<int>(alias));
+}
+
+void LanguageText::Refresh(Language any_lang) {
+    (void)any_lang;
+    if (auto* label = GetComponent<engine::ui::Text>()) label->SetText(LocalizationManager::GetString(AliasKey(alias)));
+}
+
+void LanguageText::Enabled() {
+    Refresh(Languages::GetLanguage());
+    LocalizationManager::OnLanguageLoaded() += Listener::Bind(this, &LanguageText::Refresh);
+}
+
+void LanguageText::Disabled() {
+    LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageText::Refresh);
+}
+
+}  // namespace Kelmo::Localization

@@ -1,0 +1,106 @@
+// The real client started straight in the play scene, drawn by Mesa's software rasteriser: the
+// picture must show the sky, the brick ground of map texture 0 seen through the spawned player's
+// eyes with the first-person arm, the HUD's hearts, and the hotbar with its first slot framed and
+// the creative menu in the eighth.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/run_orvik.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!data) return false;
+        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+Mean Region(const Png& img, int x0, int y0, int w, int h) {
+    Mean m;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const unsigned char* p = img.At(x, y);
+            m.r += p[0];
+            m.g += p[1];
+            m.b += p[2];
+        }
+    const double n = double(w) * h;
+    m.r /= n, m.g /= n, m.b /= n;
+    return m;
+}
+
+// Pixels of a region matching a test.
+template <class Pred>
+int Count(const Png& img, int x0, int y0, int w, int h, Pred pred) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += pred(img.At(x, y));
+    return n;
+}
+
+TEST(PlaySceneScreenshot, ShowsTheSpawnedPlayerAndTheHotbar) {
+    const std::string path = testing_support::TestWorld::SandboxDir() + "/play.png";
+    // The child reads the test's sandbox preferences (no "MapTexture": the brick ground).
+    const auto r = app_test::RunOrvik(app_test::GlEnv(), "--scene CreativeMap --frames 20 --screenshot " + path);
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Png img;
+    ASSERT_TRUE(img.Load(path)) << r.output;
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    const Mean sky = Region(img, 0, 150, 1280, 20);
+    EXPECT_GT(sky.b, sky.r + 30) << "sky blue above the horizon";
+    const Mean ground = Region(img, 0, 480, 200, 100);
+    EXPECT_GT(ground.r, ground.g + 40) << "red brick ground";
+
+    // First person: the blue sleeve of the arm in the lower right, ten red hearts above the hotbar.
+    const int sleeve = Count(img, 850, 540, 330, 170, [](const unsigned char* p) { return p[2] > 160 && p[2] > p[0] + 80; });
+    EXPECT_GT(sleeve, 3000) << "the first-person arm";
+    const int hearts = Count(img, 320, 568, 320, 30, [](const unsigned char* p) { return p[0] > 180 && p[1] < 60 && p[2] < 70; });
+    EXPECT_GT(hearts, 2000) << "ten full hearts";
+
+    // The hotbar along the bottom: dark slots, the yellow frame round the first, a coloured icon
+    // in the eighth.
+    const Mean slot = Region(img, 390, 630, 50, 50);
+    EXPECT_LT(slot.r + slot.g + slot.b, 300.0) << "a dark empty slot over the ground";
+    const int frame = Count(img, 270, 600, 110, 110, [](const unsigned char* p) {
+        return p[0] > 200 && p[1] > 160 && p[2] < 120;
+    });
+    EXPECT_GT(frame, 400) << "the selected-slot frame on slot 1";
+    EXPECT_EQ(Count(img, 360 + 90 * 2, 600, 110, 110, [](const unsigned char* p) {
+                  return p[0] > 200 && p[1] > 160 && p[2] < 120 && std::abs(p[0] - p[1]) < 60;
+              }) > 400,
+              false)
+        << "no frame on slot 3";
+    const int icon = Count(img, 925, 625, 60, 60, [](const unsigned char* p) {
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 90;
+    });
+    EXPECT_GT(icon, 600) << "the creative menu's icon in slot 8";
+}
+
+}  // namespace
