@@ -119,9 +119,16 @@ void RightPanel::ChangeGlavnuy(std::string player_name, const engine::RemoteCall
     if (!master || !local) return;
     const net::ActorId sender = info.sender != 0 ? info.sender : local->actor;
     if (sender != master->actor) return;
-    if (network->NickName() != player_name || network->IsMasterClient()) return;
-    if (auto status = network->client().SetMasterClient(local->actor); !status)
-        engine::Log::Warning("RightPanel: taking the master role failed: " + status.error().message);
+    // The service lets only the master hand the role on, so the master's own copy of its call
+    // does it; the named player has nothing to ask for.
+    if (!network->IsMasterClient()) return;
+    for (const net::Player& p : network->PlayerList()) {
+        if (p.nickname != player_name || p.actor == local->actor) continue;
+        if (auto status = network->client().SetMasterClient(p.actor); !status)
+            engine::Log::Warning("RightPanel: handing the master role to " + player_name + " failed: " +
+                                 status.error().message);
+        return;
+    }
 }
 
 // ---- PlayerListButton ------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 // Kicks are carried out by the master client only. A kick asked for by another player travels as
 // "KickPlayer" (actor number) to the master, which checks the rule again with the sender the
 // server stamped on the call before it closes the target's connection. "ChangeGlavnuy"
-// (nickname) makes the named player the master, and is obeyed only when the current master sent it.
+// (nickname) makes the named player the master and is obeyed only when the current master sent
+// it; since the service lets only the master hand the role on, the master's own copy of the call
+// (sent to all) carries it out.
 #pragma once
 
 #include <memory>
