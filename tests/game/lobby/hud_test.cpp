@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/text.h"
@@ -14,6 +13,7 @@
 #include "game/character/third_person_toggle.h"
 #include "game/character/touch_pad.h"
 #include "game/lobby/gui_manager.h"
+#include "game/play_scene/play_world.h"
 #include "game/play_scene/heart_bar.h"
 #include "engine/ui/ui_image.h"
 #include "game/play_scene/player_manager.h"
@@ -100,7 +100,7 @@ TEST(GuiManager, ForwardsTypedLinesToTheChatButNotEmptyOnes) {
 
 TEST(GuiManager, OnTheConstructionSiteTheCreativeMenuOpensOnObjects) {
     for (int texture : {1000, 3}) {
-        engine::Prefs::Default().SetInt("MapTexture", texture);
+        play_test::MapTexturePref pref(texture);
         character_test::CharacterWorld world(false);
         engine::GameObject* blocks = world.engine().CreateGameObject("BlockCategory");
         engine::GameObject* objects = world.engine().CreateGameObject("ObjectCategory");
@@ -112,7 +112,6 @@ TEST(GuiManager, OnTheConstructionSiteTheCreativeMenuOpensOnObjects) {
         EXPECT_EQ(blocks->activeSelf(), texture != 1000) << texture;
         EXPECT_EQ(objects->activeSelf(), texture == 1000) << texture;
     }
-    engine::Prefs::Default().DeleteKey("MapTexture");
 }
 
 TEST(GuiManager, TheFlyAndCameraButtonsActOnTheLocalPlayer) {

@@ -59,8 +59,10 @@ struct Health {
         world.Steps(1);
         EXPECT_TRUE(network->InRoom() && network->LocalPlayer());
         engine::GameObject* chat_object = world.engine().CreateGameObject("Chat");
+        chat_object->SetActive(false);  // the view takes its fixed id when it wakes
         chat_object->AddComponent<engine::NetworkView>()->scene_view_id = 2;
         chat = chat_object->AddComponent<KillFeed>();
+        chat_object->SetActive(true);
         player = world.Spawn();
         health = player->GetComponent<PlayerManager>();
         engine::Engine::Scope scope(world.engine());
