@@ -20,7 +20,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
+#include "engine/ui/imgui_debug_overlay.h"
+#include "kelmo/analytics/analytics_setup.h"
 #include "kelmo/audio/audio_setup.h"
+#include "kelmo/developer_menu/developer_menu.h"
+#include "kelmo/ui/service_widgets.h"
 #include "kelmo/bootstrap.h"
 #include "tools/sounds/game_sounds.h"
 #include "kelmo/localization/init_localization.h"
@@ -101,7 +105,9 @@ int RunApp(const AppOptions& options) {
 
     engine::ManualClock* manual_clock = nullptr;
     std::unique_ptr<engine::IClock> clock;
-    if (options.headless) {
+    // Scripted runs step the clock by 1/60 s per frame too, so a script's frame numbers mean the
+    // same game time on every machine, however fast it draws.
+    if (options.headless || script) {
         auto mc = std::make_unique<engine::ManualClock>();
         manual_clock = mc.get();
         clock = std::move(mc);
@@ -133,6 +139,12 @@ int RunApp(const AppOptions& options) {
         Kelmo::Localization::InitLocalization::Register(*engine);
         Kelmo::Audio::InstallAudio(*engine);
         game::RegisterGameSounds(*engine);
+        Kelmo::UI::RegisterServiceWidgets(*engine);
+        auto analytics = Kelmo::LoadAnalyticsSettings("assets/Analytics.json");
+        Kelmo::RegisterAnalytics(*engine, analytics ? analytics.value() : Kelmo::AnalyticsSettings{});
+        auto developer = Kelmo::LoadDeveloperMenuSettings("assets/DeveloperMenu.json");
+        Kelmo::RegisterDeveloperMenu(*engine, developer ? developer.value() : Kelmo::DeveloperMenuSettings{});
+        ui->SetDebugOverlay(std::make_unique<engine::ui::ImGuiDebugOverlay>(*engine));
         first_scene = Kelmo::SceneManagement::SceneLoaderBase::zero_scene;
         if (!options.scene.empty()) {
             if (!engine->scenes().Exists(options.scene)) {
@@ -202,7 +214,9 @@ int RunApp(const AppOptions& options) {
         engine->Frame();
         if (quit_after || engine->QuitRequested() || (options.frames > 0 && frame >= options.frames)) quit = true;
         if (manual_clock && options.frames == 0) {
-            // Headless without a frame limit runs in real time instead of spinning.
+            // Without a frame limit the manual clock keeps to real time instead of spinning: a
+            // script's frames then last at least their 1/60 s, which is what waits on the world
+            // outside (a server answering) need.
             next_tick += std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6));
             std::this_thread::sleep_until(next_tick);
         }

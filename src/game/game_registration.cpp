@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/character/character_registration.h"
 #include "game/content/register_content.h"
+#include "game/lobby/menu_scene.h"
 #include "game/scenes/register_scenes.h"
 
 namespace game {
@@ -10,6 +11,7 @@ namespace game {
 void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
     RegisterScenes(engine);
+    RegisterLobby(engine);
     RegisterCharacter(engine);
 }
 

@@ -230,7 +230,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    SetSiblingIndex(parent_ ? childCount() + 1 : (owner_->scene() ? owner_->scene()->rootCount() + 1 : 0));
+    SetSiblingIndex(parent_ ? parent_->childCount() : (owner_->scene() ? owner_->scene()->rootCount() : 0));
 }
 
 Transform* Transform::Find(std::string_view path) const {

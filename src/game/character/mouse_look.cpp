@@ -5,33 +5,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "game/persistence/global_options.h"
 #include "game/play_scene/player_manager.h"
 #include "math/mathf.h"
 
-#if __has_include("game/persistence/global_options.h")
-#include "game/persistence/global_options.h"
-#define ORVIK_HAS_GLOBAL_OPTIONS 1
-#else
-#include "engine/prefs/prefs.h"
-#endif
-
 namespace game {
 
-float LookSensitivity() {
-#ifdef ORVIK_HAS_GLOBAL_OPTIONS
-    return GlobalOptions::GetSensetive();
-#else
-    // Until the settings module is part of the build, the stored value is read the same way.
-    static bool loaded = false;
-    static float sensitivity = 2;
-    if (!loaded) {
-        engine::Prefs& prefs = engine::Prefs::Default();
-        if (prefs.HasKey("Sensivity")) sensitivity = prefs.GetFloat("Sensivity", sensitivity);
-        loaded = true;
-    }
-    return sensitivity;
-#endif
-}
+float LookSensitivity() { return GlobalOptions::GetSensetive(); }
 
 void MouseLook::Init(const engine::Transform& character, const engine::Transform& camera) {
     m_CharacterTargetRot = character.localRotation();

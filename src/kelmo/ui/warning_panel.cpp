@@ -53,8 +53,7 @@ WarningPanel* WarningPanel::Show(bool layer_above_fade, bool isOrderedView) {
     WarningPanel* panel = MakePanel(layer_above_fade);
     if (!panel) return nullptr;
     s->current = panel;
-    // Ordered views come with the ordered views manager; a panel below the fade would register there.
-    (void)isOrderedView;
+    if (!layer_above_fade && isOrderedView) OrderedViewsManager::AddView(panel, 0);
     if (!panel->is_empty_template) panel->animator.SetTrigger("Show");
     return panel;
 }
@@ -272,13 +271,17 @@ void WarningPanel::HideMessage() {
     if (disposed) return;
     disposed = true;
     if (is_empty_template) {
+        OrderedViewsManager::RemoveView(this);
         engine().Destroy(this);
     } else {
         animator.SetTrigger("Hide");
-        engine::Ref<engine::GameObject> go(&gameObject());
+        engine::Ref<WarningPanel> self(this);
         DelayedCallHandler::DelayedCall(
-            [go] {
-                if (engine::GameObject* g = go.Get()) g->engine().Destroy(g);
+            [self] {
+                if (WarningPanel* p = self.Get()) {
+                    OrderedViewsManager::RemoveView(p);
+                    p->engine().Destroy(&p->gameObject());
+                }
             },
             0.5f, true);
     }
@@ -299,6 +302,7 @@ void WarningPanel::Update() {
 }
 
 void WarningPanel::OnVisibilityChanged(bool visible) {
+    if (is_empty_template) return;  // the placeholder lives on the service container itself
     const bool was_active = gameObject().activeSelf();
     gameObject().SetActive(visible);
     if (!visible) return;

@@ -12,11 +12,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "kelmo/ui/ordered_views_manager.h"
 #include "kelmo/ui/widget_parts.h"
 
 namespace Kelmo::UI {
 
-class WarningPanel final : public engine::Component {
+class WarningPanel final : public engine::Component, public IOrderedView {
 public:
     static constexpr std::string_view template_path = "WarningPanel";
     static constexpr std::string_view no_connection_sprite = "Nointernet";
@@ -26,7 +27,7 @@ public:
     // The current panel, or nullptr.
     static WarningPanel* Current();
     // A new panel: below the screen fade (first child of the canvas) unless layer_above_fade.
-    // isOrderedView registers a panel below the fade with the ordered views (when they exist).
+    // isOrderedView registers a panel below the fade as an ordered view on top of the others.
     static WarningPanel* Show(bool layer_above_fade, bool isOrderedView);
     static WarningPanel* Show(const std::string& message, bool layer_above_fade, bool isOrderedView);
     static WarningPanel* ShowUpdateApplication();
@@ -70,7 +71,7 @@ public:
     // A click on the backdrop.
     void ClickBackdrop() { click_on_fade.Invoke(); }
     // Told by the ordered views whether the panel is on top.
-    void OnVisibilityChanged(bool visible);
+    void OnVisibilityChanged(bool visible) override;
 
     // ---- parts (set by the template's builder) ----
     AnimatorPart animator;
@@ -90,6 +91,7 @@ public:
 
 protected:
     void Update() override;
+    void Destroyed() override { OrderedViewsManager::RemoveView(this); }
 
 private:
     Utility::Action HideAction();

@@ -142,6 +142,10 @@ TEST_F(SceneTest, LookupsFollowHierarchyOrderAndActivity) {
     b->transform().SetAsFirstSibling();
     EXPECT_EQ(root->transform().GetChild(0), &b->transform());
     EXPECT_EQ(root->transform().GetChild(5), nullptr);
+    GameObject* c = e.CreateGameObject("C", &root->transform());
+    c->transform().SetAsFirstSibling();
+    c->transform().SetAsLastSibling();
+    EXPECT_EQ(root->transform().GetChild(2), &c->transform()) << "last among its siblings";
     EXPECT_FALSE(root->transform().SetParent(&hidden->transform()));  // no cycles
 }
 

@@ -4,7 +4,9 @@
 
 #include "character_world.h"
 #include "game/character/mouse_look.h"
+#include "engine/prefs/prefs.h"
 #include "game/character/player_controller_rigidbody.h"
+#include "game/persistence/global_options.h"
 #include "game/play_scene/player_manager.h"
 
 namespace {
@@ -75,6 +77,11 @@ TEST(Look, SmoothingEasesTowardsTheTarget) {
 }
 
 TEST(Look, ThePlayerLooksWithTheStoredSensitivityAndTheThirdPersonLimit) {
+    // A value stored in an earlier run holds from the first look after a restart.
+    testing_support::TestWorld::SandboxDir();
+    engine::Prefs::Default().SetFloat("Sensivity", 3.5f);
+    game::GlobalOptions::sensitivity = game::GlobalOptions::kDefaultSensitivity;
+    game::GlobalOptions::sensitivityUpdated = false;
     character_test::CharacterWorld world;
     engine::GameObject* player = world.Spawn();
     auto* controller = player->GetComponent<game::PlayerControllerRigidbody>();
@@ -82,12 +89,14 @@ TEST(Look, ThePlayerLooksWithTheStoredSensitivityAndTheThirdPersonLimit) {
     world.Steps(1);
     world.w.input().SetAxis("Mouse X", 1);
     world.Steps(1);
-    EXPECT_NEAR(Yaw(player->transform().rotation()), game::LookSensitivity(), 1e-3f);
+    EXPECT_NEAR(Yaw(player->transform().rotation()), 3.5f, 1e-3f);
     world.w.input().SetAxis("Mouse X", 0);
     EXPECT_FLOAT_EQ(controller->mouseLook.MaximumX, 90);
     health->ThirdPersonCamera->SetActive(true);
     world.Steps(1);
     EXPECT_FLOAT_EQ(controller->mouseLook.MaximumX, 30);
+    engine::Prefs::Default().DeleteKey("Sensivity");
+    game::GlobalOptions::sensitivityUpdated = false;
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The settings panel as the menu shows it (and the play scene can reuse): graphics quality,
+// camera sensitivity with its value, shadows, clouds, the two reset buttons and a close button,
+// all bound to a Settings component on the panel. The panel starts hidden.
+#pragma once
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Settings;
+
+// Builds the panel (centred over `parent`, a full-screen UI object) and returns its Settings.
+Settings* BuildSettingsPanel(engine::Transform& parent);
+
+}  // namespace game

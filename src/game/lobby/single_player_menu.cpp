@@ -1,0 +1,67 @@
+#include "game/lobby/single_player_menu.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <pugixml.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/network/network.h"
+#include "engine/prefs/prefs.h"
+#include "game/lobby/map_texture.h"
+#include "game/play_scene/game_functions.h"
+#include "kelmo/scene_management/scenes.h"
+#include "kelmo/services/next_frame_call.h"
+
+namespace game {
+
+std::optional<int> SinglePlayerMenu::TextureFromSaveRoot(std::string_view root) {
+    if (root == "Desert") return 10;
+    return GameFunctions::GetCurrentTextureFromSave(root);
+}
+
+std::filesystem::path SinglePlayerMenu::SavesFolder() {
+    return std::filesystem::path(GameFunctions::GetStorageDirectory()) / "Orvik" / "SavesMaps";
+}
+
+std::vector<SinglePlayerMenu::SavedMap> SinglePlayerMenu::SavedMaps(const std::filesystem::path& folder) {
+    std::vector<SavedMap> saves;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return saves;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() != ".xml" || !it->is_regular_file(ec)) continue;
+        SavedMap save{path.filename().string(), path.stem().string(), {}};
+        pugi::xml_document doc;
+        if (doc.load_file(path.c_str())) save.root = doc.document_element().name();
+        saves.push_back(std::move(save));
+    }
+    std::sort(saves.begin(), saves.end(), [](const SavedMap& a, const SavedMap& b) { return a.name < b.name; });
+    return saves;
+}
+
+void SinglePlayerMenu::SinglePlayNew() {
+    StartOffline(map_texture ? map_texture->current_texture : 0);
+}
+
+void SinglePlayerMenu::SinglePlayFromSave(const std::string& map) {
+    const std::optional<int> texture = TextureFromSaveRoot(map);
+    if (!texture) {
+        engine::Log::Warning("SinglePlayerMenu: the save \"" + map + "\" names no map texture; not started");
+        return;
+    }
+    StartOffline(*texture);
+}
+
+void SinglePlayerMenu::StartOffline(int texture) {
+    if (engine::Network* n = engine::Network::Of(engine())) {
+        if (!n->OfflineMode() && n->client().state() != net::Client::State::Disconnected) n->Disconnect();
+        n->SetOfflineMode(true);
+    }
+    engine::Prefs::Default().SetInt(kMapTextureKey, texture);
+    Kelmo::NextFrameCall::SavePrefs();
+    Kelmo::SceneManagement::SceneLoader::SwitchToScene(Kelmo::SceneManagement::Scenes::CreativeMap, -1);
+}
+
+}  // namespace game

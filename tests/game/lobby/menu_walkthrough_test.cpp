@@ -1,0 +1,173 @@
+// The real client under Mesa, walked through the menu by scripts: the first page, the lobby panel
+// with the create form and a created server's play scene (the client hosts the rooms itself when
+// nothing answers); and a new offline map on the chosen ground.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/run_orvik.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!data) return false;
+        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    // Mean colour of a rectangle (window pixels from the top-left).
+    std::array<double, 3> Mean(int x0, int y0, int w, int h) const {
+        std::array<double, 3> m{0, 0, 0};
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                for (int c = 0; c < 3; ++c) m[c] += rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c] / double(w * h);
+        return m;
+    }
+    // Pixels much brighter than the mean of their rectangle: drawn text.
+    int Bright(int x0, int y0, int w, int h, int threshold = 200) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] > threshold && p[1] > threshold && p[2] > threshold) ++n;
+            }
+        return n;
+    }
+    // Pixels in the menu's accent yellow: headings.
+    int Yellow(int x0, int y0, int w, int h) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (p[0] > 200 && p[1] > 150 && p[2] < 120) ++n;
+            }
+        return n;
+    }
+};
+
+// A UDP port nothing listens on, so that the client hosts the rooms itself, whatever else this
+// machine runs on the default port.
+std::uint16_t FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Dark(const std::array<double, 3>& m) { return m[0] + m[1] + m[2] < 150; }
+bool Green(const std::array<double, 3>& m) { return m[1] > m[0] + 50 && m[1] > m[2] + 30; }
+
+// Runs the client with a script in a fresh config folder whose regions point at a port of its own.
+app_test::RunResult RunScript(const std::string& name, const std::string& lines) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const std::string config = dir + "/" + name + "-config";
+    std::filesystem::create_directories(config + "/Orvik");
+    std::ofstream(config + "/Orvik/regions.txt") << "eu = 127.0.0.1:" << FreeUdpPort() << "\n";
+    std::ofstream(dir + "/" + name + ".txt") << lines;
+    const std::string env = app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + config + " ORVIK_DATA_DIR=" + dir + "/" + name + "-data";
+    return app_test::RunOrvik(env, "--script " + dir + "/" + name + ".txt");
+}
+
+// The play scene through the player's eyes: sky above, the ground of the chosen texture, the
+// hotbar along the bottom (its slots darken the ground behind them) with its highlighted first slot.
+void ExpectPlayScene(const Png& play, bool (*ground)(const std::array<double, 3>&)) {
+    const auto sky = play.Mean(0, 120, 300, 40);
+    EXPECT_GT(sky[2], sky[0] + 40) << "blue sky";
+    EXPECT_TRUE(ground(play.Mean(40, 300, 300, 200))) << "the chosen ground";
+    const auto slot = play.Mean(470, 630, 60, 50), beside = play.Mean(300, 500, 480, 40);
+    EXPECT_LT(slot[0] + slot[1] + slot[2], beside[0] + beside[1] + beside[2] - 100) << "a hotbar slot";
+    EXPECT_GT(play.Yellow(278, 606, 96, 100), 100) << "the selected slot's frame";
+}
+
+TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const auto r = RunScript("online", "200 screenshot " + dir + "/menu-first-page.png\n"
+                                       "230 pointer down 356 433\n"  // Multiplayer
+                                       "232 pointer up 356 433\n"
+                                       "420 pointer down 1174 456\n"  // the water ground
+                                       "422 pointer up 1174 456\n"
+                                       "440 screenshot " + dir + "/menu-lobby.png\n"
+                                       "450 pointer down 1020 621\n"  // Create server
+                                       "452 pointer up 1020 621\n"
+                                       "680 screenshot " + dir + "/online-play.png\n"
+                                       "681 quit\n");
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("entered the lobby of \"OrvikGame"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("room \"Server "), std::string::npos) << "a random name: " << r.output;
+
+    Png first, lobby, play;
+    ASSERT_TRUE(first.Load(dir + "/menu-first-page.png")) << r.output;
+    ASSERT_TRUE(lobby.Load(dir + "/menu-lobby.png")) << r.output;
+    ASSERT_TRUE(play.Load(dir + "/online-play.png")) << r.output;
+    ASSERT_EQ(first.width, 1280);
+
+    // First page: the title in the accent colour, the two dark panels with their headings, the
+    // green Multiplayer and New map buttons with their labels, the ground chooser's pictures.
+    const auto title = first.Mean(540, 35, 200, 45);
+    EXPECT_GT(title[0], title[2] + 40) << "yellow title";
+    EXPECT_TRUE(Dark(first.Mean(110, 380, 480, 14))) << "online panel";
+    EXPECT_TRUE(Dark(first.Mean(680, 560, 480, 14))) << "offline panel";
+    EXPECT_TRUE(Green(first.Mean(130, 410, 60, 40))) << "Multiplayer button";
+    EXPECT_GT(first.Bright(280, 420, 160, 28), 80) << "its label";
+    EXPECT_TRUE(Green(first.Mean(700, 425, 60, 40))) << "New map button";
+    EXPECT_FALSE(Dark(first.Mean(760, 245, 50, 50))) << "a ground picture";
+
+    // Lobby: the server list where the online panel was, the create form with its green button.
+    EXPECT_TRUE(Dark(lobby.Mean(130, 410, 60, 40))) << "the first page is gone";
+    EXPECT_GT(lobby.Yellow(60, 150, 110, 28), 40) << "the list's heading";
+    EXPECT_TRUE(Green(lobby.Mean(840, 600, 60, 40))) << "Create server button";
+    EXPECT_GT(lobby.Bright(940, 610, 160, 24), 60) << "its label";
+    EXPECT_GT(lobby.Yellow(1146, 428, 56, 56), 100) << "the chosen ground's frame";
+
+    ExpectPlayScene(play, [](const std::array<double, 3>& m) { return m[2] > m[0] + 60; });
+}
+
+TEST(MenuWalkthrough, ANewOfflineMapOnTheChosenGround) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const auto r = RunScript("offline", "200 pointer down 716 355\n"  // lava
+                                        "202 pointer up 716 355\n"
+                                        "230 pointer down 924 447\n"  // New map
+                                        "232 pointer up 924 447\n"
+                                        "420 screenshot " + dir + "/offline-play.png\n"
+                                        "421 quit\n");
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("entered the lobby"), std::string::npos) << "offline: " << r.output;
+    Png play;
+    ASSERT_TRUE(play.Load(dir + "/offline-play.png")) << r.output;
+    ExpectPlayScene(play, [](const std::array<double, 3>& m) { return m[0] > 180 && m[0] > m[1] + 50 && m[1] > m[2]; });
+}
+
+}  // namespace

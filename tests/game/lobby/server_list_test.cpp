@@ -1,0 +1,158 @@
+// The lobby's lists: the paged list of rooms with its page switches, and what one entry shows.
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "game/content/register_content.h"
+#include "game/lobby/main_menu.h"
+#include "game/lobby/scroll_rect_optimizer.h"
+#include "game/lobby/server_button.h"
+#include "menu_world.h"
+
+using namespace lobby_test;
+using game::ScrollRectOptimizer;
+using game::ScrollRectOptimizerButton;
+using game::ServerButton;
+using testing_support::TestWorld;
+
+namespace {
+
+net::RoomInfo Room(const std::string& name, int game_mode = 0, int build_mode = 0, bool pvp = false,
+                   bool locked = false) {
+    net::RoomInfo r;
+    r.name = name;
+    r.player_count = 3;
+    r.max_players = 10;
+    r.has_password = locked;
+    r.properties = {{"Map", net::Value("Castle")}, {"MapTexture", net::Value::Int32(55)}, {"PvP", net::Value(pvp)},
+                    {"GameMode", net::Value::Int32(game_mode)}, {"BuildMode", net::Value::Int32(build_mode)}};
+    return r;
+}
+
+std::vector<net::RoomInfo> Rooms(int n) {
+    std::vector<net::RoomInfo> rooms;
+    for (int i = 1; i <= n; ++i) rooms.push_back(Room("Room " + std::to_string(i)));
+    return rooms;
+}
+
+struct ServerList : ::testing::Test {
+    TestWorld world;
+    ScrollRectOptimizer* list = nullptr;
+    void SetUp() override {
+        ClearPrefs();
+        world.engine().AddSubsystem<engine::Network>();
+        AddGame(world);
+        ASSERT_TRUE(StartMenu(world, [&] { world.Step(); }));
+        Find<game::MainMenu>(world)->multiplayer_panel->SetActive(true);
+        list = Find<ScrollRectOptimizer>(world);
+    }
+    std::string Label(std::size_t i) const {
+        return list->swith_buttons.at(i)->GetComponent<ScrollRectOptimizerButton>()->count_rooms->text();
+    }
+    std::string EntryName(std::size_t i) const {
+        return list->room_buttons.at(i)->GetComponent<ServerButton>()->room_info.name;
+    }
+    // What the list container shows once the frame's destroys are done, top to bottom.
+    std::vector<std::string> Shown() {
+        world.Step();
+        std::vector<std::string> out;
+        for (engine::Transform* child : list->button_parent->transform().children()) {
+            engine::GameObject& go = child->gameObject();
+            if (!go.activeSelf()) continue;
+            if (auto* s = go.GetComponent<ScrollRectOptimizerButton>()) out.push_back("[" + s->count_rooms->text() + "]");
+            if (auto* b = go.GetComponent<ServerButton>()) out.push_back(b->room_info.name);
+        }
+        return out;
+    }
+};
+
+struct Paging {
+    int rooms;
+    int page;
+    int pages;
+    std::size_t entries;
+    const char* first;
+    const char* label;  // "" when there is no page switch
+};
+
+TEST_F(ServerList, ShowsThirtyRoomsAPageWithASwitchAboveAndBelowWhenThereAreMorePages) {
+    const Paging cases[] = {
+        {31, 1, 2, 30, "Room 1", "1-30"},
+        {31, 2, 2, 1, "Room 31", "31-31"},
+        {30, 1, 1, 30, "Room 1", ""},
+        {1, 1, 1, 1, "Room 1", ""},
+        {0, 1, 0, 0, "", ""},
+    };
+    for (const Paging& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rooms) + " rooms, page " + std::to_string(c.page));
+        list->ShowRooms(Rooms(c.rooms), 7);
+        if (c.page != 1) list->UpdatePage(c.page);
+        EXPECT_EQ(list->pages, c.pages);
+        EXPECT_EQ(list->current_page, c.page);
+        EXPECT_EQ(list->servers_count_text->text(), "Servers: " + std::to_string(c.rooms));
+        EXPECT_EQ(list->player_count_text->text(), "Players: 7");
+        ASSERT_EQ(list->room_buttons.size(), c.entries);
+        if (c.entries) {
+            EXPECT_EQ(EntryName(0), c.first);
+        }
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(shown.size(), c.entries + (*c.label ? 2 : 0));
+        if (*c.label) {
+            EXPECT_EQ(shown.front(), std::string("[") + c.label + "]");
+            EXPECT_EQ(shown.back(), std::string("[") + c.label + "]");
+            EXPECT_EQ(shown[1], c.first);
+        }
+        EXPECT_EQ(list->empty_text->activeSelf(), c.rooms == 0);
+    }
+}
+
+TEST_F(ServerList, ThePageSwitchMovesBetweenExistingPagesOnly) {
+    list->ShowRooms(Rooms(31), 1);
+    list->PreviousPage();
+    EXPECT_EQ(list->current_page, 1);
+    // The switch's own arrow, as a player presses it.
+    engine::Transform* next = list->swith_buttons.front()->transform().Find("Next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->gameObject().GetComponent<engine::ui::Button>()->Click());
+    EXPECT_EQ(list->current_page, 2);
+    EXPECT_EQ(EntryName(0), "Room 31");
+    list->NextPage();
+    EXPECT_EQ(list->current_page, 2);
+    list->PreviousPage();
+    EXPECT_EQ(list->current_page, 1);
+    EXPECT_EQ(Shown().size(), 32u) << "the old page's entries are gone";
+}
+
+struct Entry {
+    int game_mode, build_mode;
+    bool pvp, locked;
+    const char* mode;
+    const char* build;
+};
+
+TEST_F(ServerList, AnEntryShowsTheRoomsListedProperties) {
+    const Entry cases[] = {
+        {0, 0, true, false, "CreativeFree", "Blocks"},
+        {1, 1, false, true, "CreativePrivate", "Gravity Gun"},
+        {2, 0, false, false, "CreativePrivate", "Blocks"},  // PvP10x10 lists as the private mode
+    };
+    for (const Entry& c : cases) {
+        SCOPED_TRACE(c.mode);
+        list->ShowRooms({Room("Here", c.game_mode, c.build_mode, c.pvp, c.locked)}, 1);
+        ServerButton* b = list->room_buttons.at(0)->GetComponent<ServerButton>();
+        world.Step();  // FirstActive shows the same again
+        EXPECT_EQ(b->room_name_text->text(), "Here");
+        EXPECT_EQ(b->map_name_text->text(), "Castle");
+        EXPECT_EQ(b->players_text->text(), "3/10");
+        EXPECT_EQ(b->mode_text->text(), c.mode);
+        EXPECT_EQ(b->buildmode_text->text(), c.build);
+        EXPECT_EQ(b->pvp_icon->activeSelf(), !c.pvp) << "the icon marks rooms where players are safe";
+        EXPECT_EQ(b->password_icon->activeSelf(), c.locked);
+        EXPECT_EQ(b->has_password, c.locked);
+        ASSERT_TRUE(b->block_icon->sprite());
+        EXPECT_EQ(b->block_icon->sprite()->texture, world.engine().resources().Load<engine::Image>(game::MaterialPath(55)));
+    }
+}
+
+}  // namespace
