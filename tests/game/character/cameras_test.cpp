@@ -65,7 +65,7 @@ TEST(ThirdPersonToggle, TwoPressesComeBackToFirstPersonWithEveryUserPointedBack)
     EXPECT_TRUE(t.skin->root_weapon->activeSelf());
     EXPECT_TRUE(t.skin->root_weapon->transform().parent() == &t.skin->weapon_root_hand->transform());
     EXPECT_FALSE(t.FirstPersonArmShown()) << "no first-person model floats in third person";
-    EXPECT_EQ(engine::Camera::Main(t.world.engine())->gameObject().name(), "ThirdPersonCamera");
+    EXPECT_TRUE(engine::Camera::Main(t.world.engine())->transform().IsChildOf(t.health->ThirdPersonCamera->transform()));
 
     t.toggle->ToggleThirdPersomCamera();
     t.world.Steps(1);
