@@ -1,6 +1,7 @@
 #include "game/game_registration.h"
 
 #include "engine/core/engine.h"
+#include "game/character/character_registration.h"
 #include "game/content/register_content.h"
 #include "game/lobby/menu_scene.h"
 #include "game/scenes/register_scenes.h"
@@ -11,6 +12,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
     RegisterScenes(engine);
     RegisterLobby(engine);
+    RegisterCharacter(engine);
 }
 
 }  // namespace game

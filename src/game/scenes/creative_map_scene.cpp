@@ -8,6 +8,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sky_material.h"
 #include "engine/ui/event_system.h"
+#include "game/lobby/gui_manager_hud.h"
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"
@@ -72,6 +73,8 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = 60;
     camera->farClipPlane = 500;
+
+    e.Instantiate(kPlayerHudPath);
 
     // The hub last, so that every object it refers to exists when it wakes.
     engine::GameObject* hub = e.CreateGameObject("GameManager");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_builder.h"
 #include "game/scenes/scene_kit.h"
@@ -47,7 +48,12 @@ engine::GameObject* Ground(SceneKit& kit, engine::Transform& parent, std::string
     const float side = 2 * kGroundHalfSize;
     // One texture per two units: a finer repeat shimmers in the distance.
     auto mesh = std::make_shared<engine::Mesh>(engine::meshes::Plane(side, side, 16, side / 2));
-    return kit.Place(parent, std::move(name), mesh, kit.Block(material), {0, 0, 0});
+    engine::GameObject* ground = kit.Place(parent, std::move(name), mesh, kit.Block(material), {0, 0, 0});
+    // The ground players stand on: a slab whose top is the plane.
+    auto* slab = ground->AddComponent<engine::BoxCollider>();
+    slab->SetSize({side, 1, side});
+    slab->SetCenter({0, -0.5f, 0});
+    return ground;
 }
 
 // A wall of x2x1x blocks along x (or z when `along_z`), `heights[i]` blocks high at step i, with

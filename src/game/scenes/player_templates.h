@@ -1,11 +1,5 @@
-// The templates of the play scene's player: "MyPlayer", the character, and "PlayerCanvas", the
-// player's screen canvas with the hotbar.
-//
-// "MyPlayer" (tag "Player", pivot at the feet, facing +z): a character built of boxes under
-// "Skin" (head with face and hair, torso, arms with hands, legs with shoes; the shirt and sleeves
-// wear the skin material), a third-person camera "PlayerCamera" (off until the owner's
-// PlayerManager switches it on), a NetworkView streaming its NetworkTransform, and the
-// PlayerManager, WeaponManager and SkinManager stand-ins.
+// The templates of the play scene's player: "MyPlayer", the character (built in my_player.cpp,
+// described in my_player.h), and "PlayerCanvas", the player's screen canvas with the hotbar.
 //
 // "PlayerCanvas": a screen canvas with Inventory and ItemDatabase; "Hotbar" holds the eight
 // slots "Slot0".."Slot7" (each: background, "Icon", "Amount"), the selected-slot frame

@@ -1,6 +1,7 @@
 #include "game/scenes/scene_kit.h"
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/block_shapes.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/play_scene/block_material.h"
@@ -50,13 +51,20 @@ engine::GameObject* SceneKit::PlaceBlock(engine::Transform& parent, std::string_
                                          math::Vec3 position, float yaw) {
     const engine::BlockShape* s = engine::FindBlockShape(shape);
     if (!s) return nullptr;
-    return Place(parent, std::string(s->template_name), engine::BlockShapeMesh(*s), Block(material), position,
-                 {0, yaw, 0});
+    engine::MeshPtr mesh = engine::BlockShapeMesh(*s);
+    engine::GameObject* go = Place(parent, std::string(s->template_name), mesh, Block(material), position, {0, yaw, 0});
+    // Solid, so that players walk on it and into it.
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetCenter(mesh->bounds().center());
+    box->SetSize(mesh->bounds().size());
+    return go;
 }
 
 engine::GameObject* SceneKit::PlaceBox(engine::Transform& parent, std::string name, math::Vec3 size,
                                        engine::MaterialPtr material, math::Vec3 position, math::Vec3 euler) {
-    return Place(parent, std::move(name), BoxMesh(size), std::move(material), position, euler);
+    engine::GameObject* go = Place(parent, std::move(name), BoxMesh(size), std::move(material), position, euler);
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
+    return go;
 }
 
 engine::GameObject* SceneKit::PlaceCylinder(engine::Transform& parent, std::string name, float diameter, float height,

@@ -9,6 +9,8 @@
 #include "engine/ui/ui_image.h"
 #include "game/items/inventory.h"
 #include "game/play_scene/play_scene_interfaces.h"
+#include "game/play_scene/player_manager.h"
+#include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
 #include "game/play_scene/play_world.h"
 
@@ -52,8 +54,8 @@ struct Hotbar : play_test::OfflinePlay {
     game::WeaponManagerStandIn& hand() {
         return *dynamic_cast<game::WeaponManagerStandIn*>(gm().player_data.weapon_manager.Get());
     }
-    game::PlayerManagerStandIn& health() {
-        return *dynamic_cast<game::PlayerManagerStandIn*>(gm().player_data.player_manager.Get());
+    game::PlayerManager& health() {
+        return *dynamic_cast<game::PlayerManager*>(gm().player_data.player_manager.Get());
     }
     std::vector<std::string> Calls() {
         auto out = build->calls;

@@ -16,13 +16,14 @@ using menu_screens::RunScript;
 bool Dark(const std::array<double, 3>& m) { return m[0] + m[1] + m[2] < 150; }
 bool Green(const std::array<double, 3>& m) { return m[1] > m[0] + 50 && m[1] > m[2] + 30; }
 
-// The play scene from behind the player: sky above, the ground of the chosen texture, the dark
-// hotbar along the bottom with its highlighted first slot.
+// The play scene through the player's eyes: sky above, the ground of the chosen texture, the
+// hotbar along the bottom (its slots darken the ground behind them) with its highlighted first slot.
 void ExpectPlayScene(const Png& play, bool (*ground)(const std::array<double, 3>&)) {
     const auto sky = play.Mean(0, 120, 300, 40);
     EXPECT_GT(sky[2], sky[0] + 40) << "blue sky";
     EXPECT_TRUE(ground(play.Mean(40, 300, 300, 200))) << "the chosen ground";
-    EXPECT_TRUE(Dark(play.Mean(470, 630, 60, 50))) << "a hotbar slot";
+    const auto slot = play.Mean(470, 630, 60, 50), beside = play.Mean(300, 500, 480, 40);
+    EXPECT_LT(slot[0] + slot[1] + slot[2], beside[0] + beside[1] + beside[2] - 100) << "a hotbar slot";
     EXPECT_GT(play.Yellow(278, 606, 96, 100), 100) << "the selected slot's frame";
 }
 

@@ -8,6 +8,9 @@
 #include "game/play_scene/block_material.h"
 #include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
+#include "game/lobby/gui_manager.h"
+#include "game/play_scene/player_manager.h"
+#include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "play_world.h"
@@ -129,32 +132,26 @@ TEST(PlaySceneStart, PvPPlayersJoinTheSmallerTeamAtItsWaitingPoint) {
 
 // ---- respawn -----------------------------------------------------------------------------------
 
-// Records the HUD states it is asked for.
-class FakeGui final : public game::IGuiManager {
-public:
-    std::vector<game::GuiState> states;
-    void SetGuiState(game::GuiState state) override { states.push_back(state); }
-};
-
 TEST(PlaySceneRespawn, CreatesTheNewPlayerWithSkinAndTeamDataAfterTheDelay) {
     struct Case {
         const char* what;
         std::optional<PlayerProperties::Team> team;  // none: the plain respawn
         net::ValueArray data;
-        std::vector<game::GuiState> hud;  // the spawn without a team shows the main controls
+        game::GuiState hud;  // the spawn without a team shows the main controls, a team spawn leaves them
     };
     const Case cases[] = {
-        {"plain", std::nullopt, {net::Value::Int32(2)}, {game::GuiState::Main}},
-        {"team none", PlayerProperties::Team::none, {net::Value::Int32(2)}, {game::GuiState::Main}},
-        {"team blue", PlayerProperties::Team::blue, {net::Value::Int32(2), net::Value::Byte(2)}, {}},
-        {"team red", PlayerProperties::Team::red, {net::Value::Int32(2), net::Value::Byte(1)}, {}},
+        {"plain", std::nullopt, {net::Value::Int32(2)}, game::GuiState::Main},
+        {"team none", PlayerProperties::Team::none, {net::Value::Int32(2)}, game::GuiState::Main},
+        {"team blue", PlayerProperties::Team::blue, {net::Value::Int32(2), net::Value::Byte(2)}, game::GuiState::FreeLook},
+        {"team red", PlayerProperties::Team::red, {net::Value::Int32(2), net::Value::Byte(1)}, game::GuiState::FreeLook},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RoomPlay w(2);
         ASSERT_TRUE(w.Enter(RoomOf(Mode::Creative_Private)));
         GameManager& gm = w.gm(0);
-        FakeGui* hud = w.As(0, [&] { return w.h.world(0).engine().CreateGameObject("Hud")->AddComponent<FakeGui>(); });
+        game::GuiManager* hud = w.As(0, [] { return game::GuiManager::Instance.Get(); });
+        hud->SetGuiState(game::GuiState::FreeLook);
         engine::Ref<engine::GameObject> old = gm.player;
         w.As(0, [&] {
             PlayerProperties::SetDeathBool(*w.h.net(0).LocalPlayer(), true);
@@ -170,7 +167,7 @@ TEST(PlaySceneRespawn, CreatesTheNewPlayerWithSkinAndTeamDataAfterTheDelay) {
         EXPECT_FALSE(old);
         ASSERT_TRUE(gm.player);
         EXPECT_EQ(gm.player->GetComponent<engine::NetworkView>()->InstantiationData(), c.data);
-        EXPECT_EQ(hud->states, c.hud);
+        EXPECT_EQ(hud->gui_state(), c.hud);
 
         // The other client ends with one player of A's, made with the same data, dressed in skin 2,
         // and A is alive again.
@@ -187,7 +184,7 @@ TEST(PlaySceneRespawn, CreatesTheNewPlayerWithSkinAndTeamDataAfterTheDelay) {
             auto copies = copies_on_b();
             return copies.size() == 1 && copies[0]->GetComponent<engine::NetworkView>()->InstantiationData() == c.data;
         }));
-        EXPECT_EQ(copies_on_b()[0]->GetComponent<game::SkinManagerStandIn>()->skin_number, 2);
+        EXPECT_EQ(copies_on_b()[0]->GetComponent<game::SkinManager>()->skin_number, 2);
         EXPECT_TRUE(w.h.StepUntil([&] { return !PlayerProperties::GetDeathBool(*w.h.net(1).FindPlayer(w.Actor(0))); }));
         EXPECT_FALSE(PlayerProperties::GetDeathBool(*w.h.net(0).LocalPlayer()));
     }
@@ -214,7 +211,7 @@ TEST(PlaySceneRespawn, SittingInAVehicleRemembersHealthAndWeapon) {
     OfflinePlay w;
     GameManager& gm = w.gm();
     w.inventory().SetItem(0, 102);  // SCAR1, weapon 3
-    auto* health = dynamic_cast<game::PlayerManagerStandIn*>(gm.player_data.player_manager.Get());
+    auto* health = dynamic_cast<game::PlayerManager*>(gm.player_data.player_manager.Get());
     health->hp = 64;
     engine::Ref<engine::GameObject> old = gm.player;
     gm.DestroyPlayerWhenSitVehicle();
@@ -231,7 +228,7 @@ TEST(PlayerEvents, ReachTheListenersOfTheEngineThatRaisesThem) {
     OfflinePlay a, b;
     auto player_of = [](OfflinePlay& w) {
         engine::Engine::Scope scope(w.engine());  // each engine has its own hub
-        return dynamic_cast<game::PlayerManagerStandIn*>(w.gm().player_data.player_manager.Get());
+        return dynamic_cast<game::PlayerManager*>(w.gm().player_data.player_manager.Get());
     };
     auto* a_player = player_of(a);
     auto* b_player = player_of(b);

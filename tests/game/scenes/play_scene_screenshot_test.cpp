@@ -1,6 +1,7 @@
 // The real client started straight in the play scene, drawn by Mesa's software rasteriser: the
-// picture must show the sky, the spawned player from behind on the brick ground of map texture
-// 0, and the hotbar with its first slot framed and the creative menu in the eighth.
+// picture must show the sky, the brick ground of map texture 0 seen through the spawned player's
+// eyes with the first-person arm, the HUD's hearts, and the hotbar with its first slot framed and
+// the creative menu in the eighth.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -77,13 +78,11 @@ TEST(PlaySceneScreenshot, ShowsTheSpawnedPlayerAndTheHotbar) {
     const Mean ground = Region(img, 0, 480, 200, 100);
     EXPECT_GT(ground.r, ground.g + 40) << "red brick ground";
 
-    // The player stands in the middle: the blue shirt, brown hair above it, dark trousers below.
-    const int shirt = Count(img, 580, 360, 120, 60, [](const unsigned char* p) { return p[2] > 160 && p[2] > p[0] + 80; });
-    EXPECT_GT(shirt, 3000) << "the shirt of skin 0";
-    const Mean hair = Region(img, 615, 285, 50, 30);
-    EXPECT_GT(hair.r, hair.b + 15) << "brown hair";
-    const Mean legs = Region(img, 610, 460, 60, 60);
-    EXPECT_LT(legs.r + legs.g + legs.b, 250.0) << "dark trousers";
+    // First person: the blue sleeve of the arm in the lower right, ten red hearts above the hotbar.
+    const int sleeve = Count(img, 850, 540, 330, 170, [](const unsigned char* p) { return p[2] > 160 && p[2] > p[0] + 80; });
+    EXPECT_GT(sleeve, 3000) << "the first-person arm";
+    const int hearts = Count(img, 320, 568, 320, 30, [](const unsigned char* p) { return p[0] > 180 && p[1] < 60 && p[2] < 70; });
+    EXPECT_GT(hearts, 2000) << "ten full hearts";
 
     // The hotbar along the bottom: dark slots, the yellow frame round the first, a coloured icon
     // in the eighth.

@@ -10,6 +10,9 @@
 #include "game/items/item_database.h"
 #include "game/play_scene/play_world.h"
 #include "game/scenes/creative_map_scene.h"
+#include "game/character/animation_sync.h"
+#include "game/play_scene/player_manager.h"
+#include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
 
 namespace {
@@ -46,28 +49,30 @@ TEST(CreativeMapScene, ThePlayersCameraShowsTheWorldOnceItIsSpawned) {
     OfflinePlay w;
     engine::Camera* main = engine::Camera::Main(w.engine());
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->gameObject().name(), "PlayerCamera");
+    EXPECT_EQ(main->gameObject().name(), "FirstPersonCamera");
     EXPECT_TRUE(main->transform().IsChildOf(w.gm().player->transform()));
 }
 
-TEST(PlayerTemplate, IsABoxCharacterWithTheStandInsAndAStreamedTransform) {
+TEST(PlayerTemplate, IsABoxCharacterWithAStreamedTransformAndAnimation) {
     OfflinePlay w;
     engine::GameObject& player = *w.gm().player;
     EXPECT_EQ(player.tag(), "Player");
-    for (const char* part : {"Skin/Head", "Skin/Torso", "Skin/LeftArm", "Skin/RightArm", "Skin/LeftArm/LeftHand",
-                             "Skin/LeftLeg", "Skin/RightLeg"})
+    for (const char* part : {"Skin/Torso/Head", "Skin/Torso", "Skin/Torso/LeftArm", "Skin/Torso/RightArm",
+                             "Skin/Torso/LeftArm/Hand", "Skin/Hips/LeftLeg", "Skin/Hips/RightLeg"})
         EXPECT_NE(player.transform().Find(part), nullptr) << part;
     auto* view = player.GetComponent<engine::NetworkView>();
-    ASSERT_EQ(view->observed.size(), 1u);
+    ASSERT_EQ(view->observed.size(), 2u);
     EXPECT_EQ(view->observed[0].Get(), player.GetComponent<engine::NetworkTransform>());
+    EXPECT_EQ(view->observed[1].Get(), player.GetComponent<game::AnimationSync>());
     EXPECT_NE(player.GetComponent<game::IPlayerManager>(), nullptr);
     EXPECT_NE(player.GetComponent<game::IWeaponManager>(), nullptr);
 
     // Offline the skin is the hub's skin number; the shirt wears it.
-    auto* skin = player.GetComponent<game::SkinManagerStandIn>();
+    auto* skin = player.GetComponent<game::SkinManager>();
     EXPECT_EQ(skin->skin_number, 0);
+    skin->ActiveSkin();  // what the corpse and the third-person view show
     auto* torso = player.transform().Find("Skin/Torso")->gameObject().GetComponent<engine::MeshRenderer>();
-    EXPECT_EQ(torso->sharedMaterial(), skin->skins.at(0));
+    EXPECT_EQ(torso->sharedMaterial(), skin->m_PlayerSkinsDataBase->skins.at(0));
 }
 
 TEST(PlayerTemplate, OnlyTheOwnersCopyTurnsItsCameraOn) {
@@ -76,7 +81,7 @@ TEST(PlayerTemplate, OnlyTheOwnersCopyTurnsItsCameraOn) {
     for (int i = 0; i < 2; ++i) {
         int cameras_on = 0;
         w.h.world(i).engine().ForEachObject([&](engine::GameObject& go) {
-            if (go.name() == "PlayerCamera" && go.activeSelf()) {
+            if (go.name() == "FirstPersonCamera" && go.activeSelf()) {
                 ++cameras_on;
                 auto* view = go.transform().parent()->gameObject().GetComponent<engine::NetworkView>();
                 EXPECT_EQ(view->OwnerActor(), w.Actor(i));

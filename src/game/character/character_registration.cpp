@@ -1,0 +1,15 @@
+#include "game/character/character_registration.h"
+
+#include "game/lobby/gui_manager_hud.h"
+#include "game/lobby/player_list.h"
+#include "game/play_scene/player_manager.h"
+
+namespace game {
+
+void RegisterCharacter(engine::Engine& engine) {
+    RegisterPlayerManagerCalls();
+    RegisterPlayerListCalls();
+    RegisterPlayerHudTemplates(engine);
+}
+
+}  // namespace game

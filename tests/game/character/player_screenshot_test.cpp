@@ -1,0 +1,224 @@
+// The real client drawn by Mesa's software rasteriser. One run walks the player across the
+// construction site in first person, switches to third person with the HUD's camera button and
+// walks on; a second run puts two clients in one room (the first hosts it) and shows the other
+// player's body and name tag on the host's screen.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run_orvik.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!data) return false;
+        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    template <class Pred>
+    int Count(int x0, int y0, int w, int h, Pred pred) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += pred(At(x, y));
+        return n;
+    }
+    // Pixels that differ clearly from another picture's.
+    int Differences(const Png& other, int x0, int y0, int w, int h) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char *a = At(x, y), *b = other.At(x, y);
+                n += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+            }
+        return n;
+    }
+};
+
+bool ShirtBlue(const unsigned char* p) { return p[2] > 150 && p[2] > p[0] + 70 && p[1] > 70; }
+bool HeartRed(const unsigned char* p) { return p[0] > 180 && p[1] < 60 && p[2] < 70; }
+bool HairBrown(const unsigned char* p) { return p[0] > 50 && p[0] < 120 && p[1] > 25 && p[1] < 80 && p[2] < 50; }
+bool White(const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+bool Black(const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; }
+
+// Outlined text: white pixels with a black one two pixels away (clouds have no outline).
+int OutlinedText(const Png& img, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (White(img.At(x, y)) && (Black(img.At(x - 2, y)) || Black(img.At(x + 2, y)) || Black(img.At(x, y - 2)) ||
+                                        Black(img.At(x, y + 2))))
+                ++n;
+    return n;
+}
+
+// Keeps a picture where ORVIK_SCREENSHOT_DIR says (the sandbox goes at exit).
+void Keep(const std::string& path, const std::string& name) {
+    if (const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(keep);
+        std::error_code ec;
+        std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+}
+
+// The HUD's camera button, in window pixels from the top-left corner at 1280x720.
+constexpr const char* kViewButton = "1094 100";
+
+TEST(PlayerScreenshot, WalksInFirstPersonThenInThirdPersonWithHeartsAndHotbar) {
+    const std::string dir = testing_support::TestWorld::SandboxDir() + "/walk";
+    std::filesystem::create_directories(dir + "/config/Orvik");
+    // The construction site: something to walk towards.
+    std::ofstream(dir + "/config/Orvik/prefs.json")
+        << R"({"format": 1, "prefs": {"MapTexture": {"type": "int", "value": 1000}}})";
+    std::ofstream(dir + "/walk.txt") << "5 screenshot " << dir << "/start.png\n"
+                                     << "20 key down W\n"
+                                     << "90 screenshot " << dir << "/first-person.png\n"
+                                     << "92 pointer down " << kViewButton << "\n"
+                                     << "94 pointer up " << kViewButton << "\n"
+                                     << "150 screenshot " << dir << "/third-person.png\n"
+                                     << "152 key up W\n"
+                                     << "153 quit\n";
+    const auto r = app_test::RunOrvik(app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/config ORVIK_DATA_DIR=" + dir + "/data",
+                                      "--scene CreativeMap --script " + dir + "/walk.txt");
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Png start, first, third;
+    ASSERT_TRUE(start.Load(dir + "/start.png")) << r.output;
+    ASSERT_TRUE(first.Load(dir + "/first-person.png")) << r.output;
+    ASSERT_TRUE(third.Load(dir + "/third-person.png")) << r.output;
+    ASSERT_EQ(first.width, 1280);
+    for (const char* name : {"start.png", "first-person.png", "third-person.png"}) Keep(dir + "/" + name, name);
+
+    // Walking brought the site nearer: the view above the HUD changed.
+    EXPECT_GT(first.Differences(start, 0, 60, 1280, 440), 100000) << "the player walked";
+    for (const Png* shot : {&first, &third}) {
+        EXPECT_GT(shot->Count(320, 568, 320, 30, HeartRed), 2000) << "ten hearts above the hotbar";
+        EXPECT_GT(shot->Count(278, 606, 96, 100, [](const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; }),
+                  100)
+            << "the selected hotbar slot";
+    }
+    // First person: the arm in the lower right, no body in the middle.
+    EXPECT_GT(first.Count(850, 540, 330, 170, ShirtBlue), 3000) << "the first-person arm";
+    EXPECT_LT(first.Count(480, 380, 200, 180, ShirtBlue), 300) << "no body below the horizon";
+    // Third person: the body from behind in the middle (blue shirt, brown hair), and no
+    // first-person arm.
+    EXPECT_GT(third.Count(480, 330, 200, 130, ShirtBlue), 5000) << "the shirt";
+    EXPECT_GT(third.Count(520, 260, 120, 90, HairBrown), 1500) << "the hair";
+    EXPECT_GT(first.Count(1000, 682, 200, 36, ShirtBlue), 2000) << "the arm reaches the corner";
+    EXPECT_LT(third.Count(1000, 682, 200, 36, ShirtBlue), 100) << "no first-person arm";
+}
+
+std::uint16_t FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
+    const std::string dir = testing_support::TestWorld::SandboxDir() + "/two";
+    const std::string regions = "eu = 127.0.0.1:" + std::to_string(FreeUdpPort()) + "\n";
+    for (const char* who : {"host", "guest"}) {
+        std::filesystem::create_directories(dir + "/" + who + "/Orvik");
+        std::ofstream(dir + "/" + who + "/Orvik/regions.txt") << regions;
+    }
+    // The host: Multiplayer, Create server, then pictures while the guest arrives and walks.
+    std::ostringstream host;
+    host << "230 pointer down 356 433\n232 pointer up 356 433\n"
+         << "450 pointer down 1020 621\n452 pointer up 1020 621\n";
+    constexpr int kFirstShot = 700, kShots = 40, kEvery = 30;
+    for (int i = 0; i < kShots; ++i) host << kFirstShot + i * kEvery << " screenshot " << dir << "/host-" << i << ".png\n";
+    host << kFirstShot + kShots * kEvery << " quit\n";
+    std::ofstream(dir + "/host.txt") << host.str();
+    // The guest: Multiplayer, the first server of the list; it arrives at the spawn point behind the
+    // host, so it steps to the right, walks ahead of the host, and stays there.
+    std::ofstream(dir + "/guest.txt") << "230 pointer down 356 433\n232 pointer up 356 433\n"
+                                      << "330 pointer down 390 238\n332 pointer up 390 238\n"
+                                      << "560 key down D\n572 key up D\n"
+                                      << "575 key down W\n615 key up W\n"
+                                      << "1400 quit\n";
+    auto env = [&](const char* who) {
+        return app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/" + who + " ORVIK_DATA_DIR=" + dir + "/" + who + "-data";
+    };
+    auto hosting = std::async(std::launch::async, [&] { return app_test::RunOrvik(env("host"), "--script " + dir + "/host.txt"); });
+    // The guest starts once the host's room exists (the host's log is its own output file).
+    std::string host_log;
+    for (int i = 0; i < 240; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const auto& e : std::filesystem::directory_iterator(testing_support::TestWorld::SandboxDir())) {
+            if (e.path().filename().string().rfind("orvik-out-", 0) != 0) continue;
+            const std::string text = ReadFile(e.path().string());
+            if (text.find("created by") != std::string::npos) host_log = text;
+        }
+        if (!host_log.empty()) break;
+    }
+    const auto guest = app_test::RunOrvik(env("guest"), "--script " + dir + "/guest.txt");
+    const auto r = hosting.get();
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_FALSE(host_log.empty()) << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    ASSERT_EQ(guest.exit_code, 0) << guest.output;
+    // The host serves the room: its log names both players joining it.
+    const std::size_t first_join = r.output.find("joined room");
+    ASSERT_NE(first_join, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("joined room", first_join + 1), std::string::npos) << r.output << guest.output;
+
+    // The best picture: the most blue shirt in the middle, under a white name above it.
+    int best = -1, best_shirt = 0, best_tag = 0;
+    for (int i = 0; i < kShots; ++i) {
+        Png shot;
+        if (!shot.Load(dir + "/host-" + std::to_string(i) + ".png")) continue;
+        const int shirt = shot.Count(360, 300, 440, 260, ShirtBlue);  // in front of the host, left of its arm
+        if (shirt <= best_shirt) continue;
+        best = i;
+        best_shirt = shirt;
+        best_tag = OutlinedText(shot, 360, 40, 480, 400);
+    }
+    ASSERT_GE(best, 0) << "no picture of the host shows the guest:\n" << r.output << guest.output;
+    EXPECT_GT(best_shirt, 800) << "the guest's body, picture " << best;
+    EXPECT_GT(best_tag, 40) << "the guest's name tag, picture " << best;
+    Keep(dir + "/host-" + std::to_string(best) + ".png", "two-clients.png");
+}
+
+}  // namespace
