@@ -8,6 +8,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -25,6 +26,7 @@
 #include "game/character/animation_sync.h"
 #include "game/character/look_at_camera.h"
 #include "game/character/player_controller_rigidbody.h"
+#include "game/character/smooth_camera.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
@@ -373,9 +375,9 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
 
     // The cameras.
     engine::GameObject* first = CameraNode(e, root->transform(), "FirstPersonCamera", {0, kPlayerEyeHeight, 0.12f}, {}, 65, 0.05f);
-    Part(e, first->transform(), "Arm", {0.3f, -0.25f, 0.5f}, meshes.first_person_arm, body)
-        ->transform()
-        .SetLocalRotation(math::Quat::Euler(-4, -14, 0));
+    engine::GameObject* arm = Part(e, first->transform(), "Arm", {0.3f, -0.25f, 0.5f}, meshes.first_person_arm, body);
+    arm->transform().SetLocalRotation(math::Quat::Euler(-4, -14, 0));
+    arm->AddComponent<SmoothCamera>();  // the arm lags a little behind the look
     // Third person: a rig at the shoulders that the look pitches, its camera behind and above,
     // so looking up and down swings the view round the body.
     engine::GameObject* third = e.CreateGameObject("ThirdPersonCamera", &root->transform());
@@ -389,6 +391,9 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     health->death_camera = engine::Ref<engine::GameObject>(dead);
     health->FirstPersonCamera = engine::Ref<engine::GameObject>(first);
     health->ThirdPersonCamera = engine::Ref<engine::GameObject>(third);
+    // The synthesised clips, when the program registered them.
+    health->hit_sound = e.resources().Load<engine::AudioClip>("Sounds/NonLanguage/Hurt");
+    health->eat_sound = e.resources().Load<engine::AudioClip>("Sounds/NonLanguage/Eat");
 
     auto* movement = root->AddComponent<PlayerControllerRigidbody>();
     movement->camera = engine::Ref<engine::GameObject>(first);
