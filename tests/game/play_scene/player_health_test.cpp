@@ -69,9 +69,12 @@ struct Health {
         player = world.Spawn();
         health = player->GetComponent<PlayerManager>();
         engine::Engine::Scope scope(world.engine());
-        game::PlayerEvents::OnPlayerDead.Add([this] { ++deaths_heard; });
+        dead_listener = game::PlayerEvents::OnPlayerDead.Add([this] { ++deaths_heard; });
         world.Steps(2);
     }
+    // The events are kept per engine; a later engine may come at this one's address.
+    ~Health() { game::PlayerEvents::OnPlayerDead.Remove(dead_listener); }
+    game::PerEngineEvent<>::Id dead_listener;
     bool DeathProperty() const {
         if (!network->LocalPlayer()) return false;
         const auto& props = network->LocalPlayer()->properties;
