@@ -8,6 +8,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -25,6 +26,7 @@
 #include "game/character/animation_sync.h"
 #include "game/character/look_at_camera.h"
 #include "game/character/player_controller_rigidbody.h"
+#include "game/character/smooth_camera.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
@@ -233,6 +235,25 @@ std::shared_ptr<const engine::AnimatorController> BuildController() {
     return c;
 }
 
+// Tilts the head (and the arms a little) with the streamed look pitch, over whatever pose the
+// animator set this frame: other players see where a player looks.
+class LookPitchPose final : public engine::Component {
+public:
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::GameObject> head, left_arm, right_arm;
+
+protected:
+    void LateUpdate() override {
+        // Only over a pose the animator wrote this frame, or the tilt would add up.
+        if (!animator || !animator->IsActiveAndEnabled() || !animator->isPlaying()) return;
+        // +1 straight up; the world's positive pitch looks down.
+        const float pitch = -animator->GetFloat("Body_Vertical_f");
+        if (head) head->transform().SetLocalRotation(head->transform().localRotation() * math::Quat::Euler(pitch * 50, 0, 0));
+        for (const auto* arm : {&left_arm, &right_arm})
+            if (*arm) (*arm)->transform().SetLocalRotation(math::Quat::Euler(pitch * 25, 0, 0) * (*arm)->transform().localRotation());
+    }
+};
+
 // ---- building --------------------------------------------------------------------------------
 
 engine::GameObject* Node(engine::Engine& e, engine::Transform& parent, const char* name, Vec3 position) {
@@ -354,10 +375,15 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
 
     // The cameras.
     engine::GameObject* first = CameraNode(e, root->transform(), "FirstPersonCamera", {0, kPlayerEyeHeight, 0.12f}, {}, 65, 0.05f);
-    Part(e, first->transform(), "Arm", {0.3f, -0.25f, 0.5f}, meshes.first_person_arm, body)
-        ->transform()
-        .SetLocalRotation(math::Quat::Euler(-4, -14, 0));
-    engine::GameObject* third = CameraNode(e, root->transform(), "ThirdPersonCamera", {0.4f, 2.2f, -3.2f}, {}, 60, 0.1f);
+    engine::GameObject* arm = Part(e, first->transform(), "Arm", {0.3f, -0.25f, 0.5f}, meshes.first_person_arm, body);
+    arm->transform().SetLocalRotation(math::Quat::Euler(-4, -14, 0));
+    arm->AddComponent<SmoothCamera>();  // the arm lags a little behind the look
+    // Third person: a rig at the shoulders that the look pitches, its camera behind and above,
+    // so looking up and down swings the view round the body.
+    engine::GameObject* third = e.CreateGameObject("ThirdPersonCamera", &root->transform());
+    third->transform().SetLocalPosition({0.35f, 1.7f, 0});
+    CameraNode(e, third->transform(), "Camera", {0, 0.7f, -3.6f}, {15, 0, 0}, 60, 0.1f)->SetActive(true);
+    third->SetActive(false);
     engine::GameObject* dead = CameraNode(e, root->transform(), "DeathCamera", {0, 3.4f, -3.2f}, {48, 0, 0}, 60, 0.1f);
 
     auto* health = root->AddComponent<PlayerManager>();
@@ -365,6 +391,9 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     health->death_camera = engine::Ref<engine::GameObject>(dead);
     health->FirstPersonCamera = engine::Ref<engine::GameObject>(first);
     health->ThirdPersonCamera = engine::Ref<engine::GameObject>(third);
+    // The synthesised clips, when the program registered them.
+    health->hit_sound = e.resources().Load<engine::AudioClip>("Sounds/NonLanguage/Hurt");
+    health->eat_sound = e.resources().Load<engine::AudioClip>("Sounds/NonLanguage/Eat");
 
     auto* movement = root->AddComponent<PlayerControllerRigidbody>();
     movement->camera = engine::Ref<engine::GameObject>(first);
@@ -386,6 +415,12 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     skins->root_weapon = engine::Ref<engine::GameObject>(holder);
     skins->nick_name = engine::Ref<engine::GameObject>(nick);
     skins->animator = engine::Ref<engine::Animator>(animator);
+
+    auto* pitch = root->AddComponent<LookPitchPose>();
+    pitch->animator = engine::Ref<engine::Animator>(animator);
+    pitch->head = engine::Ref<engine::GameObject>(head);
+    pitch->left_arm = engine::Ref<engine::GameObject>(left_arm);
+    pitch->right_arm = engine::Ref<engine::GameObject>(right_arm);
 
     view->observed.emplace_back(root->AddComponent<engine::NetworkTransform>());
     view->observed.emplace_back(sync);

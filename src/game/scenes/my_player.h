@@ -8,7 +8,7 @@
 //       Hips/LeftLeg, Hips/RightLeg, Torso, Torso/Head (NickName: the name tag), Torso/LeftArm,
 //       Torso/RightArm (Hand: WeaponHolder, the third-person weapon holder)
 //     FirstPersonCamera    the eyes, with the first-person arm in view
-//     ThirdPersonCamera    behind and above the shoulders
+//     ThirdPersonCamera    a rig at the shoulders the look pitches; its Camera sits behind and above
 //     DeathCamera          looking down at the corpse
 //
 // Every camera starts switched off: the owner's PlayerManager switches its live camera on.

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_image.h"
 #include "game/character/camera_user.h"
+#include "game/character/free_fly_camera.h"
 #include "game/character/free_look_camera.h"
 #include "game/character/look_at_camera.h"
 #include "game/character/player_controller_rigidbody.h"
@@ -200,6 +201,31 @@ TEST(CameraRay, LeavesTheCameraAlongItsForwardAxisPastThePlayer) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(&hit->gameObject(), box);
     EXPECT_NEAR(hit->distance, 6.5f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// The spectator camera flies with the device's own keys and turns with the mouse, not with the
+// virtual axes of the on-screen controls.
+TEST(FreeFlyCamera, FliesWithTheKeysAndIgnoresTheVirtualAxes) {
+    character_test::CharacterWorld world(false);
+    engine::GameObject* cam = world.engine().CreateGameObject("FreeCamera");
+    cam->transform().SetPosition({0, 5, 0});
+    auto* fly = cam->AddComponent<game::FreeFlyCamera>();
+    world.Steps(1);
+    world.SetAxes(1, 1);  // the on-screen stick does nothing here
+    world.Steps(10);
+    EXPECT_NEAR(cam->transform().position().z, 0, 1e-4f);
+    world.SetAxes(0, 0);
+    world.w.feed().KeyDown(engine::Key::W);
+    world.Steps(50);  // one second at speedMove
+    EXPECT_NEAR(cam->transform().position().z, fly->speedMove, 0.5f);
+    world.w.feed().KeyUp(engine::Key::W);
+    world.w.feed().MouseMove({100, 0});
+    world.Steps(1);
+    EXPECT_NEAR(fly->yaw, fly->mouseLook.XSensitivity * 100 * 0.1f, 1e-3f);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "character_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/character_controller.h"
+#include "game/character/my_character_controller.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/play_scene/player_manager.h"
 
@@ -186,6 +188,35 @@ TEST(Movement, DisablingTheControllerStopsTheBodyAndGivesItGravityBack) {
     walker.controller->SetEnabled(false);
     EXPECT_TRUE(walker.body->useGravity());
     EXPECT_NEAR(walker.body->velocity().Length(), 0, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// The character-controller variant: eased input relative to the body, Space jumps when grounded.
+TEST(MyCharacterController, WalksWithEasedInputAndJumpsWithSpace) {
+    character_test::CharacterWorld world(false);
+    engine::GameObject* body = world.engine().CreateGameObject("Walker");
+    auto* capsule = body->AddComponent<engine::CharacterController>();
+    capsule->SetHeight(1.9f);
+    auto* walker = body->AddComponent<game::MyCharacterController>();
+    body->transform().SetPosition({0, 1, 0});
+    world.Steps(30);
+    ASSERT_TRUE(capsule->isGrounded());
+    world.SetAxes(0, 1);
+    world.Steps(1);
+    EXPECT_GT(walker->movementInput.y, 0);
+    EXPECT_LT(walker->movementInput.y, 0.01f) << "eased, not at once";
+    world.Steps(200);
+    EXPECT_GT(body->transform().position().z, 0.5f);
+    EXPECT_NEAR(body->transform().position().x, 0, 1e-3f);
+    world.w.feed().KeyDown(engine::Key::Space);
+    world.Steps(10);
+    EXPECT_GT(body->transform().position().y, 1.2f) << "in the air";
+    world.w.feed().KeyUp(engine::Key::Space);
+    world.Steps(100);
+    EXPECT_TRUE(capsule->isGrounded());
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/character/character_world.h"
 #include "game/character/player_controller_rigidbody.h"
@@ -66,9 +69,12 @@ struct Health {
         player = world.Spawn();
         health = player->GetComponent<PlayerManager>();
         engine::Engine::Scope scope(world.engine());
-        game::PlayerEvents::OnPlayerDead.Add([this] { ++deaths_heard; });
+        dead_listener = game::PlayerEvents::OnPlayerDead.Add([this] { ++deaths_heard; });
         world.Steps(2);
     }
+    // The events are kept per engine; a later engine may come at this one's address.
+    ~Health() { game::PlayerEvents::OnPlayerDead.Remove(dead_listener); }
+    game::PerEngineEvent<>::Id dead_listener;
     bool DeathProperty() const {
         if (!network->LocalPlayer()) return false;
         const auto& props = network->LocalPlayer()->properties;
@@ -292,6 +298,47 @@ TEST(PlayerRespawn, TheRespawnButtonMakesANewCharacterAtFullHealth) {
     EXPECT_FALSE(fresh->death);
     EXPECT_TRUE(hud.heart_bar->heart_icons[9]->sprite() == hud.heart_bar->full);
     EXPECT_LT(math::Vec3::Distance(gm.player->transform().position(), gm.spawn_point->transform().position()), 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// Other players' characters wear their owner's skin and a name tag with the owner's nickname; in
+// the PvP mode the tag is outlined in the owner's team colour.
+TEST(SkinManager, OtherPlayersShowTheirSkinAndATagInTheirTeamColour) {
+    using Mode = game::RoomProperties::GameMode;
+    for (Mode mode : {Mode::Creative_Free, Mode::PvP10x10}) {
+        SCOPED_TRACE(game::RoomProperties::GameModeToInt(mode));
+        play_test::RoomPlay w(3);
+        for (int i = 0; i < 3; ++i) w.h.net(i).SetNickName(i == 0 ? "Ann" : (i == 1 ? "Ben" : "Cid"));
+        ASSERT_TRUE(w.Enter(play_test::RoomOf(mode)));
+        for (int owner : {1, 2}) {
+            engine::GameObject* copy = nullptr;
+            w.h.world(0).engine().ForEachObject([&](engine::GameObject& go) {
+                auto* view = go.GetComponent<engine::NetworkView>();
+                if (go.name() == "MyPlayer(Clone)" && view && view->OwnerActor() == w.Actor(owner)) copy = &go;
+            });
+            ASSERT_NE(copy, nullptr);
+            auto* skin = copy->GetComponent<game::SkinManager>();
+            EXPECT_TRUE(skin->skin->activeSelf()) << "the body is seen";
+            EXPECT_TRUE(skin->root_weapon->activeSelf());
+            EXPECT_EQ(skin->root_weapon->transform().parent(), &skin->weapon_root_hand->transform());
+            ASSERT_TRUE(skin->nick_name->activeInHierarchy());
+            auto* text = skin->nick_name->GetComponentInChildren<engine::ui::Text>();
+            EXPECT_EQ(text->text(), w.h.net(owner).NickName());
+            auto* torso = copy->transform().Find("Skin/Torso")->gameObject().GetComponent<engine::MeshRenderer>();
+            EXPECT_EQ(torso->sharedMaterial(), skin->m_PlayerSkinsDataBase->skins.at(0)) << "the hub's skin 0";
+            if (mode != Mode::PvP10x10) continue;
+            const auto team = game::PlayerProperties::GetTeam(*w.h.net(0).FindPlayer(w.Actor(owner)));
+            ASSERT_NE(team, game::PlayerProperties::Team::none);
+            auto* outline = text->GetComponent<engine::ui::Outline>();
+            ASSERT_NE(outline, nullptr);
+            const math::Color expected =
+                team == game::PlayerProperties::Team::blue ? math::Color{0, 0, 1, 1} : math::Color{1, 0, 0, 1};
+            EXPECT_EQ(outline->effectColor, expected);
+        }
+    }
 }
 
 }  // namespace
