@@ -198,6 +198,9 @@ void DesktopInput::Apply(const ScriptEvent& e) {
     case ScriptEvent::Kind::Button:
         e.action == ScriptEvent::Action::Down ? in.PressButton(e.name) : in.ReleaseButton(e.name);
         break;
+    case ScriptEvent::Kind::Text:
+        in.Feed().Text(e.name);  // what a keyboard types into the focused input field
+        break;
     case ScriptEvent::Kind::Axis:
         // The look axes are mouse motion: a scripted value lasts one frame, like a flick.
         if (e.name == "Mouse X") {

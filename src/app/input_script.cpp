@@ -107,6 +107,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!ParseFloat(w[3], e.x) || !ParseFloat(w[4], e.y)) return fail("pointer position needs two numbers");
             if (w.size() == 6 && (!ParseInt(w[5], e.pointer_id) || e.pointer_id < 0))
                 return fail("pointer id is a whole number, 0 or more");
+        } else if (action == "text") {
+            if (w.size() < 3) return fail("text takes the characters to type");
+            e.kind = ScriptEvent::Kind::Text;
+            e.name = Join(w, 2, w.size());
         } else if (action == "screenshot") {
             if (w.size() < 3) return fail("screenshot takes a file name");
             e.kind = ScriptEvent::Kind::Screenshot;

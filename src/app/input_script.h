@@ -35,7 +35,7 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Kind { Key, Button, Axis, Pointer, Screenshot, Quit };
+    enum class Kind { Key, Button, Axis, Pointer, Text, Screenshot, Quit };
     enum class Action { Down, Up, Move, Set, None };
 
     int frame = 1;

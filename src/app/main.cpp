@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   <frame> pointer down|move|up <x> <y> [id]
                                      pointer at window pixels from the top-left; id 0 (default)
                                      is the mouse, 1 and up are touches
+  <frame> text <characters>          type text into the focused input field, e.g. "9 text 8523"
   <frame> screenshot <file.png>      save that frame
   <frame> quit                       stop after that frame
 Frames count from 1; an event happens just before its frame runs.

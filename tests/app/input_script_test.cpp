@@ -19,11 +19,12 @@ TEST(InputScript, ReadsEveryActionAndKeepsFrameOrder) {
         "6 axis Mouse X -2.5\n"
         "80 pointer down 640 360\n"
         "81 pointer move 10.5 20 3\n"
+        "85 text 85 23\n"
         "90 screenshot out/after walk.png\n"
         "90 quit",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->events.size(), 8u);
+    ASSERT_EQ(script->events.size(), 9u);
     const auto& e = script->events;
     EXPECT_EQ(e[0].frame, 5);
     EXPECT_EQ(e[0].kind, ScriptEvent::Kind::Button);
@@ -38,8 +39,10 @@ TEST(InputScript, ReadsEveryActionAndKeepsFrameOrder) {
     EXPECT_EQ(e[4].pointer_id, 0);
     EXPECT_EQ(e[5].pointer_id, 3);
     EXPECT_FLOAT_EQ(e[5].x, 10.5f);
-    EXPECT_EQ(e[6].name, "out/after walk.png");
-    EXPECT_EQ(e[7].kind, ScriptEvent::Kind::Quit);
+    EXPECT_EQ(e[6].kind, ScriptEvent::Kind::Text);
+    EXPECT_EQ(e[6].name, "85 23");
+    EXPECT_EQ(e[7].name, "out/after walk.png");
+    EXPECT_EQ(e[8].kind, ScriptEvent::Kind::Quit);
     EXPECT_EQ(script->EventsAt(90).size(), 2u);
     EXPECT_EQ(script->EventsAt(90)[0]->kind, ScriptEvent::Kind::Screenshot);  // file order within a frame
     EXPECT_TRUE(script->EventsAt(11).empty());

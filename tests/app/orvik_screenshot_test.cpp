@@ -158,3 +158,32 @@ TEST(OrvikScreenshot, WithoutOpenGl33ItSaysSoAndNamesHeadless) {
 }
 
 }  // namespace
+
+TEST(OrvikScreenshot, SixTapsAndTheCodeOpenTheDeveloperMenuAndItsOverlay) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const std::string script = dir + "/developer.txt";
+    const std::string shot = dir + "/developer.png";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 6; ++i)  // six quick taps on the version label, bottom right
+            out << 120 + 4 * i << " pointer down 1247 704\n" << 121 + 4 * i << " pointer up 1247 704\n";
+        out << "200 pointer down 640 296\n201 pointer up 640 296\n"  // the gate's code field
+            << "210 text 8523\n"
+            << "220 pointer down 640 396\n221 pointer up 640 396\n"  // Enter
+            << "330 pointer down 470 134\n331 pointer up 470 134\n"  // Test Helper
+            << "400 screenshot " << shot << "\n401 quit\n";
+    }
+    const auto r = RunOrvik(app_test::GlEnv(), "--script " + script);
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Png img;
+    ASSERT_TRUE(img.Load(shot)) << r.output;
+    // The developer menu's teal background, the Test Helper toggle switched on (green half) and
+    // the overlay's blue "Hide" button on the left.
+    const RegionStats background = Region(img, 700, 500, 200, 100);
+    EXPECT_GT(background.mean[1], background.mean[0] + 10) << "teal";
+    const RegionStats toggle = Region(img, 325, 108, 140, 50);
+    EXPECT_GT(toggle.mean[1], toggle.mean[0] + 30) << "Test Helper is on";
+    const RegionStats hide = Region(img, 16, 364, 20, 30);
+    EXPECT_GT(hide.mean[2], hide.mean[0] + 40) << "the overlay is drawn";
+}

@@ -1,6 +1,7 @@
 #include "game/lobby/menu_scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -33,6 +34,7 @@
 #include "game/lobby/slider_counter.h"
 #include "game/lobby/url.h"
 #include "game/persistence/settings.h"
+#include "kelmo/developer_menu/hidden_information.h"
 #include "net/region.h"
 
 namespace game {
@@ -93,6 +95,9 @@ MapTexture* BuildMapTextureChooser(engine::Transform& parent, float x, float y, 
             engine::ui::Text* caption = S::Label(root->transform(), MapTexture::Caption(numbers[i]), 12, S::kMuted,
                                                  TextAnchor::MiddleCenter, "Caption");
             S::Place(caption->gameObject(), cx - gap / 2, cy + cell + 1, cell + gap, caption_h);
+            std::string key = "menu_caption_" + caption->text();
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            S::Localize(caption, key);
         }
     }
     return chooser;
@@ -112,14 +117,19 @@ void BuildBackdrop(engine::Engine& engine, engine::Transform& canvas) {
     title->SetFontStyle(engine::ui::FontStyle::Bold);
     title->gameObject().AddComponent<engine::ui::Shadow>()->effectDistance = {3, -3};
     S::Place(title->gameObject(), 0, 22, kWidth, 72);
-    engine::ui::Text* subtitle = S::Label(canvas, "Build, ride and play together", 18, S::kMuted,
-                                          TextAnchor::MiddleCenter, "Subtitle");
+    engine::ui::Text* subtitle = S::Localize(S::Label(canvas, "Build, ride and play together", 18, S::kMuted,
+                                                      TextAnchor::MiddleCenter, "Subtitle"),
+                                             "menu_subtitle");
     S::Place(subtitle->gameObject(), 0, 92, kWidth, 26);
     std::string version_text = "v";  // (not "v" + ...: g++ 12 warns wrongly about that form)
     version_text += engine::Device::Current().ApplicationVersion();
     engine::ui::Text* version = S::Label(canvas, version_text, 13, S::kMuted,
                                          TextAnchor::MiddleRight, "Version");
-    S::PlaceRight(version->gameObject(), 12, kHeight - 26, 200, 20);
+    // Only about the text's own width, as it is the developer menu's hidden spot: six quick taps
+    // on the version open the access gate, and a stray click near the corner should not count.
+    S::PlaceRight(version->gameObject(), 12, kHeight - 26, 64, 20);
+    version->SetRaycastTarget(true);
+    version->gameObject().AddComponent<Kelmo::HiddenInformation>();
 }
 
 struct FirstPage {
@@ -141,14 +151,15 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     engine::ui::Image* online = S::Panel(t, "OnlinePanel");
     S::Place(online->gameObject(), 96, py, pw, ph);
     engine::Transform& o = online->transform();
-    S::Place(S::Heading(o, "Play online")->gameObject(), x, 18, inner, 36);
-    S::Place(S::Label(o, "Nickname", 16, S::kMuted)->gameObject(), x, 70, inner, S::kLabelHeight);
+    S::Place(S::Localize(S::Heading(o, "Play online"), "menu_play_online")->gameObject(), x, 18, inner, 36);
+    S::Place(S::Localize(S::Label(o, "Nickname", 16, S::kMuted), "menu_nickname")->gameObject(), x, 70, inner, S::kLabelHeight);
     engine::ui::InputField* nickname = S::Field(o, "Your name", "Nickname");
     nickname->characterLimit = 24;
+    S::LocalizeLabel(nickname->gameObject(), "menu_your_name");
     S::Place(nickname->gameObject(), x, 94, inner, S::kRowHeight);
     nickname->onValueChanged.AddListener([menu](const std::string& name) { if (menu) menu->SetNickName(name); });
 
-    S::Place(S::Label(o, "Region", 16, S::kMuted)->gameObject(), x, 154, inner, S::kLabelHeight);
+    S::Place(S::Localize(S::Label(o, "Region", 16, S::kMuted), "menu_region")->gameObject(), x, 154, inner, S::kLabelHeight);
     engine::ui::Button* region = S::Button(o, "", S::kInset, S::kFontSize, "Region");
     S::Place(region->gameObject(), x, 178, inner, S::kRowHeight);
     engine::ui::Text* region_label = region->gameObject().GetComponentInChildren<engine::ui::Text>();
@@ -156,29 +167,33 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     region_label->rectTransform().SetOffsetMin({14, 0});
     engine::ui::Text* change = S::Label(region->transform(), "Change", 15, S::kAccent, TextAnchor::MiddleRight, "Change");
     S::PlaceRight(change->gameObject(), 14, 0, 120, S::kRowHeight);
+    S::Localize(change, "menu_change");
 
     engine::ui::Button* multiplayer = S::Button(o, "Multiplayer", S::kPrimary, 24, "Multiplayer");
     S::Place(multiplayer->gameObject(), x, 262, inner, 64);
+    S::LocalizeLabel(multiplayer->gameObject(), "menu_multiplayer");
     multiplayer->onClick.AddListener([menu] { if (menu) menu->Connect(); });
     engine::ui::Text* status = S::Label(o, "", 15, S::kMuted, TextAnchor::MiddleCenter, "Status");
     S::Place(status->gameObject(), x, 334, inner, 26);
     engine::ui::Text* hint = S::Label(o, "Join a server, or create your own for your friends.", 14,
                                       S::kMuted, TextAnchor::UpperLeft, "Hint");
     S::Place(hint->gameObject(), x, 372, inner, 48);
+    S::Localize(hint, "menu_online_hint");
 
     // ---- offline ----
     engine::ui::Image* offline_panel = S::Panel(t, "OfflinePanel");
     S::Place(offline_panel->gameObject(), kWidth - 96 - pw, py, pw, ph);
     engine::Transform& f = offline_panel->transform();
-    S::Place(S::Heading(f, "Play offline")->gameObject(), x, 18, inner, 36);
-    S::Place(S::Label(f, "Ground of a new map", 16, S::kMuted)->gameObject(), x, 70, inner, S::kLabelHeight);
+    S::Place(S::Localize(S::Heading(f, "Play offline"), "menu_play_offline")->gameObject(), x, 18, inner, 36);
+    S::Place(S::Localize(S::Label(f, "Ground of a new map", 16, S::kMuted), "menu_new_map_ground")->gameObject(), x, 70, inner, S::kLabelHeight);
     MapTexture* chooser = BuildMapTextureChooser(f, x, 100, 58, 7, true);
     single.map_texture = R(chooser);
     engine::ui::Button* new_map = S::Button(f, "New map", S::kPrimary, 22, "NewMap");
     S::Place(new_map->gameObject(), x, 280, inner, 54);
+    S::LocalizeLabel(new_map->gameObject(), "menu_new_map");
     new_map->onClick.AddListener([offline] { if (offline) offline->SinglePlayNew(); });
 
-    S::Place(S::Label(f, "Saved maps", 16, S::kMuted)->gameObject(), x, 348, inner, S::kLabelHeight);
+    S::Place(S::Localize(S::Label(f, "Saved maps", 16, S::kMuted), "menu_saved_maps")->gameObject(), x, 348, inner, S::kLabelHeight);
     engine::GameObject* saves = engine::ui::CreateUiObject(engine, "SavedMaps", &f);
     S::Place(*saves, x, 374, inner, 56);
     auto* row = saves->AddComponent<engine::ui::HorizontalLayoutGroup>();
@@ -192,6 +207,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
         engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
                                           TextAnchor::MiddleLeft, "NoSaves");
         S::Place(none->gameObject(), 0, 0, inner, 44);
+        S::Localize(none, "menu_no_saved_maps_hint");
     }
     for (std::size_t i = 0; i < saved.size() && i < 4; ++i) {
         engine::ui::Button* b = S::Button(saves->transform(), saved[i].name, S::kButton, 15, "Save");
@@ -207,6 +223,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     // ---- bottom bar: settings, links, quit ----
     page.settings_panel = nullptr;
     const char* labels[] = {"Settings", "Guide", "Developer", "Store", "Community", "Quit"};
+    const char* keys[] = {"menu_settings", "menu_guide", "menu_developer", "menu_store", "menu_community", "menu_quit"};
     const float bw = 150, gap = 14, total = 6 * bw + 5 * gap;
     engine::GameObject* bar = engine::ui::CreateUiObject(engine, "BottomBar", &t);
     S::Place(*bar, (kWidth - total) / 2, py + ph + 28, total, S::kRowHeight);
@@ -215,6 +232,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
         engine::ui::Button* b = S::Button(bar->transform(), labels[i], i == 5 ? math::Color{0.55f, 0.22f, 0.2f, 1} : S::kButton,
                                           17, labels[i]);
         S::Place(b->gameObject(), i * (bw + gap), 0, bw, S::kRowHeight);
+        S::LocalizeLabel(b->gameObject(), keys[i]);
         buttons.push_back(b);
     }
     engine::GameObject& root = canvas.gameObject();
@@ -235,7 +253,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     engine::ui::Image* regions = S::Panel(page.region_panel->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
     S::Center(regions->gameObject(), 600, 330);
     engine::Transform& r = regions->transform();
-    S::Place(S::Heading(r, "Choose a region")->gameObject(), x, 18, 600 - 2 * x, 36);
+    S::Place(S::Localize(S::Heading(r, "Choose a region"), "menu_choose_region")->gameObject(), x, 18, 600 - 2 * x, 36);
     Ref<engine::GameObject> region_panel(page.region_panel);
     const float rw = 98, rh = 44, rg = 10;
     for (int i = 0; i < net::kRegionCount; ++i) {
@@ -249,6 +267,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     }
     engine::ui::Button* close = S::Button(r, "Close", S::kPrimary, S::kFontSize, "Close");
     S::PlaceRight(close->gameObject(), x, 330 - 18 - S::kRowHeight, 160, S::kRowHeight);
+    S::LocalizeLabel(close->gameObject(), "dialog_close");
     close->onClick.AddListener([region_panel] { Show(region_panel, false); });
     region->onClick.AddListener([region_panel] { Show(region_panel, true); });
     page.region_panel->SetActive(false);
@@ -281,16 +300,18 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     engine::ui::Image* servers = S::Panel(t, "ServerListPanel");
     S::Place(servers->gameObject(), 40, py, lw, ph);
     engine::Transform& s = servers->transform();
-    S::Place(S::Heading(s, "Servers")->gameObject(), x, 16, 200, 36);
+    S::Place(S::Localize(S::Heading(s, "Servers"), "lobby_title")->gameObject(), x, 16, 200, 36);
     engine::ui::Text* players = S::Label(s, "Players: 0", 15, S::kMuted, TextAnchor::MiddleLeft, "PlayerCount");
     S::Place(players->gameObject(), 150, 20, 120, 28);
     engine::ui::Text* count = S::Label(s, "Servers: 0", 15, S::kMuted, TextAnchor::MiddleLeft, "ServerCount");
     S::Place(count->gameObject(), 270, 20, 120, 28);
     engine::ui::Button* refresh = S::Button(s, "Refresh", S::kButton, 16, "Refresh");
     S::PlaceRight(refresh->gameObject(), 140, 14, 116, 40);
+    S::LocalizeLabel(refresh->gameObject(), "lobby_refresh");
     refresh->onClick.AddListener([l] { if (l) l->UpdateRoomList(); });
     engine::ui::Button* back = S::Button(s, "Back", S::kButton, 16, "Back");
     S::PlaceRight(back->gameObject(), x, 14, 110, 40);
+    S::LocalizeLabel(back->gameObject(), "menu_back");
 
     engine::ui::ScrollRect* scroll = engine::ui::CreateScrollView(s, {lw - 2 * x, ph - 92}, 0, "ServerList");
     S::Place(scroll->gameObject(), x, 70, lw - 2 * x, ph - 90);
@@ -309,6 +330,7 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     engine::ui::Text* empty = S::Label(scroll->transform(), "No servers yet. Create one on the right!", 17, S::kMuted,
                                        TextAnchor::MiddleCenter, "Empty");
     S::Stretch(empty->gameObject());
+    S::Localize(empty, "lobby_no_servers");
 
     list->player_count_text = R(players);
     list->servers_count_text = R(count);
@@ -321,21 +343,24 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     engine::ui::Image* create = S::Panel(t, "CreatePanel");
     S::Place(create->gameObject(), kWidth - 40 - cw, py, cw, ph);
     engine::Transform& c = create->transform();
-    S::Place(S::Heading(c, "Create a server")->gameObject(), cx, 16, inner, 36);
+    S::Place(S::Localize(S::Heading(c, "Create a server"), "lobby_create_heading")->gameObject(), cx, 16, inner, 36);
 
     engine::ui::InputField* name = S::Field(c, "Server name (empty: random)", "ServerName");
     name->characterLimit = 32;
+    S::LocalizeLabel(name->gameObject(), "lobby_server_name_hint");
     S::Place(name->gameObject(), cx, 62, inner, S::kRowHeight);
 
     const float half = (inner - 12) / 2;
-    S::Place(S::Label(c, "Mode", 15, S::kMuted)->gameObject(), cx, 116, half, 20);
+    S::Place(S::Localize(S::Label(c, "Mode", 15, S::kMuted), "lobby_mode")->gameObject(), cx, 116, half, 20);
     engine::ui::Dropdown* mode = S::Choice(c, {"Creative Free", "Creative Private", "PvP 10x10"}, "GameMode");
     S::Place(mode->gameObject(), cx, 138, half, S::kRowHeight);
-    S::Place(S::Label(c, "Build mode", 15, S::kMuted)->gameObject(), cx + half + 12, 116, half, 20);
+    S::LocalizeOptions(*mode, {"lobby_mode_creative_free", "lobby_mode_creative_private", "lobby_mode_pvp_10x10"});
+    S::Place(S::Localize(S::Label(c, "Build mode", 15, S::kMuted), "lobby_build_mode")->gameObject(), cx + half + 12, 116, half, 20);
     engine::ui::Dropdown* build = S::Choice(c, {"Blocks", "Gravity Gun"}, "BuildMode");
     S::Place(build->gameObject(), cx + half + 12, 138, half, S::kRowHeight);
+    S::LocalizeOptions(*build, {"lobby_build_blocks", "lobby_build_gravity_gun"});
 
-    S::Place(S::Label(c, "Max players", 15, S::kMuted)->gameObject(), cx, 194, 120, 28);
+    S::Place(S::Localize(S::Label(c, "Max players", 15, S::kMuted), "lobby_max_players")->gameObject(), cx, 194, 120, 28);
     engine::ui::Slider* max_players = S::Bar(c, 2, 20, true, 10, "MaxPlayers");
     S::Place(max_players->gameObject(), cx + 120, 194, inner - 170, 28);
     engine::ui::Text* max_value = S::Label(c, "10", S::kFontSize, S::kText, TextAnchor::MiddleRight, "MaxPlayersValue");
@@ -344,17 +369,20 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
 
     engine::ui::Toggle* pvp = S::Switch(c, "PvP: players can hurt each other", false, "PvP");
     S::Place(pvp->gameObject(), cx, 236, inner, 28);
+    S::LocalizeLabel(pvp->gameObject(), "lobby_pvp_hint");
 
-    S::Place(S::Label(c, "Ground", 15, S::kMuted)->gameObject(), cx, 276, inner, 20);
+    S::Place(S::Localize(S::Label(c, "Ground", 15, S::kMuted), "menu_ground")->gameObject(), cx, 276, inner, 20);
     MapTexture* ground = BuildMapTextureChooser(c, cx + 3, 302, 46, 7, false);
 
     engine::ui::InputField* password = S::Field(c, "Password (optional)", "Password");
     password->SetContentType(engine::ui::InputField::ContentType::Password);
     password->characterLimit = 32;
+    S::LocalizeLabel(password->gameObject(), "lobby_password_optional");
     S::Place(password->gameObject(), cx, 412, inner, S::kRowHeight);
 
     engine::ui::Button* create_button = S::Button(c, "Create server", S::kPrimary, 20, "Create");
     S::Place(create_button->gameObject(), cx, 466, inner, 50);
+    S::LocalizeLabel(create_button->gameObject(), "lobby_create_server");
     create_button->onClick.AddListener([m] { if (m) m->CreateServer(); });
     engine::ui::Text* status = S::Label(c, "", 14, S::kWarning, TextAnchor::MiddleCenter, "Status");
     S::Place(status->gameObject(), cx, 518, inner, 20);
@@ -379,16 +407,19 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     S::Center(box->gameObject(), 460, 250);
     engine::Transform& b = box->transform();
     const float bi = 460 - 2 * S::kPadding;
-    S::Place(S::Heading(b, "This server is locked")->gameObject(), S::kPadding, 18, bi, 36);
+    S::Place(S::Localize(S::Heading(b, "This server is locked"), "lobby_locked")->gameObject(), S::kPadding, 18, bi, 36);
     engine::ui::InputField* typed = S::Field(b, "Password", "CheckPassword");
     typed->SetContentType(engine::ui::InputField::ContentType::Password);
     S::Place(typed->gameObject(), S::kPadding, 70, bi, S::kRowHeight);
+    S::LocalizeLabel(typed->gameObject(), "lobby_password");
     engine::ui::Text* hint = S::Label(b, "", 15, S::kWarning, TextAnchor::MiddleLeft, "Hint");
     S::Place(hint->gameObject(), S::kPadding, 120, bi, 26);
     engine::ui::Button* join = S::Button(b, "Join", S::kPrimary, S::kFontSize, "Join");
     S::Place(join->gameObject(), S::kPadding, 170, (bi - 12) / 2, S::kRowHeight);
     engine::ui::Button* cancel = S::Button(b, "Cancel", S::kButton, S::kFontSize, "Cancel");
     S::Place(cancel->gameObject(), S::kPadding + (bi - 12) / 2 + 12, 170, (bi - 12) / 2, S::kRowHeight);
+    S::LocalizeLabel(join->gameObject(), "lobby_join");
+    S::LocalizeLabel(cancel->gameObject(), "dialog_cancel");
     join->onClick.AddListener([m] { if (m) m->CheckPassword(); });
     cancel->onClick.AddListener([m] { if (m) m->ClosePasswordPanel(); });
     manager->password_panel = Ref<engine::GameObject>(locked);

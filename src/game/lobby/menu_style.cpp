@@ -1,5 +1,7 @@
 #include "game/lobby/menu_style.h"
 
+#include <utility>
+
 #include "engine/core/image.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
@@ -12,6 +14,8 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_image.h"
 #include "game/content/image_painter.h"
+#include "game/lobby/localized_dropdown.h"
+#include "kelmo/localization/language_text_key.h"
 
 namespace game {
 namespace {
@@ -93,6 +97,33 @@ engine::ui::Text* MenuStyle::Label(engine::Transform& parent, const std::string&
     label->SetAlignment(align);
     label->SetRaycastTarget(false);
     return label;
+}
+
+engine::ui::Text* MenuStyle::Localize(engine::ui::Text* label, const std::string& key) {
+    if (!label) return label;
+    engine::GameObject& object = label->gameObject();
+    // The key is set while the object is inactive, so that the label's first refresh sees it.
+    const bool was_active = object.activeSelf();
+    object.SetActive(false);
+    object.AddComponent<Kelmo::Localization::LanguageTextKey>()->text_key = key;
+    object.SetActive(was_active);
+    return label;
+}
+
+void MenuStyle::LocalizeLabel(engine::GameObject& control, const std::string& key) {
+    if (auto* field = control.GetComponent<engine::ui::InputField>()) {
+        Localize(dynamic_cast<engine::ui::Text*>(field->placeholder.Get()), key);
+        return;
+    }
+    Localize(control.GetComponentInChildren<engine::ui::Text>(), key);
+}
+
+void MenuStyle::LocalizeOptions(engine::ui::Dropdown& dropdown, std::vector<std::string> keys) {
+    engine::GameObject& object = dropdown.gameObject();
+    const bool was_active = object.activeSelf();
+    object.SetActive(false);
+    object.AddComponent<LocalizedDropdown>()->keys = std::move(keys);
+    object.SetActive(was_active);
 }
 
 engine::ui::Text* MenuStyle::Heading(engine::Transform& parent, const std::string& text, int size) {

@@ -70,6 +70,16 @@ public:
                                       const std::string& name = "Toggle");
     static engine::ui::Slider* Bar(engine::Transform& parent, float min, float max, bool whole, float value,
                                    const std::string& name = "Slider");
+    // Makes a label follow the current language: it shows the text of `key` from the text tables
+    // (its current text when the key is missing) and changes with every language switch.
+    // Returns the label.
+    static engine::ui::Text* Localize(engine::ui::Text* label, const std::string& key);
+    // The same for the first label inside a control (a button's caption, a toggle's label, an
+    // input field's placeholder); nothing when it has none.
+    static void LocalizeLabel(engine::GameObject& control, const std::string& key);
+    // The same for a drop-down's options: one key per option, in order (LocalizedDropdown).
+    static void LocalizeOptions(engine::ui::Dropdown& dropdown, std::vector<std::string> keys);
+
     // A small picture (icon) from an image.
     static engine::ui::Image* Picture(engine::Transform& parent, std::shared_ptr<const engine::Image> image,
                                       const std::string& name = "Icon");

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/lobby/server_button.h"
 #include "game/lobby/server_manager.h"
+#include "kelmo/localization/localization_manager.h"
 
 namespace game {
 namespace {
@@ -59,8 +60,12 @@ void ScrollRectOptimizer::UpdateRoomList() {
 void ScrollRectOptimizer::ShowRooms(std::vector<net::RoomInfo> rooms, int players) {
     room_info = std::move(rooms);
     const int n = static_cast<int>(room_info.size());
-    if (player_count_text) player_count_text->SetText("Players: " + std::to_string(players));
-    if (servers_count_text) servers_count_text->SetText("Servers: " + std::to_string(n));
+    if (player_count_text)
+        player_count_text->SetText(Kelmo::Localization::LocalizationManager::GetString("lobby_players_count", "Players: ") +
+                                   std::to_string(players));
+    if (servers_count_text)
+        servers_count_text->SetText(Kelmo::Localization::LocalizationManager::GetString("lobby_servers_count", "Servers: ") +
+                                    std::to_string(n));
     const int per_page = std::max(1, room_count);
     pages = (n + per_page - 1) / per_page;
     UpdatePage(1);

@@ -1,5 +1,8 @@
 #include "game/lobby/settings_panel.h"
 
+#include <iterator>
+#include <utility>
+
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
@@ -12,6 +15,8 @@
 #include "game/lobby/slider_counter.h"
 #include "game/persistence/global_options.h"
 #include "game/persistence/settings.h"
+#include "kelmo/localization/lang_toggle.h"
+#include "kelmo/localization/languages.h"
 
 namespace game {
 
@@ -25,20 +30,21 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     engine::ui::Image* cover = engine::ui::CreateImage(root->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
     engine::ui::Image* panel = S::Panel(root->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
-    S::Center(panel->gameObject(), 560, 452);
+    S::Center(panel->gameObject(), 560, 508);
     engine::Transform& p = panel->transform();
 
     auto* settings = root->AddComponent<Settings>();
-    const float x = S::kPadding, w = 560 - 2 * S::kPadding, label_w = 170, control_x = x + label_w,
+    const float x = S::kPadding, w = 560 - 2 * S::kPadding, label_w = 190, control_x = x + label_w,
                 control_w = w - label_w;
 
-    S::Place(S::Heading(p, "Settings")->gameObject(), x, 18, w, 36);
+    S::Place(S::Localize(S::Heading(p, "Settings"), "settings_title")->gameObject(), x, 18, w, 36);
 
-    S::Place(S::Label(p, "Graphics", S::kFontSize, S::kMuted)->gameObject(), x, 74, label_w, S::kRowHeight);
+    S::Place(S::Localize(S::Label(p, "Graphics", S::kFontSize, S::kMuted), "settings_graphics")->gameObject(), x, 74, label_w, S::kRowHeight);
     engine::ui::Dropdown* graphics = S::Choice(p, {"Low", "Medium", "High"}, "Graphics");
     S::Place(graphics->gameObject(), control_x, 74, control_w, S::kRowHeight);
+    S::LocalizeOptions(*graphics, {"settings_quality_low", "settings_quality_medium", "settings_quality_high"});
 
-    S::Place(S::Label(p, "Sensitivity", S::kFontSize, S::kMuted)->gameObject(), x, 134, label_w, S::kRowHeight);
+    S::Place(S::Localize(S::Label(p, "Sensitivity", S::kFontSize, S::kMuted), "settings_sensitivity")->gameObject(), x, 134, label_w, S::kRowHeight);
     engine::ui::Slider* sensitivity = S::Bar(p, 0.5f, 10, false, GlobalOptions::kDefaultSensitivity, "Sensitivity");
     S::Place(sensitivity->gameObject(), control_x, 142, control_w - 64, 28);
     engine::ui::Text* value = S::Label(p, "", S::kFontSize, S::kText, engine::ui::TextAnchor::MiddleRight, "SensitivityValue");
@@ -47,21 +53,47 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
 
     engine::ui::Toggle* shadows = S::Switch(p, "Shadows", true, "Shadows");
     S::Place(shadows->gameObject(), x, 200, w / 2, 28);
+    S::LocalizeLabel(shadows->gameObject(), "settings_shadows");
     engine::ui::Toggle* clouds = S::Switch(p, "Clouds", true, "Clouds");
     S::Place(clouds->gameObject(), x + w / 2, 200, w / 2, 28);
+    S::LocalizeLabel(clouds->gameObject(), "settings_clouds");
 
     const float half = (w - 16) / 2;
     engine::ui::Button* default_graphics = S::Button(p, "Default graphics", S::kButton, 16, "DefaultGraphics");
     S::Place(default_graphics->gameObject(), x, 262, half, S::kRowHeight);
     engine::ui::Button* default_controls = S::Button(p, "Default controls", S::kButton, 16, "DefaultControls");
     S::Place(default_controls->gameObject(), x + half + 16, 262, half, S::kRowHeight);
+    S::LocalizeLabel(default_graphics->gameObject(), "settings_default_graphics");
+    S::LocalizeLabel(default_controls->gameObject(), "settings_default_controls");
+
+    // The language: one toggle per language, each written in its own language (so not
+    // localized), switching the whole game at once.
+    S::Place(S::Localize(S::Label(p, "Language", S::kFontSize, S::kMuted), "settings_language")->gameObject(), x, 322,
+             label_w, S::kRowHeight);
+    engine::GameObject* languages = engine::ui::CreateUiObject(engine, "Languages", &p);
+    S::Place(*languages, control_x, 330, control_w, 28);
+    auto* group = languages->AddComponent<engine::ui::ToggleGroup>();
+    const std::pair<Kelmo::Localization::Language, const char*> choices[] = {
+        {Kelmo::Localization::Language::English, "English"}, {Kelmo::Localization::Language::Russian, "Русский"}};
+    for (std::size_t i = 0; i < std::size(choices); ++i) {
+        engine::ui::Toggle* toggle = S::Switch(languages->transform(), choices[i].second, false,
+                                               Kelmo::Localization::Languages::Name(choices[i].first));
+        S::Place(toggle->gameObject(), static_cast<float>(i) * control_w / 2, 0, control_w / 2, 28);
+        toggle->SetGroup(group);
+        // The language is set while the toggle is inactive: LangToggle reads it when it starts.
+        toggle->gameObject().SetActive(false);
+        toggle->gameObject().AddComponent<Kelmo::Localization::LangToggle>()->lang = choices[i].first;
+        toggle->gameObject().SetActive(true);
+    }
 
     engine::ui::Text* note = S::Label(p, "Sensitivity, shadows and clouds are kept for the next start.", 14, S::kMuted,
                                       engine::ui::TextAnchor::MiddleLeft, "Note");
-    S::Place(note->gameObject(), x, 322, w, 28);
+    S::Place(note->gameObject(), x, 378, w, 28);
+    S::Localize(note, "settings_note");
 
     engine::ui::Button* close = S::Button(p, "Close", S::kPrimary, S::kFontSize, "Close");
-    S::Place(close->gameObject(), x + w - 180, 380, 180, S::kRowHeight);
+    S::Place(close->gameObject(), x + w - 180, 436, 180, S::kRowHeight);
+    S::LocalizeLabel(close->gameObject(), "dialog_close");
 
     settings->graphic_drop_down = engine::Ref<engine::ui::Dropdown>(graphics);
     settings->sensitivity_slider = engine::Ref<engine::ui::Slider>(sensitivity);

@@ -1,6 +1,7 @@
 // The settings panel as the menu shows it (and the play scene can reuse): graphics quality,
-// camera sensitivity with its value, shadows, clouds, the two reset buttons and a close button,
-// all bound to a Settings component on the panel. The panel starts hidden.
+// camera sensitivity with its value, shadows, clouds, the two reset buttons, the language (English
+// or Russian, switched at once) and a close button, all bound to a Settings component on the
+// panel. Its labels follow the current language. The panel starts hidden.
 #pragma once
 
 namespace engine {

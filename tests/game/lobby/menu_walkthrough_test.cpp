@@ -3,101 +3,18 @@
 // nothing answers); and a new offline map on the chosen ground.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
-#include "app/run_orvik.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "menu_screens.h"
 
 namespace {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
-    // Mean colour of a rectangle (window pixels from the top-left).
-    std::array<double, 3> Mean(int x0, int y0, int w, int h) const {
-        std::array<double, 3> m{0, 0, 0};
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                for (int c = 0; c < 3; ++c) m[c] += rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c] / double(w * h);
-        return m;
-    }
-    // Pixels much brighter than the mean of their rectangle: drawn text.
-    int Bright(int x0, int y0, int w, int h, int threshold = 200) const {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-                if (p[0] > threshold && p[1] > threshold && p[2] > threshold) ++n;
-            }
-        return n;
-    }
-    // Pixels in the menu's accent yellow: headings.
-    int Yellow(int x0, int y0, int w, int h) const {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-                if (p[0] > 200 && p[1] > 150 && p[2] < 120) ++n;
-            }
-        return n;
-    }
-};
-
-// A UDP port nothing listens on, so that the client hosts the rooms itself, whatever else this
-// machine runs on the default port.
-std::uint16_t FreeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using menu_screens::Png;
+using menu_screens::RunScript;
 
 bool Dark(const std::array<double, 3>& m) { return m[0] + m[1] + m[2] < 150; }
 bool Green(const std::array<double, 3>& m) { return m[1] > m[0] + 50 && m[1] > m[2] + 30; }
-
-// Runs the client with a script in a fresh config folder whose regions point at a port of its own.
-app_test::RunResult RunScript(const std::string& name, const std::string& lines) {
-    const std::string dir = testing_support::TestWorld::SandboxDir();
-    const std::string config = dir + "/" + name + "-config";
-    std::filesystem::create_directories(config + "/Orvik");
-    std::ofstream(config + "/Orvik/regions.txt") << "eu = 127.0.0.1:" << FreeUdpPort() << "\n";
-    std::ofstream(dir + "/" + name + ".txt") << lines;
-    const std::string env = app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + config + " ORVIK_DATA_DIR=" + dir + "/" + name + "-data";
-    return app_test::RunOrvik(env, "--script " + dir + "/" + name + ".txt");
-}
 
 // The play scene through the player's eyes: sky above, the ground of the chosen texture, the
 // hotbar along the bottom (its slots darken the ground behind them) with its highlighted first slot.

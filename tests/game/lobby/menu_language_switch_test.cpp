@@ -1,0 +1,101 @@
+// The menu as the client builds it, with the shipped text tables: a language switch relabels its
+// labels, drop-downs and counters while keeping what the player chose, and switching back brings
+// the menu's own English texts again; the version is the developer menu's hidden spot.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/dropdown.h"
+#include "engine/ui/text.h"
+#include "game/game_registration.h"
+#include "game/lobby/main_menu.h"
+#include "game/persistence/settings.h"
+#include "kelmo/bootstrap.h"
+#include "kelmo/developer_menu/hidden_information.h"
+#include "kelmo/localization/init_localization.h"
+#include "kelmo/localization/languages.h"
+#include "menu_world.h"
+
+namespace {
+
+using Kelmo::Localization::Language;
+using Kelmo::Localization::Languages;
+using testing_support::TestWorld;
+
+// The game as the client sets it up, text tables included.
+void AddLocalizedGame(TestWorld& world) {
+    engine::Log::SetConsoleOutput(false);
+    engine::Engine& e = world.engine();
+    e.AddSubsystem<engine::RenderSystem>(std::make_unique<engine::NullDevice>());
+    e.AddSubsystem<engine::ui::UiSystem>();
+    game::RegisterGame(e);
+    Kelmo::BootstrapOptions options;
+    options.settings_file.clear();
+    Kelmo::Localization::InitLocalization::UseShippedTables(options.settings);
+    Kelmo::Bootstrap(e, options);
+    Kelmo::Localization::InitLocalization::Register(e);
+}
+
+std::string TextAt(engine::Transform& root, const std::string& path) {
+    engine::Transform* t = root.Find(path);
+    if (!t) return "<no " + path + ">";
+    auto* text = t->gameObject().GetComponentInChildren<engine::ui::Text>(true);
+    return text ? text->text() : "<no text at " + path + ">";
+}
+
+struct Label {
+    const char* path;
+    const char* english;
+    const char* russian;
+};
+const Label kLabels[] = {
+    {"Subtitle", "Build, ride and play together", "Стройте, катайтесь и играйте вместе"},
+    {"MainPage/OnlinePanel/Heading", "Play online", "Игра по сети"},
+    {"MainPage/BottomBar/Quit", "Quit", "Выход"},
+    {"MainPage/BottomBar/Settings", "Settings", "Настройки"},
+    {"SettingsPanel/Panel/Heading", "Settings", "Настройки"},
+    {"SettingsPanel/Panel/Close", "Close", "Закрыть"},
+    {"LobbyPanel/CreatePanel/Create", "Create server", "Создать сервер"},
+    {"LobbyPanel/PasswordPanel/Panel/Join", "Join", "Войти"},
+};
+
+TEST(MenuLanguageSwitch, RelabelsTheMenuKeepsTheChoicesAndComesBackToTheMenusEnglish) {
+    lobby_test::ClearPrefs();
+    TestWorld world;
+    AddLocalizedGame(world);
+    ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
+    auto* menu = lobby_test::Find<game::MainMenu>(world);
+    auto* settings = lobby_test::Find<game::Settings>(world);
+    ASSERT_TRUE(menu && settings && settings->graphic_drop_down);
+    engine::Transform& canvas = menu->transform();
+    engine::ui::Dropdown& graphics = *settings->graphic_drop_down;
+    graphics.SetValue(2);
+
+    // Hidden panels take the language when they are shown, as labels follow it only while active.
+    const char* panels[] = {"SettingsPanel", "LobbyPanel", "LobbyPanel/PasswordPanel"};
+    const Language languages[] = {Language::English, Language::Russian, Language::English};
+    for (Language lang : languages) {
+        for (const char* p : panels) canvas.Find(p)->gameObject().SetActive(false);
+        Languages::SetLanguage(lang);
+        world.Step(5);
+        for (const char* p : panels) canvas.Find(p)->gameObject().SetActive(true);
+        const bool ru = lang == Language::Russian;
+        for (const Label& l : kLabels) EXPECT_EQ(TextAt(canvas, l.path), ru ? l.russian : l.english) << l.path;
+        EXPECT_EQ(graphics.options[0].text, ru ? "Низкое" : "Low");
+        EXPECT_EQ(graphics.value(), 2) << "the choice is kept";
+        EXPECT_EQ(graphics.captionText->text(), ru ? "Высокое" : "High");
+    }
+}
+
+TEST(MenuLanguageSwitch, TheVersionLabelIsTheHiddenSpot) {
+    lobby_test::ClearPrefs();
+    TestWorld world;
+    AddLocalizedGame(world);
+    ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
+    engine::Transform* version = lobby_test::Find<game::MainMenu>(world)->transform().Find("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(version->gameObject().GetComponent<Kelmo::HiddenInformation>(), nullptr);
+    EXPECT_TRUE(version->gameObject().GetComponent<engine::ui::Text>()->raycastTarget()) << "it takes the taps";
+}
+
+}  // namespace

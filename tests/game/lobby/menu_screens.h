@@ -1,0 +1,59 @@
+// What the menu's render tests share: running the real client with a script in a sandbox of its
+// own, and reading the screenshots it saved.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/run_orvik.h"
+
+namespace menu_screens {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool Load(const std::string& path);
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    // Mean colour of a rectangle (window pixels from the top-left).
+    std::array<double, 3> Mean(int x0, int y0, int w, int h) const {
+        std::array<double, 3> m{0, 0, 0};
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                for (int c = 0; c < 3; ++c) m[c] += At(x, y)[c] / double(w * h);
+        return m;
+    }
+    // Pixels much brighter than the mean of their rectangle: drawn text.
+    int Bright(int x0, int y0, int w, int h, int threshold = 200) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = At(x, y);
+                if (p[0] > threshold && p[1] > threshold && p[2] > threshold) ++n;
+            }
+        return n;
+    }
+    // Pixels in the menu's accent yellow: headings.
+    int Yellow(int x0, int y0, int w, int h) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = At(x, y);
+                if (p[0] > 200 && p[1] > 150 && p[2] < 120) ++n;
+            }
+        return n;
+    }
+};
+
+// Pixels of a rectangle whose colour differs clearly between two screenshots of the same size.
+int Differing(const Png& a, const Png& b, int x0, int y0, int w, int h);
+
+// A UDP port nothing listens on, so that the client hosts the rooms itself, whatever else this
+// machine runs on the default port.
+std::uint16_t FreeUdpPort();
+
+// Runs the client with a script in a fresh config folder whose regions point at a port of its own.
+app_test::RunResult RunScript(const std::string& name, const std::string& lines);
+
+}  // namespace menu_screens
