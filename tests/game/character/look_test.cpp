@@ -96,6 +96,7 @@ TEST(Look, ThePlayerLooksWithTheStoredSensitivityAndTheThirdPersonLimit) {
     world.Steps(1);
     EXPECT_FLOAT_EQ(controller->mouseLook.MaximumX, 30);
     engine::Prefs::Default().DeleteKey("Sensivity");
+    game::GlobalOptions::sensitivity = game::GlobalOptions::kDefaultSensitivity;
     game::GlobalOptions::sensitivityUpdated = false;
 }
 
