@@ -14,7 +14,7 @@
 #include "app/demo_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/render/block_shapes.h"
+#include "game/content/block_shapes.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl33_device.h"
 #include "engine/render/light.h"
@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 std::vector<engine::GameObject*> BuildMap(engine::Engine& e, int blocks) {
     std::vector<engine::GameObject*> out;
     out.reserve(static_cast<std::size_t>(blocks));
-    const engine::MeshPtr mesh = engine::BlockShapeMesh(*engine::FindBlockShape("Blockx2x1x2x"));
+    const engine::MeshPtr mesh = game::BlockShapeMesh(*game::FindBlockShape("Blockx2x1x2x"));
     std::vector<engine::MaterialPtr> materials;
     for (int m = 0; m < 4; ++m) {
         auto mat = std::make_shared<engine::Material>(engine::MaterialShader::Standard, "Block " + std::to_string(m));

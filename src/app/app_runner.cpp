@@ -26,7 +26,7 @@
 #include "kelmo/developer_menu/developer_menu.h"
 #include "kelmo/ui/service_widgets.h"
 #include "kelmo/bootstrap.h"
-#include "tools/sounds/game_sounds.h"
+#include "game/sounds/game_sounds.h"
 #include "kelmo/localization/init_localization.h"
 
 namespace app {

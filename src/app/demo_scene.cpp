@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/render/block_shapes.h"
+#include "game/content/block_shapes.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
@@ -76,13 +76,13 @@ struct Palette {
 
 void PlaceBlock(engine::Engine& engine, engine::Transform& parent, std::string_view shape_name,
                 const engine::MaterialPtr& material, Vec3 position, float yaw = 0) {
-    const engine::BlockShape* shape = engine::FindBlockShape(shape_name);
+    const game::BlockShape* shape = game::FindBlockShape(shape_name);
     if (!shape) return;
     engine::GameObject* go = engine.CreateGameObject(std::string(shape->template_name), &parent);
     go->SetTag("Block");
     go->transform().SetLocalPosition(position);
     go->transform().SetLocalRotation(math::Quat::Euler(0, yaw, 0));
-    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::BlockShapeMesh(*shape));
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(game::BlockShapeMesh(*shape));
     go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
 }
 

@@ -7,7 +7,7 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/ray.h"
+#include "math/ray.h"
 
 namespace engine {
 namespace physics_detail {
@@ -196,7 +196,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(math::Vec3 origin, math::Vec3 di
     return hits.front();
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float max_distance, int layer_mask, QueryTriggers triggers,
+std::optional<RaycastHit> PhysicsWorld::Raycast(const math::Ray& ray, float max_distance, int layer_mask, QueryTriggers triggers,
                                                 std::span<const GameObject* const> ignore) {
     return Raycast(ray.origin, ray.direction, max_distance, layer_mask, triggers, ignore);
 }

@@ -23,13 +23,16 @@
 #include "math/quat.h"
 #include "math/vec3.h"
 
+namespace math {
+struct Ray;
+}
+
 namespace engine {
 
 class Collider;
 class Engine;
 class GameObject;
 class Scene;
-struct Ray;
 
 namespace physics_detail {
 struct JointLink;
@@ -55,8 +58,8 @@ public:
     std::optional<RaycastHit> Raycast(math::Vec3 origin, math::Vec3 direction, float max_distance = 100000.0f,
                                       int layer_mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide,
                                       std::span<const GameObject* const> ignore = {});
-    // The same for a ray as cameras hand them out (engine/render/ray.h).
-    std::optional<RaycastHit> Raycast(const Ray& ray, float max_distance = 100000.0f, int layer_mask = kAllLayers,
+    // The same for a ray as cameras hand them out (math/ray.h).
+    std::optional<RaycastHit> Raycast(const math::Ray& ray, float max_distance = 100000.0f, int layer_mask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide,
                                       std::span<const GameObject* const> ignore = {});
     // Every hit along the ray, nearest first, at most one per collider.

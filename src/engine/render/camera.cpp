@@ -118,13 +118,13 @@ math::Vec3 Camera::ScreenToWorldPoint(math::Vec3 screen) const {
     return ViewportToWorldPoint({(screen.x - static_cast<float>(r.x)) / w, (screen.y - static_cast<float>(r.y)) / h, screen.z});
 }
 
-Ray Camera::ViewportPointToRay(math::Vec2 viewport) const {
+math::Ray Camera::ViewportPointToRay(math::Vec2 viewport) const {
     const math::Vec3 origin = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
-    if (orthographic) return Ray(origin, transform().forward());
-    return Ray(origin, origin - transform().position());
+    if (orthographic) return math::Ray(origin, transform().forward());
+    return math::Ray(origin, origin - transform().position());
 }
 
-Ray Camera::ScreenPointToRay(math::Vec2 screen) const {
+math::Ray Camera::ScreenPointToRay(math::Vec2 screen) const {
     const Viewport r = pixelRect();
     const float w = r.width > 0 ? static_cast<float>(r.width) : 1.0f, h = r.height > 0 ? static_cast<float>(r.height) : 1.0f;
     return ViewportPointToRay({(screen.x - static_cast<float>(r.x)) / w, (screen.y - static_cast<float>(r.y)) / h});

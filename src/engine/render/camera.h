@@ -13,7 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
-#include "engine/render/ray.h"
+#include "math/ray.h"
 #include "engine/render/render_device.h"
 #include "math/color.h"
 #include "math/mat4.h"
@@ -70,8 +70,8 @@ public:
     math::Vec3 ViewportToWorldPoint(math::Vec3 viewport) const;
     // The ray from the near plane through a screen point (perspective: away from the camera's
     // position; orthographic: along its forward axis).
-    Ray ScreenPointToRay(math::Vec2 screen) const;
-    Ray ViewportPointToRay(math::Vec2 viewport) const;
+    math::Ray ScreenPointToRay(math::Vec2 screen) const;
+    math::Ray ViewportPointToRay(math::Vec2 viewport) const;
 
     // The enabled camera on an active object tagged "MainCamera" with the lowest depth (the
     // first enabled on ties), or nullptr when there is none.

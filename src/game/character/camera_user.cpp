@@ -25,8 +25,8 @@ int PointCameraUsers(engine::Engine& engine, const engine::Ref<engine::GameObjec
     return pointed;
 }
 
-engine::Ray CameraRay(const engine::GameObject& camera) {
-    return engine::Ray(camera.transform().position(), camera.transform().forward());
+math::Ray CameraRay(const engine::GameObject& camera) {
+    return math::Ray(camera.transform().position(), camera.transform().forward());
 }
 
 std::optional<engine::RaycastHit> CameraRaycast(const engine::GameObject& camera, float max_distance,

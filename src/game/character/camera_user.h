@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/physics/physics_types.h"
-#include "engine/render/ray.h"
+#include "math/ray.h"
 
 namespace engine {
 class Engine;
@@ -27,7 +27,7 @@ public:
 int PointCameraUsers(engine::Engine& engine, const engine::Ref<engine::GameObject>& camera);
 
 // The aiming ray of a camera: from its position along its forward axis.
-engine::Ray CameraRay(const engine::GameObject& camera);
+math::Ray CameraRay(const engine::GameObject& camera);
 // The nearest thing the camera looks at within `max_distance`, skipping the player's own
 // colliders (`self` and its children) and triggers.
 std::optional<engine::RaycastHit> CameraRaycast(const engine::GameObject& camera, float max_distance,

@@ -1,7 +1,7 @@
 #include "game/character/character_registration.h"
 
-#include "game/lobby/gui_manager_hud.h"
-#include "game/lobby/player_list.h"
+#include "game/hud/gui_manager_hud.h"
+#include "game/hud/player_list.h"
 #include "game/play_scene/player_manager.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "game/persistence/global_options.h"
+#include "game/settings/global_options.h"
 #include "game/play_scene/player_manager.h"
 #include "math/mathf.h"
 

@@ -33,7 +33,7 @@
 #include "game/lobby/single_player_menu.h"
 #include "game/lobby/slider_counter.h"
 #include "game/lobby/url.h"
-#include "game/persistence/settings.h"
+#include "game/settings/settings.h"
 #include "kelmo/developer_menu/hidden_information.h"
 #include "net/region.h"
 

@@ -13,8 +13,8 @@
 #include "engine/ui/ui_image.h"
 #include "game/lobby/menu_style.h"
 #include "game/lobby/slider_counter.h"
-#include "game/persistence/global_options.h"
-#include "game/persistence/settings.h"
+#include "game/settings/global_options.h"
+#include "game/settings/settings.h"
 #include "kelmo/localization/lang_toggle.h"
 #include "kelmo/localization/languages.h"
 

@@ -8,7 +8,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sky_material.h"
 #include "engine/ui/event_system.h"
-#include "game/lobby/gui_manager_hud.h"
+#include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
-#include "engine/render/block_shapes.h"
+#include "game/content/block_shapes.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/play_scene/block_material.h"
 
@@ -49,9 +49,9 @@ engine::GameObject* SceneKit::Place(engine::Transform& parent, std::string name,
 
 engine::GameObject* SceneKit::PlaceBlock(engine::Transform& parent, std::string_view shape, int material,
                                          math::Vec3 position, float yaw) {
-    const engine::BlockShape* s = engine::FindBlockShape(shape);
+    const game::BlockShape* s = game::FindBlockShape(shape);
     if (!s) return nullptr;
-    engine::MeshPtr mesh = engine::BlockShapeMesh(*s);
+    engine::MeshPtr mesh = game::BlockShapeMesh(*s);
     engine::GameObject* go = Place(parent, std::string(s->template_name), mesh, Block(material), position, {0, yaw, 0});
     // Solid, so that players walk on it and into it.
     auto* box = go->AddComponent<engine::BoxCollider>();

@@ -11,8 +11,8 @@
 #include <set>
 
 #include "engine/audio/wav.h"
-#include "tools/sounds/game_sounds.h"
-#include "tools/sounds/sound_synth.h"
+#include "game/sounds/game_sounds.h"
+#include "game/sounds/sound_synth.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Writes the game's synthesised sounds as WAV files.", "orvik-sounds"};

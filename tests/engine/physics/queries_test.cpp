@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/character_controller.h"
-#include "engine/render/ray.h"
+#include "math/ray.h"
 #include "physics_fixture.h"
 
 using namespace physics_test;
@@ -41,7 +41,7 @@ TEST_F(QueryTest, RayReportsTheNearestHitWithPointNormalAndDistance) {
     EXPECT_EQ(hit->rigidbody, nullptr);
 
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, Vec3::Forward(), 3.4f)) << "out of reach";
-    EXPECT_EQ(physics->Raycast(engine::Ray({0, 0, 0}, {0, 0, 5}))->gameObject().name(), "Near");
+    EXPECT_EQ(physics->Raycast(math::Ray({0, 0, 0}, {0, 0, 5}))->gameObject().name(), "Near");
     auto all = physics->RaycastAll({0, 0, 0}, Vec3::Forward(), 20);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].gameObject().name(), "Near");

@@ -64,16 +64,16 @@ TEST_F(CameraTest, ScreenMappingAgreesWithTheMatricesTheGpuUses) {
 
 TEST_F(CameraTest, RaysStartOnTheNearPlane) {
     Camera* cam = AddCamera(w.e, {0, 1, 0}, {0, 90, 0});  // looking along +x
-    const engine::Ray centre = cam->ScreenPointToRay({640, 360});
+    const math::Ray centre = cam->ScreenPointToRay({640, 360});
     ExpectNear(centre.direction, Vec3::Right(), 1e-4f, "centre ray");
     ExpectNear(centre.origin, Vec3(cam->nearClipPlane, 1, 0), 1e-4f, "centre origin");
-    const engine::Ray corner = cam->ScreenPointToRay({0, 0});
+    const math::Ray corner = cam->ScreenPointToRay({0, 0});
     EXPECT_LT(corner.direction.y, 0);  // bottom-left goes down...
     EXPECT_GT(corner.direction.z, 0);  // ...and to the camera's left, +z when facing +x
     EXPECT_NEAR(corner.direction.Length(), 1, 1e-5f);
 
     cam->orthographic = true;
-    const engine::Ray ortho = cam->ScreenPointToRay({0, 0});
+    const math::Ray ortho = cam->ScreenPointToRay({0, 0});
     ExpectNear(ortho.direction, Vec3::Right(), 1e-4f, "orthographic rays are parallel");
     EXPECT_NEAR(ortho.origin.y, 1 - cam->orthographicSize, 1e-3f);
 }

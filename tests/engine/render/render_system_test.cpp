@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/render/block_shapes.h"
 #include "engine/render/sky_material.h"
 #include "render_fixture.h"
 
@@ -297,12 +296,12 @@ TEST(RenderSystem, ScreenshotsOnADeviceWithoutPixelsFailWithAReason) {
     EXPECT_EQ(w.world.CountLogs(engine::LogLevel::Error, "Screenshot"), 1);
 }
 
-TEST(RenderSystem, BlockShapesShareOneMeshAndBatch) {
+TEST(RenderSystem, ObjectsSharingOneMeshAndMaterialBatch) {
     render_test::NullWorld w;
     Overview(w.e);
     auto mat = Colored(Color::White());
-    const engine::BlockShape* shape = engine::FindBlockShape("Blockx4x1x4x");
-    for (int i = 0; i < 6; ++i) AddMeshObject(w.e, engine::BlockShapeMesh(*shape), mat, {4.0f * i, 0.5f, 0});
+    const auto shared = std::make_shared<engine::Mesh>(engine::meshes::Box({4, 1, 4}));
+    for (int i = 0; i < 6; ++i) AddMeshObject(w.e, shared, mat, {4.0f * i, 0.5f, 0});
     const engine::DeviceStats& s = w.Frame();
     EXPECT_EQ(s.draw_calls, 1);
     EXPECT_EQ(s.instances, 6);

@@ -14,8 +14,8 @@
 #include "engine/ui/event_system.h"
 #include "game/character/character_registration.h"
 #include "game/scenes/my_player.h"
-#include "game/lobby/gui_manager.h"
-#include "game/lobby/gui_manager_hud.h"
+#include "game/hud/gui_manager.h"
+#include "game/hud/gui_manager_hud.h"
 #include "support/test_world.h"
 
 namespace character_test {

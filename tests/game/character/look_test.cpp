@@ -6,7 +6,7 @@
 #include "game/character/mouse_look.h"
 #include "engine/prefs/prefs.h"
 #include "game/character/player_controller_rigidbody.h"
-#include "game/persistence/global_options.h"
+#include "game/settings/global_options.h"
 #include "game/play_scene/player_manager.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "game/character/animation_sync.h"
-#include "game/lobby/gui_manager.h"
+#include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/player_properties.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/game_registration.h"
 #include "game/lobby/main_menu.h"
-#include "game/persistence/settings.h"
+#include "game/settings/settings.h"
 #include "kelmo/bootstrap.h"
 #include "kelmo/developer_menu/hidden_information.h"
 #include "kelmo/localization/init_localization.h"

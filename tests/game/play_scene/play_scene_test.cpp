@@ -8,7 +8,7 @@
 #include "game/play_scene/block_material.h"
 #include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
-#include "game/lobby/gui_manager.h"
+#include "game/hud/gui_manager.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"

@@ -26,7 +26,7 @@
 #include "kelmo/audio/audio_stream.h"
 #include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/scene_loader_base.h"
-#include "kelmo_world.h"
+#include "kelmo/kelmo_world.h"
 
 namespace audio_test {
 

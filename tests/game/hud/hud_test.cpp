@@ -1,0 +1,148 @@
+// The in-game HUD: its panels by state, the look pads swapped while firing, the tool buttons other
+// parts show, chat forwarding, the buttons that act on the local player, and the frame-time text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/button.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/text.h"
+#include "game/character/character_world.h"
+#include "game/character/player_controller_rigidbody.h"
+#include "game/character/third_person_toggle.h"
+#include "game/hud/touch_pad.h"
+#include "game/hud/gui_manager.h"
+#include "game/play_scene/play_world.h"
+#include "game/hud/heart_bar.h"
+#include "engine/ui/ui_image.h"
+#include "game/play_scene/player_manager.h"
+
+using game::GuiManager;
+using game::GuiState;
+
+namespace {
+
+struct Hud {
+    character_test::CharacterWorld world;
+    GuiManager& gui() {
+        engine::Engine::Scope scope(world.engine());
+        return *GuiManager::Instance.Get();
+    }
+    engine::ui::Button& ButtonNamed(const char* path) {
+        engine::GameObject* go = world.w.Find(std::string("PlayerHud(Clone)/") + path);
+        EXPECT_NE(go, nullptr) << path;
+        return *go->GetComponent<engine::ui::Button>();
+    }
+};
+
+TEST(GuiManager, ShowsExactlyThePanelOfTheState) {
+    struct Case {
+        int state;
+        bool main, car, free_look;
+    } cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {7, false, false, false}};
+    for (const Case& from : cases) {
+        for (const Case& to : cases) {
+            Hud h;
+            GuiManager& gui = h.gui();
+            gui.SetGuiState(from.state);
+            gui.SetGuiState(to.state);
+            EXPECT_EQ(gui.gui_setup.main_panel->activeSelf(), to.main) << from.state << " -> " << to.state;
+            EXPECT_EQ(gui.gui_setup.car_panel->activeSelf(), to.car) << from.state << " -> " << to.state;
+            EXPECT_EQ(gui.gui_setup.free_look_panel->activeSelf(), to.free_look) << from.state << " -> " << to.state;
+        }
+    }
+}
+
+TEST(GuiManager, HoldingFireMovesCameraTurningToTheFireButtonsPad) {
+    Hud h;
+    GuiManager& gui = h.gui();
+    ASSERT_TRUE(gui.touch_pad->enabled());
+    ASSERT_FALSE(gui.touch_pad_fire->enabled());
+    h.world.w.input().PressButton("Fire");
+    h.world.Steps(1);
+    EXPECT_FALSE(gui.touch_pad->enabled());
+    EXPECT_TRUE(gui.touch_pad_fire->enabled());
+    h.world.Steps(3);
+    EXPECT_TRUE(gui.touch_pad_fire->enabled()) << "while held";
+    h.world.w.input().ReleaseButton("Fire");
+    h.world.Steps(1);
+    EXPECT_TRUE(gui.touch_pad->enabled());
+    EXPECT_FALSE(gui.touch_pad_fire->enabled());
+}
+
+TEST(GuiManager, ShowsAndHidesTheToolButtonsOtherPartsAskFor) {
+    Hud h;
+    GuiManager& gui = h.gui();
+    for (bool value : {true, false}) {
+        gui.ActiveGravityGunButtons(value);
+        for (const auto& b : gui.gravity_buttons) EXPECT_EQ(b->activeSelf(), value);
+        gui.ActiveRotateButton(value);
+        EXPECT_EQ(gui.rotate_button->activeSelf(), value);
+    }
+    gui.gravity_buttons.emplace_back();  // an empty entry is skipped
+    gui.ActiveGravityGunButtons(true);
+    EXPECT_FALSE(gui.sniper_zoom->activeSelf());
+}
+
+struct RecordingChat final : game::IChatManager {
+    std::vector<std::string> sent;
+    void SendMessagePlayer(const std::string& message) override { sent.push_back(message); }
+};
+
+TEST(GuiManager, ForwardsTypedLinesToTheChatButNotEmptyOnes) {
+    Hud h;
+    auto* chat = h.world.engine().CreateGameObject("Chat")->AddComponent<RecordingChat>();
+    h.gui().SendMessageChat("");
+    h.gui().SendMessageChat("hello");
+    EXPECT_EQ(chat->sent, std::vector<std::string>{"hello"});
+}
+
+TEST(GuiManager, OnTheConstructionSiteTheCreativeMenuOpensOnObjects) {
+    for (int texture : {1000, 3}) {
+        play_test::MapTexturePref pref(texture);
+        character_test::CharacterWorld world(false);
+        engine::GameObject* blocks = world.engine().CreateGameObject("BlockCategory");
+        engine::GameObject* objects = world.engine().CreateGameObject("ObjectCategory");
+        objects->SetActive(false);
+        auto* gui = world.engine().CreateGameObject("Hud")->AddComponent<GuiManager>();
+        gui->BlockCategory = engine::Ref<engine::GameObject>(blocks);
+        gui->ObjectCategory = engine::Ref<engine::GameObject>(objects);
+        world.Steps(1);
+        EXPECT_EQ(blocks->activeSelf(), texture != 1000) << texture;
+        EXPECT_EQ(objects->activeSelf(), texture == 1000) << texture;
+    }
+}
+
+TEST(GuiManager, TheFlyAndCameraButtonsActOnTheLocalPlayer) {
+    Hud h;
+    engine::GameObject* player = h.world.Spawn();
+    h.world.Steps(1);
+    auto* controller = player->GetComponent<game::PlayerControllerRigidbody>();
+    EXPECT_TRUE(h.ButtonNamed("MainPanel/FlyButton").Click());
+    EXPECT_TRUE(controller->fly);
+    EXPECT_TRUE(h.ButtonNamed("MainPanel/CameraButton").Click());
+    auto* health = player->GetComponent<game::PlayerManager>();
+    EXPECT_TRUE(health->ThirdPersonCamera->activeSelf());
+    EXPECT_EQ(controller->camera, health->ThirdPersonCamera);
+}
+
+TEST(GuiManager, TheHeartsAreFullBeforeAnyPlayerSpawns) {
+    Hud h;
+    auto& bar = *h.gui().heart_bar;
+    ASSERT_EQ(bar.heart_icons.size(), 10u);
+    for (const auto& icon : bar.heart_icons) EXPECT_EQ(icon->sprite(), bar.full);
+}
+
+TEST(FpsDisplay, ShowsMillisecondsAndFramesPerSecond) {
+    EXPECT_EQ(game::FpsDisplay::Format(0.02f), "20.0 ms (50 fps)");
+    EXPECT_EQ(game::FpsDisplay::Format(1.0f / 60), "16.7 ms (60 fps)");
+    testing_support::TestWorld w;
+    auto* text = engine::ui::CreateText(w.engine().CreateGameObject("Root")->transform(), "");
+    auto* fps = text->gameObject().AddComponent<game::FpsDisplay>();
+    fps->interval = 0.5f;
+    w.Step(300, 0.02f);  // a steady 50 frames per second
+    EXPECT_EQ(text->text(), "20.0 ms (50 fps)");
+}
+
+}  // namespace
