@@ -1,6 +1,7 @@
-// The bytes of every message kind, pinned. Each case sets every field to something other than its
-// default, so a field that the encoder drops, moves or widens changes the bytes, and a field that
-// the decoder skips comes back changed when the decoded message is encoded again.
+// The bytes of every message kind, pinned, and the bound of every field that has one. Each pinned
+// case sets every field to something other than its default, so a field that the encoder drops,
+// moves or widens changes the bytes, and a field that the decoder skips comes back changed when
+// the decoded message is encoded again.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -215,6 +216,73 @@ void ExpectRoundTrips(const std::vector<Case<Variant>>& cases, Decode decode) {
 TEST(ProtocolBytes, PinnedBytesDecodeToTheSameMessageAndNoPrefixDoes) {
     ExpectRoundTrips(ClientCases(), [](std::span<const std::uint8_t> b) { return DecodeClientMessage(b); });
     ExpectRoundTrips(ServerCases(), [](std::span<const std::uint8_t> b) { return DecodeServerMessage(b); });
+}
+
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes.at(at) = value;
+    return bytes;
+}
+
+bool Decodes(const std::vector<std::uint8_t>& bytes) {
+    const bool from_client = !bytes.empty() && bytes[0] < static_cast<std::uint8_t>(MessageType::Welcome);
+    return from_client ? DecodeClientMessage(bytes).has_value() : DecodeServerMessage(bytes).has_value();
+}
+
+TEST(ProtocolBytes, EveryFieldBoundHoldsAtItsLimitAndRefusesBeyond) {
+    const auto text = [](std::size_t n) { return std::string(n, 'x'); };
+    const auto keys = [&](std::size_t n) { return std::vector<std::string>(n, "k"); };
+    const auto rooms = [](std::size_t n) { return RoomList{std::vector<RoomListEntry>(n)}; };
+    const auto players = [](std::size_t n) {
+        RoomJoined m;
+        m.players.resize(n);
+        return m;
+    };
+    const auto streams = [](std::size_t n, std::size_t payload) {
+        ObjectCreated m;
+        m.streams.assign(n, StreamState{0, 1, Bytes(payload, 0)});
+        return m;
+    };
+    const auto client = [](const ClientMessage& m) { return Encode(m); };
+    const auto server = [](const ServerMessage& m) { return Encode(m); };
+    struct Bound {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool accepted;
+    };
+    const Bound bounds[] = {
+        {"game version of 64 bytes", client(Hello{1, text(64), 0, "n"}), true},
+        {"game version of 65 bytes", client(Hello{1, text(65), 0, "n"}), false},
+        {"nickname of 256 bytes", client(Hello{1, "v", 0, text(256)}), true},
+        {"nickname of 257 bytes", client(Hello{1, "v", 0, text(257)}), false},
+        {"room name of 65 bytes", client(JoinRoom{text(65), ""}), false},
+        {"password of 65 bytes", client(JoinRoom{"R", text(65)}), false},
+        {"64 lobby keys", client(CreateRoom{"R", 0, true, true, {}, keys(64), ""}), true},
+        {"65 lobby keys", client(CreateRoom{"R", 0, true, true, {}, keys(65), ""}), false},
+        {"lobby key of 65 bytes", client(CreateRoom{"R", 0, true, true, {}, {text(65)}, ""}), false},
+        {"room flags with a third bit", Patched(client(CreateRoom{"R", 0, true, true, {}, {}, ""}), 5, 4), false},
+        {"room flag 'unchanged' beyond 2", Patched(client(SetRoomFlags{true, true}), 1, 3), false},
+        {"path of 128 bytes", client(Instantiate{4096, text(128), {}, {}, 0, false, {}}), true},
+        {"path of 129 bytes", client(Instantiate{4096, text(129), {}, {}, 0, false, {}}), false},
+        {"call name of 65 bytes", client(Call{1, text(65), Target::All, 0, {}}), false},
+        {"last call target", client(Call{1, "c", Target::AllBuffered, 0, {}}), true},
+        {"call target past the last", Patched(client(Call{1, "c", Target::All, 0, {}}), 4, 5), false},
+        {"1024 listed rooms", server(rooms(1024)), true},
+        {"1025 listed rooms", server(rooms(1025)), false},
+        {"1024 players in a room", server(players(1024)), true},
+        {"1025 players in a room", server(players(1025)), false},
+        {"256 streams of 512 bytes", server(streams(256, 512)), false},  // over the message size
+        {"256 streams", server(streams(256, 1)), true},
+        {"257 streams", server(streams(257, 1)), false},
+        {"stream payload of 512 bytes", server(streams(1, 512)), true},
+        {"stream payload of 513 bytes", server(streams(1, 513)), false},
+        {"stream slot 65535", {87, 0xFF, 0xFF, 0x03, 0, 0}, true},
+        {"stream slot 65536", {87, 0x80, 0x80, 0x04, 0, 0}, false},
+        {"last disconnect cause", server(Bye{DisconnectCause::ServerShutdown}), true},
+        {"disconnect cause past the last", {65, static_cast<std::uint8_t>(DisconnectCause::ServerShutdown) + 1}, false},
+        {"refusal of a type this build does not know", {89, 250, 0}, true},
+        {"refusal reason past the last", {89, 1, static_cast<std::uint8_t>(RefusalReason::Limit) + 1}, false},
+    };
+    for (const Bound& b : bounds) EXPECT_EQ(Decodes(b.bytes), b.accepted) << b.what;
 }
 
 }  // namespace
