@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
         net::Logf(net::LogLevel::Error, "{}", host.error().message);
         return 1;
     }
+    // Scripts and tests wait for this line and read the bound port from it (docs/protocol.md):
+    // keep its form.
     net::Logf(net::LogLevel::Info, "orvik-server {} listening on {}:{} (UDP), up to {} clients and {} rooms",
               orvik::kVersion, (*host)->bind_address(), (*host)->port(), options.limits.max_clients,
               options.limits.max_rooms);
