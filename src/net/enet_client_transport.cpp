@@ -19,6 +19,7 @@ Result<std::unique_ptr<EnetClientTransport>> EnetClientTransport::Connect(const 
     target.port = address.port;
     t->host_ = enet_host_create(nullptr, 1, 2, 0, 0);
     if (!t->host_) return Error{"could not open a UDP socket"};
+    t->host_->maximumPacketSize = kMaxEnetPacket;
     t->peer_ = enet_host_connect(t->host_, &target, 2, 0);
     if (!t->peer_) return Error{"could not start connecting"};
     enet_peer_timeout(t->peer_, 0, 5000, 10000);

@@ -8,6 +8,11 @@
 #include "net/log.h"
 
 namespace net {
+
+static_assert(EnetServerHost::kMaxClients + EnetServerHost::kRefusalSlots <= ENET_PROTOCOL_MAXIMUM_PEER_ID);
+static_assert(ServerLimits{}.max_clients <= EnetServerHost::kMaxClients,
+              "the default client limit must leave the refusal slots free");
+
 namespace {
 
 // Bytes of reliable packets not yet acknowledged to one peer. Each packet holds a reference, as
@@ -76,6 +81,12 @@ public:
 
 Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& options, const Schema& schema,
                                                              const Clock& clock) {
+    if (options.limits.max_clients == 0 || options.limits.max_clients > kMaxClients) {
+        return Error{fmt::format("max clients must be between 1 and {} (ENet serves {} peers, {} of them kept "
+                                 "to refuse connections when full), not {}",
+                                 kMaxClients, ENET_PROTOCOL_MAXIMUM_PEER_ID, kRefusalSlots,
+                                 options.limits.max_clients)};
+    }
     std::unique_ptr<EnetServerHost> h(new EnetServerHost());
     if (!h->library_.ok()) return Error{"ENet could not be initialised"};
     ENetAddress address{};
@@ -85,9 +96,7 @@ Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& opti
         return Error{fmt::format("cannot bind to \"{}\": not an address", options.bind)};
     }
     address.port = options.port;
-    // A few more peers than clients, so that a full server can still say why it refuses.
-    const std::size_t peers = std::min<std::size_t>(options.limits.max_clients + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
-    h->host_ = enet_host_create(&address, peers, 2, 0, 0);
+    h->host_ = enet_host_create(&address, options.limits.max_clients + kRefusalSlots, 2, 0, 0);
     if (!h->host_) {
         return Error{fmt::format("cannot listen on {}:{} (address in use?)",
                                  options.bind.empty() ? "*" : options.bind, options.port)};
@@ -96,7 +105,8 @@ Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& opti
     // it at its own maximum).
     enet_socket_set_option(h->host_->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(h->host_->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
-    h->host_->maximumPacketSize = kMaxReliableMessage + 1024;
+    h->host_->maximumPacketSize = kMaxEnetPacket;
+    if (options.max_clients_per_address > 0) h->host_->duplicatePeers = options.max_clients_per_address;
     h->host_->maximumWaitingData = 4 * kMaxReliableMessage;
     ENetAddress bound{};
     enet_socket_get_address(h->host_->socket, &bound);

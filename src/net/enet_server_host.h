@@ -21,13 +21,26 @@ namespace net {
 
 class EnetServerHost {
 public:
+    // ENet peer slots kept beyond max_clients, so that a full server can still accept a
+    // connection long enough to tell it why it is refused (Bye(ServerFull)).
+    static constexpr std::size_t kRefusalSlots = 16;
+    // ENet serves at most 4095 peers; the refusal slots come out of those.
+    static constexpr std::size_t kMaxClients = 4095 - kRefusalSlots;
+    // What orvik-server allows from one address unless told otherwise: a LAN party behind one
+    // router fits, one machine cannot take every slot.
+    static constexpr std::size_t kDefaultMaxClientsPerAddress = 32;
+
     struct Options {
         std::string bind;            // an address of this machine; "" for all interfaces
         std::uint16_t port = 5055;   // 0: any free port (see port())
-        ServerLimits limits;
+        ServerLimits limits;           // limits.max_clients at most kMaxClients
+        // Most connections from one IP address at once (ENet's duplicatePeers); further connects
+        // from it get no answer. 0 leaves only max_clients (load tests from one machine).
+        std::size_t max_clients_per_address = 0;
         std::string server_version = "orvik-server";
     };
 
+    // Fails with a message when the socket cannot be opened or the limits cannot be served.
     static Result<std::unique_ptr<EnetServerHost>> Open(const Options& options, const Schema& schema,
                                                         const Clock& clock = SteadyClock::Instance());
     // Says goodbye to every client and closes the socket.

@@ -1,485 +1,256 @@
 #include "net/protocol.h"
 
+#include "net/field_archive.h"
 #include "net/utf8.h"
 #include "net/wire.h"
 
 namespace net {
 namespace {
 
-// Each message has a Put (encode the fields) and a Get (decode them, bounded). Enumerations are
-// checked against their last member so that a decoded value is always a named one.
+// One description per message: its fields in wire order (docs/protocol.md), with the bounds the
+// reader applies. FieldWriter encodes from it and FieldReader decodes with it.
 
-template <typename E>
-E GetEnum(WireReader& r, E last) {
-    const std::uint8_t v = r.U8();
-    if (v > static_cast<std::uint8_t>(last)) r.Fail();
-    return static_cast<E>(v);
-}
+constexpr std::size_t kMaxLobbyKeys = 64;
+constexpr std::size_t kMaxListedRooms = 1024;
+constexpr std::size_t kMaxListedPlayers = 1024;
+constexpr std::size_t kMaxStreamsPerObject = 256;
 
-void PutStrings(WireWriter& w, const std::vector<std::string>& list) {
-    w.Varint(list.size());
-    for (const std::string& s : list) w.String(s);
-}
-
-std::vector<std::string> GetStrings(WireReader& r, std::size_t max_count, std::size_t max_bytes) {
-    std::vector<std::string> list;
-    const std::uint64_t n = r.Varint();
-    if (n > max_count || n > r.remaining()) {
-        r.Fail();
-        return list;
-    }
-    for (std::uint64_t i = 0; i < n && !r.failed(); ++i) list.push_back(r.String(max_bytes));
-    return list;
-}
-
-void PutOptionalBool(WireWriter& w, const std::optional<bool>& v) { w.U8(v ? (*v ? 2 : 1) : 0); }
-
-std::optional<bool> GetOptionalBool(WireReader& r) {
-    const std::uint8_t v = r.U8();
-    if (v > 2) r.Fail();
-    if (v == 0) return std::nullopt;
-    return v == 2;
+void LobbyKeys(auto& a, auto& keys) {
+    a.List(keys, kMaxLobbyKeys, [](auto& a, auto& key) { a.String(key, kMaxNameBytes); });
 }
 
 // ---- client to server ----
 
-void Put(WireWriter& w, const Hello& m) {
-    w.U16(m.protocol);
-    w.String(m.game_version);
-    w.U8(m.region);
-    w.String(m.nickname);
-}
-void Get(WireReader& r, Hello& m) {
-    m.protocol = r.U16();
-    m.game_version = r.String(kMaxNameBytes);
-    m.region = r.U8();
-    m.nickname = r.String();
+void Fields(auto& a, Of<Hello> auto& m) {
+    a.U16(m.protocol);
+    a.String(m.game_version, kMaxNameBytes);
+    a.U8(m.region);
+    a.String(m.nickname);
 }
 
-void Put(WireWriter& w, const SetNickname& m) { w.String(m.nickname); }
-void Get(WireReader& r, SetNickname& m) { m.nickname = r.String(); }
+void Fields(auto& a, Of<SetNickname> auto& m) { a.String(m.nickname); }
 
-void Put(WireWriter& w, const CreateRoom& m) {
-    w.String(m.name);
-    w.U16(m.max_players);
-    w.U8(static_cast<std::uint8_t>((m.visible ? 1 : 0) | (m.open ? 2 : 0)));
-    w.Map(m.properties);
-    PutStrings(w, m.lobby_keys);
-    w.String(m.password);
-}
-void Get(WireReader& r, CreateRoom& m) {
-    m.name = r.String(kMaxNameBytes);
-    m.max_players = r.U16();
-    const std::uint8_t flags = r.U8();
-    if (flags > 3) r.Fail();
-    m.visible = flags & 1;
-    m.open = flags & 2;
-    m.properties = r.Map();
-    m.lobby_keys = GetStrings(r, 64, kMaxNameBytes);
-    m.password = r.String(kMaxNameBytes);
+void Fields(auto& a, Of<CreateRoom> auto& m) {
+    a.String(m.name, kMaxNameBytes);
+    a.U16(m.max_players);
+    a.Flags(m.visible, m.open);
+    a.Map(m.properties);
+    LobbyKeys(a, m.lobby_keys);
+    a.String(m.password, kMaxNameBytes);
 }
 
-void Put(WireWriter& w, const JoinRoom& m) {
-    w.String(m.name);
-    w.String(m.password);
-}
-void Get(WireReader& r, JoinRoom& m) {
-    m.name = r.String(kMaxNameBytes);
-    m.password = r.String(kMaxNameBytes);
+void Fields(auto& a, Of<JoinRoom> auto& m) {
+    a.String(m.name, kMaxNameBytes);
+    a.String(m.password, kMaxNameBytes);
 }
 
-void Put(WireWriter&, const LeaveRoom&) {}
-void Get(WireReader&, LeaveRoom&) {}
+void Fields(auto&, Of<LeaveRoom> auto&) {}
 
-void Put(WireWriter& w, const SetProperties& m) {
-    w.Bool(m.player);
-    w.Varint(m.request);
-    w.Map(m.set);
-    w.Map(m.add);
-    w.Map(m.expected);
-}
-void Get(WireReader& r, SetProperties& m) {
-    m.player = r.Bool();
-    m.request = r.Varint32();
-    m.set = r.Map();
-    m.add = r.Map();
-    m.expected = r.Map();
+void Fields(auto& a, Of<SetProperties> auto& m) {
+    a.Bool(m.player);
+    a.Varint(m.request);
+    a.Map(m.set);
+    a.Map(m.add);
+    a.Map(m.expected);
 }
 
-void Put(WireWriter& w, const SetRoomFlags& m) {
-    PutOptionalBool(w, m.visible);
-    PutOptionalBool(w, m.open);
-}
-void Get(WireReader& r, SetRoomFlags& m) {
-    m.visible = GetOptionalBool(r);
-    m.open = GetOptionalBool(r);
+void Fields(auto& a, Of<SetRoomFlags> auto& m) {
+    a.OptionalBool(m.visible);
+    a.OptionalBool(m.open);
 }
 
-void Put(WireWriter& w, const SetMaster& m) { w.SignedVarint(m.actor); }
-void Get(WireReader& r, SetMaster& m) { m.actor = r.SignedVarint32(); }
+void Fields(auto& a, Of<SetMaster> auto& m) { a.SignedVarint(m.actor); }
 
-void Put(WireWriter& w, const Kick& m) { w.SignedVarint(m.actor); }
-void Get(WireReader& r, Kick& m) { m.actor = r.SignedVarint32(); }
+void Fields(auto& a, Of<Kick> auto& m) { a.SignedVarint(m.actor); }
 
-void Put(WireWriter& w, const Instantiate& m) {
-    w.Varint(m.id);
-    w.String(m.path);
-    w.Vector3(m.position);
-    w.Quaternion(m.rotation);
-    w.U8(m.group);
-    w.Bool(m.room_object);
-    w.Array(m.data);
-}
-void Get(WireReader& r, Instantiate& m) {
-    m.id = r.Varint32();
-    m.path = r.String(kMaxPathBytes);
-    m.position = r.Vector3();
-    m.rotation = r.Quaternion();
-    m.group = r.U8();
-    m.room_object = r.Bool();
-    m.data = r.Array();
+void Fields(auto& a, Of<Instantiate> auto& m) {
+    a.Varint(m.id);
+    a.String(m.path, kMaxPathBytes);
+    a.Vector3(m.position);
+    a.Quaternion(m.rotation);
+    a.U8(m.group);
+    a.Bool(m.room_object);
+    a.Array(m.data);
 }
 
-void Put(WireWriter& w, const Destroy& m) { w.Varint(m.id); }
-void Get(WireReader& r, Destroy& m) { m.id = r.Varint32(); }
+void Fields(auto& a, Of<Destroy> auto& m) { a.Varint(m.id); }
 
-void Put(WireWriter& w, const RequestOwnership& m) {
-    w.Varint(m.id);
-    w.SignedVarint(m.expected_owner);
-}
-void Get(WireReader& r, RequestOwnership& m) {
-    m.id = r.Varint32();
-    m.expected_owner = r.SignedVarint32();
+void Fields(auto& a, Of<RequestOwnership> auto& m) {
+    a.Varint(m.id);
+    a.SignedVarint(m.expected_owner);
 }
 
-void Put(WireWriter& w, const Call& m) {
-    w.Varint(m.id);
-    w.String(m.name);
-    w.U8(static_cast<std::uint8_t>(m.target));
-    w.SignedVarint(m.target_actor);
-    w.Array(m.args);
-}
-void Get(WireReader& r, Call& m) {
-    m.id = r.Varint32();
-    m.name = r.String(kMaxCallNameBytes);
-    m.target = GetEnum(r, Target::AllBuffered);
-    m.target_actor = r.SignedVarint32();
-    m.args = r.Array();
+void Fields(auto& a, Of<Call> auto& m) {
+    a.Varint(m.id);
+    a.String(m.name, kMaxCallNameBytes);
+    a.Enum(m.target, Target::AllBuffered);
+    a.SignedVarint(m.target_actor);
+    a.Array(m.args);
 }
 
-void Put(WireWriter& w, const Ping& m) { w.F64(m.client_time); }
-void Get(WireReader& r, Ping& m) { m.client_time = r.F64(); }
+void Fields(auto& a, Of<Ping> auto& m) { a.F64(m.client_time); }
 
-void Put(WireWriter&, const RequestIdBlock&) {}
-void Get(WireReader&, RequestIdBlock&) {}
+void Fields(auto&, Of<RequestIdBlock> auto&) {}
 
 // ---- server to client ----
 
-void Put(WireWriter& w, const Welcome& m) {
-    w.U16(m.protocol);
-    w.String(m.server_version);
-}
-void Get(WireReader& r, Welcome& m) {
-    m.protocol = r.U16();
-    m.server_version = r.String(kMaxNameBytes);
+void Fields(auto& a, Of<Welcome> auto& m) {
+    a.U16(m.protocol);
+    a.String(m.server_version, kMaxNameBytes);
 }
 
-void Put(WireWriter& w, const Bye& m) { w.U8(static_cast<std::uint8_t>(m.cause)); }
-void Get(WireReader& r, Bye& m) { m.cause = GetEnum(r, DisconnectCause::ServerShutdown); }
+void Fields(auto& a, Of<Bye> auto& m) { a.Enum(m.cause, DisconnectCause::ServerShutdown); }
 
-void Put(WireWriter&, const LobbyJoined&) {}
-void Get(WireReader&, LobbyJoined&) {}
+void Fields(auto&, Of<LobbyJoined> auto&) {}
 
-void Put(WireWriter& w, const RoomList& m) {
-    w.Varint(m.rooms.size());
-    for (const RoomListEntry& e : m.rooms) {
-        w.String(e.name);
-        w.U16(e.players);
-        w.U16(e.max_players);
-        w.U8(static_cast<std::uint8_t>((e.open ? 1 : 0) | (e.has_password ? 2 : 0)));
-        w.Map(e.properties);
-    }
-}
-void Get(WireReader& r, RoomList& m) {
-    const std::uint64_t n = r.Varint();
-    if (n > 1024 || n > r.remaining()) {
-        r.Fail();
-        return;
-    }
-    m.rooms.resize(static_cast<std::size_t>(n));
-    for (RoomListEntry& e : m.rooms) {
-        e.name = r.String(kMaxNameBytes);
-        e.players = r.U16();
-        e.max_players = r.U16();
-        const std::uint8_t flags = r.U8();
-        if (flags > 3) r.Fail();
-        e.open = flags & 1;
-        e.has_password = flags & 2;
-        e.properties = r.Map();
-        if (r.failed()) return;
-    }
+void Fields(auto& a, Of<RoomListEntry> auto& e) {
+    a.String(e.name, kMaxNameBytes);
+    a.U16(e.players);
+    a.U16(e.max_players);
+    a.Flags(e.open, e.has_password);
+    a.Map(e.properties);
 }
 
-void Put(WireWriter& w, const LobbyStats& m) {
-    w.Varint(m.players);
-    w.Varint(m.rooms);
-}
-void Get(WireReader& r, LobbyStats& m) {
-    m.players = r.Varint32();
-    m.rooms = r.Varint32();
+void Fields(auto& a, Of<RoomList> auto& m) {
+    a.List(m.rooms, kMaxListedRooms, [](auto& a, auto& e) { Fields(a, e); });
 }
 
-void PutPlayer(WireWriter& w, const PlayerInfo& p) {
-    w.SignedVarint(p.actor);
-    w.String(p.nickname);
-    w.Map(p.properties);
-}
-void GetPlayer(WireReader& r, PlayerInfo& p) {
-    p.actor = r.SignedVarint32();
-    p.nickname = r.String();
-    p.properties = r.Map();
+void Fields(auto& a, Of<LobbyStats> auto& m) {
+    a.Varint(m.players);
+    a.Varint(m.rooms);
 }
 
-void Put(WireWriter& w, const RoomJoined& m) {
-    w.String(m.name);
-    w.SignedVarint(m.actor);
-    w.SignedVarint(m.master);
-    w.F64(m.room_time);
-    w.U16(m.max_players);
-    w.U8(static_cast<std::uint8_t>((m.visible ? 1 : 0) | (m.open ? 2 : 0)));
-    w.Map(m.properties);
-    PutStrings(w, m.lobby_keys);
-    w.Varint(m.players.size());
-    for (const PlayerInfo& p : m.players) PutPlayer(w, p);
-    w.Varint(m.id_block);
-}
-void Get(WireReader& r, RoomJoined& m) {
-    m.name = r.String(kMaxNameBytes);
-    m.actor = r.SignedVarint32();
-    m.master = r.SignedVarint32();
-    m.room_time = r.F64();
-    m.max_players = r.U16();
-    const std::uint8_t flags = r.U8();
-    if (flags > 3) r.Fail();
-    m.visible = flags & 1;
-    m.open = flags & 2;
-    m.properties = r.Map();
-    m.lobby_keys = GetStrings(r, 64, kMaxNameBytes);
-    const std::uint64_t n = r.Varint();
-    if (n > 1024 || n > r.remaining()) {
-        r.Fail();
-        return;
-    }
-    m.players.resize(static_cast<std::size_t>(n));
-    for (PlayerInfo& p : m.players) {
-        GetPlayer(r, p);
-        if (r.failed()) return;
-    }
-    m.id_block = r.Varint32();
+void Fields(auto& a, Of<PlayerInfo> auto& p) {
+    a.SignedVarint(p.actor);
+    a.String(p.nickname);
+    a.Map(p.properties);
 }
 
-void Put(WireWriter& w, const JoinFailed& m) {
-    w.Bool(m.create);
-    w.U8(static_cast<std::uint8_t>(m.reason));
-}
-void Get(WireReader& r, JoinFailed& m) {
-    m.create = r.Bool();
-    m.reason = GetEnum(r, JoinError::NotInLobby);
-}
-
-void Put(WireWriter&, const RoomLeft&) {}
-void Get(WireReader&, RoomLeft&) {}
-
-void Put(WireWriter& w, const PlayerEntered& m) { PutPlayer(w, m.player); }
-void Get(WireReader& r, PlayerEntered& m) { GetPlayer(r, m.player); }
-
-void Put(WireWriter& w, const PlayerLeft& m) { w.SignedVarint(m.actor); }
-void Get(WireReader& r, PlayerLeft& m) { m.actor = r.SignedVarint32(); }
-
-void Put(WireWriter& w, const MasterChanged& m) { w.SignedVarint(m.master); }
-void Get(WireReader& r, MasterChanged& m) { m.master = r.SignedVarint32(); }
-
-void Put(WireWriter& w, const NicknameChanged& m) {
-    w.SignedVarint(m.actor);
-    w.String(m.nickname);
-}
-void Get(WireReader& r, NicknameChanged& m) {
-    m.actor = r.SignedVarint32();
-    m.nickname = r.String();
+void Fields(auto& a, Of<RoomJoined> auto& m) {
+    a.String(m.name, kMaxNameBytes);
+    a.SignedVarint(m.actor);
+    a.SignedVarint(m.master);
+    a.F64(m.room_time);
+    a.U16(m.max_players);
+    a.Flags(m.visible, m.open);
+    a.Map(m.properties);
+    LobbyKeys(a, m.lobby_keys);
+    a.List(m.players, kMaxListedPlayers, [](auto& a, auto& p) { Fields(a, p); });
+    a.Varint(m.id_block);
 }
 
-void Put(WireWriter& w, const PropertiesChanged& m) {
-    w.SignedVarint(m.player);
-    w.SignedVarint(m.sender);
-    w.Varint(m.request);
-    w.Map(m.changed);
-}
-void Get(WireReader& r, PropertiesChanged& m) {
-    m.player = r.SignedVarint32();
-    m.sender = r.SignedVarint32();
-    m.request = r.Varint32();
-    m.changed = r.Map();
+void Fields(auto& a, Of<JoinFailed> auto& m) {
+    a.Bool(m.create);
+    a.Enum(m.reason, JoinError::NotInLobby);
 }
 
-void Put(WireWriter& w, const PropertiesRefused& m) {
-    w.Bool(m.player);
-    w.Varint(m.request);
-    w.U8(static_cast<std::uint8_t>(m.reason));
-}
-void Get(WireReader& r, PropertiesRefused& m) {
-    m.player = r.Bool();
-    m.request = r.Varint32();
-    m.reason = GetEnum(r, RefusalReason::Limit);
+void Fields(auto&, Of<RoomLeft> auto&) {}
+
+void Fields(auto& a, Of<PlayerEntered> auto& m) { Fields(a, m.player); }
+
+void Fields(auto& a, Of<PlayerLeft> auto& m) { a.SignedVarint(m.actor); }
+
+void Fields(auto& a, Of<MasterChanged> auto& m) { a.SignedVarint(m.master); }
+
+void Fields(auto& a, Of<NicknameChanged> auto& m) {
+    a.SignedVarint(m.actor);
+    a.String(m.nickname);
 }
 
-void Put(WireWriter& w, const RoomFlagsChanged& m) {
-    w.Bool(m.visible);
-    w.Bool(m.open);
-}
-void Get(WireReader& r, RoomFlagsChanged& m) {
-    m.visible = r.Bool();
-    m.open = r.Bool();
+void Fields(auto& a, Of<PropertiesChanged> auto& m) {
+    a.SignedVarint(m.player);
+    a.SignedVarint(m.sender);
+    a.Varint(m.request);
+    a.Map(m.changed);
 }
 
-void Put(WireWriter& w, const ObjectCreated& m) {
-    w.SignedVarint(m.sender);
-    w.Varint(m.id);
-    w.String(m.path);
-    w.Vector3(m.position);
-    w.Quaternion(m.rotation);
-    w.U8(m.group);
-    w.SignedVarint(m.owner);
-    w.SignedVarint(m.creator);
-    w.Bool(m.room_object);
-    w.Array(m.data);
-    w.Varint(m.streams.size());
-    for (const StreamState& s : m.streams) {
-        w.U8(s.component);
-        w.Varint(s.slot);
-        w.Blob(s.payload);
-    }
-}
-void Get(WireReader& r, ObjectCreated& m) {
-    m.sender = r.SignedVarint32();
-    m.id = r.Varint32();
-    m.path = r.String(kMaxPathBytes);
-    m.position = r.Vector3();
-    m.rotation = r.Quaternion();
-    m.group = r.U8();
-    m.owner = r.SignedVarint32();
-    m.creator = r.SignedVarint32();
-    m.room_object = r.Bool();
-    m.data = r.Array();
-    const std::uint64_t n = r.Varint();
-    if (n > 256 || n > r.remaining()) {
-        r.Fail();
-        return;
-    }
-    m.streams.resize(static_cast<std::size_t>(n));
-    for (StreamState& s : m.streams) {
-        s.component = r.U8();
-        const std::uint32_t slot = r.Varint32();
-        if (slot > 0xFFFF) r.Fail();
-        s.slot = static_cast<std::uint16_t>(slot);
-        s.payload = r.Blob(kMaxStreamPayload);
-        if (r.failed()) return;
-    }
+void Fields(auto& a, Of<PropertiesRefused> auto& m) {
+    a.Bool(m.player);
+    a.Varint(m.request);
+    a.Enum(m.reason, RefusalReason::Limit);
 }
 
-void Put(WireWriter& w, const ObjectRefused& m) {
-    w.Varint(m.id);
-    w.U8(static_cast<std::uint8_t>(m.reason));
-}
-void Get(WireReader& r, ObjectRefused& m) {
-    m.id = r.Varint32();
-    m.reason = GetEnum(r, RefusalReason::Limit);
+void Fields(auto& a, Of<RoomFlagsChanged> auto& m) {
+    a.Bool(m.visible);
+    a.Bool(m.open);
 }
 
-void Put(WireWriter& w, const ObjectDestroyed& m) {
-    w.SignedVarint(m.sender);
-    w.Varint(m.id);
-}
-void Get(WireReader& r, ObjectDestroyed& m) {
-    m.sender = r.SignedVarint32();
-    m.id = r.Varint32();
+void Fields(auto& a, Of<StreamState> auto& s) {
+    a.U8(s.component);
+    a.Varint16(s.slot);
+    a.Blob(s.payload, kMaxStreamPayload);
 }
 
-void Put(WireWriter& w, const OwnerChanged& m) {
-    w.Varint(m.id);
-    w.SignedVarint(m.owner);
-    w.SignedVarint(m.previous);
-    w.SignedVarint(m.sender);
-}
-void Get(WireReader& r, OwnerChanged& m) {
-    m.id = r.Varint32();
-    m.owner = r.SignedVarint32();
-    m.previous = r.SignedVarint32();
-    m.sender = r.SignedVarint32();
-}
-
-void Put(WireWriter& w, const OwnershipRefused& m) {
-    w.Varint(m.id);
-    w.SignedVarint(m.owner);
-}
-void Get(WireReader& r, OwnershipRefused& m) {
-    m.id = r.Varint32();
-    m.owner = r.SignedVarint32();
+void Fields(auto& a, Of<ObjectCreated> auto& m) {
+    a.SignedVarint(m.sender);
+    a.Varint(m.id);
+    a.String(m.path, kMaxPathBytes);
+    a.Vector3(m.position);
+    a.Quaternion(m.rotation);
+    a.U8(m.group);
+    a.SignedVarint(m.owner);
+    a.SignedVarint(m.creator);
+    a.Bool(m.room_object);
+    a.Array(m.data);
+    a.List(m.streams, kMaxStreamsPerObject, [](auto& a, auto& s) { Fields(a, s); });
 }
 
-void Put(WireWriter& w, const CallEvent& m) {
-    w.SignedVarint(m.sender);
-    w.Varint(m.id);
-    w.String(m.name);
-    w.Array(m.args);
-}
-void Get(WireReader& r, CallEvent& m) {
-    m.sender = r.SignedVarint32();
-    m.id = r.Varint32();
-    m.name = r.String(kMaxCallNameBytes);
-    m.args = r.Array();
+void Fields(auto& a, Of<ObjectRefused> auto& m) {
+    a.Varint(m.id);
+    a.Enum(m.reason, RefusalReason::Limit);
 }
 
-void Put(WireWriter& w, const Pong& m) {
-    w.F64(m.client_time);
-    w.F64(m.room_time);
-}
-void Get(WireReader& r, Pong& m) {
-    m.client_time = r.F64();
-    m.room_time = r.F64();
+void Fields(auto& a, Of<ObjectDestroyed> auto& m) {
+    a.SignedVarint(m.sender);
+    a.Varint(m.id);
 }
 
-void Put(WireWriter& w, const IdBlock& m) { w.Varint(m.base); }
-void Get(WireReader& r, IdBlock& m) { m.base = r.Varint32(); }
-
-void Put(WireWriter& w, const StreamSlot& m) {
-    w.Varint(m.slot);
-    w.Varint(m.id);
-    w.U8(m.component);
-}
-void Get(WireReader& r, StreamSlot& m) {
-    const std::uint32_t slot = r.Varint32();
-    if (slot > 0xFFFF) r.Fail();
-    m.slot = static_cast<std::uint16_t>(slot);
-    m.id = r.Varint32();
-    m.component = r.U8();
+void Fields(auto& a, Of<OwnerChanged> auto& m) {
+    a.Varint(m.id);
+    a.SignedVarint(m.owner);
+    a.SignedVarint(m.previous);
+    a.SignedVarint(m.sender);
 }
 
-void Put(WireWriter& w, const Refused& m) {
-    w.U8(static_cast<std::uint8_t>(m.message));
-    w.U8(static_cast<std::uint8_t>(m.reason));
+void Fields(auto& a, Of<OwnershipRefused> auto& m) {
+    a.Varint(m.id);
+    a.SignedVarint(m.owner);
 }
-void Get(WireReader& r, Refused& m) {
-    m.message = static_cast<MessageType>(r.U8());
-    m.reason = GetEnum(r, RefusalReason::Limit);
+
+void Fields(auto& a, Of<CallEvent> auto& m) {
+    a.SignedVarint(m.sender);
+    a.Varint(m.id);
+    a.String(m.name, kMaxCallNameBytes);
+    a.Array(m.args);
+}
+
+void Fields(auto& a, Of<Pong> auto& m) {
+    a.F64(m.client_time);
+    a.F64(m.room_time);
+}
+
+void Fields(auto& a, Of<IdBlock> auto& m) { a.Varint(m.base); }
+
+void Fields(auto& a, Of<StreamSlot> auto& m) {
+    a.Varint16(m.slot);
+    a.Varint(m.id);
+    a.U8(m.component);
+}
+
+// The request type is echoed as it came: a refusal may name a type this build does not know.
+void Fields(auto& a, Of<Refused> auto& m) {
+    a.OpenEnum(m.message);
+    a.Enum(m.reason, RefusalReason::Limit);
 }
 
 template <typename Variant>
 void EncodeVariant(const Variant& message, std::vector<std::uint8_t>& out) {
     WireWriter w(out);
+    FieldWriter fields(w);
     std::visit(
         [&](const auto& m) {
             w.U8(static_cast<std::uint8_t>(m.kType));
-            Put(w, m);
+            Fields(fields, m);
         },
         message);
 }
@@ -493,7 +264,8 @@ bool DecodeAs(MessageType type, WireReader& r, Variant& out) {
         using T = std::variant_alternative_t<I, Variant>;
         if (T::kType == type) {
             T m;
-            Get(r, m);
+            FieldReader fields(r);
+            Fields(fields, m);
             if (r.failed() || !r.at_end()) return false;
             out = std::move(m);
             return true;

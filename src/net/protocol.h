@@ -1,7 +1,8 @@
 // The messages of the room protocol and their encoding (docs/protocol.md describes the bytes).
 // Channel 0 carries these messages reliably and in order; channel 1 carries stream batches
 // (stream_batch.h). Each message is one type byte followed by its fields; a decoder accepts a
-// message only when every field is in range and no byte is left over.
+// message only when every field is in range and no byte is left over. protocol.cpp lists each
+// message's fields once, in wire order; the same list drives its encoder and its decoder.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 namespace net {
 
 struct ServerLimits {
-    std::size_t max_clients = 4096;
+    std::size_t max_clients = 4000;  // an ENet host serves at most EnetServerHost::kMaxClients
     std::size_t max_rooms = 1024;  // over all lobbies
 
     double session_timeout = 10.0;         // seconds of silence before a connection is dropped

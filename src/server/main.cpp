@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "net/enet_server_host.h"
 #include "net/log.h"
 #include "net/orvik_schema.h"
@@ -27,8 +29,15 @@ int main(int argc, char** argv) {
     app.add_option("--bind", options.bind, "address to listen on (default: all interfaces)");
     app.add_option("--max-rooms", options.limits.max_rooms, "most rooms at once, over all lobbies")
         ->capture_default_str()->check(CLI::PositiveNumber);
-    app.add_option("--max-clients", options.limits.max_clients, "most connections at once")
-        ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--max-clients", options.limits.max_clients,
+                   fmt::format("most connections at once (at most {}: ENet's peers, less those kept to "
+                               "tell refused clients why)", net::EnetServerHost::kMaxClients))
+        ->capture_default_str()->check(CLI::Range(std::size_t{1}, net::EnetServerHost::kMaxClients));
+    options.max_clients_per_address = net::EnetServerHost::kDefaultMaxClientsPerAddress;
+    app.add_option("--max-clients-per-address", options.max_clients_per_address,
+                   "most connections from one IP address; further ones get no answer (0: no limit of its "
+                   "own; a load test from one machine needs at least its client count)")
+        ->capture_default_str()->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
 
     net::SetLogHandler([](net::LogLevel level, std::string_view message) {
@@ -43,6 +52,8 @@ int main(int argc, char** argv) {
         net::Logf(net::LogLevel::Error, "{}", host.error().message);
         return 1;
     }
+    // Scripts and tests wait for this line and read the bound port from it (docs/protocol.md):
+    // keep its form.
     net::Logf(net::LogLevel::Info, "orvik-server {} listening on {}:{} (UDP), up to {} clients and {} rooms",
               orvik::kVersion, (*host)->bind_address(), (*host)->port(), options.limits.max_clients,
               options.limits.max_rooms);
