@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     options.bind = "127.0.0.1";
     options.port = 0;
     options.limits.max_clients = 2100;
+    options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
     options.limits.max_rooms = 300;
     Run ours;
     {

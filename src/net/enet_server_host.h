@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t kRefusalSlots = 16;
     // ENet serves at most 4095 peers; the refusal slots come out of those.
     static constexpr std::size_t kMaxClients = 4095 - kRefusalSlots;
-    // What orvik-server allows from one address unless told otherwise: a LAN party behind one
+    // What a server allows from one address unless told otherwise: a LAN party behind one
     // router fits, one machine cannot take every slot.
     static constexpr std::size_t kDefaultMaxClientsPerAddress = 32;
 
@@ -36,7 +36,7 @@ public:
         ServerLimits limits;           // limits.max_clients at most kMaxClients
         // Most connections from one IP address at once (ENet's duplicatePeers); further connects
         // from it get no answer. 0 leaves only max_clients (load tests from one machine).
-        std::size_t max_clients_per_address = 0;
+        std::size_t max_clients_per_address = kDefaultMaxClientsPerAddress;
         std::string server_version = "orvik-server";
     };
 

@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
                    fmt::format("most connections at once (at most {}: ENet's peers, less those kept to "
                                "tell refused clients why)", net::EnetServerHost::kMaxClients))
         ->capture_default_str()->check(CLI::Range(std::size_t{1}, net::EnetServerHost::kMaxClients));
-    options.max_clients_per_address = net::EnetServerHost::kDefaultMaxClientsPerAddress;
     app.add_option("--max-clients-per-address", options.max_clients_per_address,
                    "most connections from one IP address; further ones get no answer (0: no limit of its "
                    "own; a load test from one machine needs at least its client count)")
