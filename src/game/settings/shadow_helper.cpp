@@ -14,7 +14,7 @@ void ShadowHelper::Created() {
         return;
     }
     light_shadow = m_light->shadows;
-    const engine::Prefs& prefs = engine::Prefs::Default();
+    const engine::Prefs& prefs = engine::Prefs::Current();
     if (prefs.HasKey(Settings::kShadowKey) && prefs.GetInt(Settings::kShadowKey) == 1)
         m_light->shadows = engine::LightShadows::Soft;
 }
