@@ -64,6 +64,8 @@ struct OfflinePlay {
 
     MapTexturePref pref;
     testing_support::TestWorld world;
+    // The world's engine is current for the test's own calls (GameManager::Instance and the like).
+    engine::Engine::Scope scope{world.engine()};
 };
 
 // The room table room creation writes (the keys the play scene reads).

@@ -37,6 +37,8 @@ namespace {
 // panel.
 struct GameRun {
     TestWorld world;
+    // The run's engine is current for the test's own presses on the panel.
+    engine::Engine::Scope scope{world.engine()};
     Settings* settings = nullptr;
     engine::Light* sun = nullptr;
 
@@ -110,10 +112,7 @@ TEST_F(SettingsTest, ChoicesAreKeptAcrossARestart) {
         run.world.Step();  // the framework saves the preferences at the next frame
     }
     GameRun run(engine::LightShadows::Soft);
-    {
-        engine::Engine::Scope scope(run.world.engine());
-        EXPECT_FLOAT_EQ(GlobalOptions::GetSensetive(), 3.5f) << "the cameras read the stored value";
-    }
+    EXPECT_FLOAT_EQ(GlobalOptions::GetSensetive(), 3.5f) << "the cameras read the stored value";
     run.Open();
     EXPECT_FLOAT_EQ(run.settings->sensitivity_slider->value(), 3.5f);
     EXPECT_FALSE(run.settings->shadow_toogle->isOn());
@@ -145,7 +144,6 @@ TEST_F(SettingsTest, TheGraphicsChoiceSwitchesThePresetAndTheResetsGoThroughTheW
     EXPECT_EQ(prefs.GetInt("Clouds_test"), 1);
     EXPECT_EQ(run.sun->shadows, engine::LightShadows::Soft);
     run.settings->DefaultControlSettings();
-    engine::Engine::Scope scope(run.world.engine());
     EXPECT_FLOAT_EQ(GlobalOptions::GetSensetive(), 2.0f);
     EXPECT_FALSE(prefs.HasKey("QualitySettingsLevel")) << "the panel does not store the preset";
 }
