@@ -59,6 +59,8 @@ public:
     }
 
     testing_support::TestWorld world;
+    // The world's engine is current for the test's own calls into the framework's static fronts.
+    engine::Engine::Scope scope{world.engine()};
 };
 
 }  // namespace kelmo_test

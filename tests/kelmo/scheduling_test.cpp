@@ -57,7 +57,7 @@ TEST(NextFrameCall, FoldsAFramesPreferenceWritesIntoOneSave) {
     SchedWorld w;
     int saves = 0;
     NextFrameCall::SetPrefsSaver([&] { ++saves; });
-    engine::Prefs& prefs = engine::Prefs::Default();
+    engine::Prefs& prefs = engine::Prefs::Current();
     for (int i = 0; i < 3; ++i) {
         prefs.SetInt("Counter", i);
         NextFrameCall::SavePrefs();

@@ -146,20 +146,20 @@ TEST(Utils, TheDeviceIdentifierIsMadeOnceAndSaved) {
     ASSERT_TRUE(k.world.Start("Start"));
     int saves = 0;
     Kelmo::NextFrameCall::SetPrefsSaver([&] { ++saves; });
-    engine::Prefs::Default().DeleteKey("UID");
+    engine::Prefs::Current().DeleteKey("UID");
     const std::string uid = Utils::GetUID();
     ASSERT_EQ(uid.size(), 36u);
     for (std::size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ(uid[i], '-');
     for (char c : uid) EXPECT_TRUE(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << uid;
     EXPECT_EQ(Utils::GetUID(), uid);
-    EXPECT_EQ(engine::Prefs::Default().GetString("UID"), uid);
+    EXPECT_EQ(engine::Prefs::Current().GetString("UID"), uid);
     k.world.Step(1);
     EXPECT_EQ(saves, 1);
 }
 
 TEST(Utils, DayTimersReadBackTheStoredMoment) {
     KelmoWorld k(KelmoWorld::FirstScene("Start"));
-    engine::Prefs& prefs = engine::Prefs::Default();
+    engine::Prefs& prefs = engine::Prefs::Current();
     prefs.DeleteKey("LastBonus");
     EXPECT_TRUE(Utils::HasTimePassed("LastBonus", 1.0, true)) << "absent: the default";
     Utils::SetCurrentTimeToPref("LastBonus");

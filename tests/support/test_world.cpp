@@ -15,9 +15,7 @@ const std::string& TestWorld::SandboxDir() {
     static const std::string dir = [] {
         // Every test program sets this up before main (sandbox_env.cpp); the rest is a fallback.
         if (const char* sandbox = std::getenv("ORVIK_TEST_SANDBOX")) {
-            std::string made = sandbox;
-            engine::Prefs::SetDefaultPath(made + "/config/Orvik/prefs.json");
-            return made;
+            return std::string(sandbox);
         }
         std::string templ = (std::filesystem::temp_directory_path() / "orvik-test-XXXXXX").string();
         std::string made = mkdtemp(templ.data()) ? templ : std::string("/tmp/orvik-test-fallback");
@@ -25,7 +23,6 @@ const std::string& TestWorld::SandboxDir() {
         setenv("ORVIK_CONFIG_DIR", (made + "/config").c_str(), 1);
         setenv("ORVIK_DATA_DIR", (made + "/data").c_str(), 1);
         setenv("ORVIK_CACHE_DIR", (made + "/cache").c_str(), 1);
-        engine::Prefs::SetDefaultPath(made + "/config/Orvik/prefs.json");
         static std::string to_remove = made;
         std::atexit([] {
             std::error_code ec;
@@ -65,6 +62,19 @@ void TestWorld::Step(int frames, float dt) {
 void TestWorld::Advance(float seconds, float fps) {
     const int frames = static_cast<int>(std::lround(seconds * fps));
     Step(frames, 1.0f / fps);
+}
+
+void TestWorld::StorePrefs(const std::function<void(engine::Prefs&)>& edit) {
+    SandboxDir();
+    engine::Prefs stored(engine::Prefs::DefaultPath());
+    edit(stored);
+    stored.Save();
+}
+
+void TestWorld::ClearStoredPrefs() {
+    SandboxDir();
+    std::error_code ec;
+    std::filesystem::remove(engine::Prefs::DefaultPath(), ec);
 }
 
 int TestWorld::CountLogs(engine::LogLevel level, const std::string& containing) const {

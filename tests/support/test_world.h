@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 
 namespace testing_support {
 
@@ -28,6 +29,11 @@ public:
     // A folder private to this test process (removed at exit). Stored preferences, data and cache
     // folders point inside it, so tests never touch the user's files.
     static const std::string& SandboxDir();
+    // The preferences file in the sandbox, which every engine opens on its first use of
+    // prefs(): StorePrefs edits and saves it (values "stored in an earlier run"), ClearStoredPrefs
+    // removes it. Worlds that are already running keep what they loaded.
+    static void StorePrefs(const std::function<void(engine::Prefs&)>& edit);
+    static void ClearStoredPrefs();
 
     // Registers a scene and starts the engine with it (start-up hooks run around the load).
     void RegisterScene(const std::string& name, engine::SceneManager::Builder builder);

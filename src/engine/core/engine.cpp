@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 
 namespace engine {
 namespace {
@@ -54,7 +55,21 @@ Engine::Engine(std::unique_ptr<IClock> clock) : clock_(std::move(clock)), scenes
     last_clock_ = start_clock_;
 }
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+    Shutdown();
+    // A service's state may reach older ones (or the prefs) as it goes: newest first.
+    while (!services_.empty()) services_.pop_back();
+}
+
+Prefs& Engine::prefs() {
+    if (!prefs_) OpenPrefs(Prefs::DefaultPath());
+    return *prefs_;
+}
+
+bool Engine::OpenPrefs(std::filesystem::path path) {
+    if (!prefs_) prefs_ = std::make_unique<Prefs>();
+    return prefs_->Open(std::move(path));
+}
 
 // ---- start-up and frames -------------------------------------------------------------------------
 

@@ -4,10 +4,12 @@
 //   routines and scheduled calls -> LateUpdate -> end of frame (AfterFrame, end-of-frame
 //   routines, subsystems, scene loads) -> deferred destroys -> render.
 // Several engines may live in one process (tests run several clients); none is global, but the
-// one running a frame is reachable through Engine::Current().
+// one running a frame is reachable through Engine::Current(). What a static front keeps (stored
+// preferences, option caches) lives in the engine too, as its prefs() and its Service<T>() slots.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,8 @@
 #include "math/vec3.h"
 
 namespace engine {
+
+class Prefs;
 
 enum class StartupMoment { BeforeFirstScene, AfterFirstSceneLoaded };
 
@@ -63,6 +67,25 @@ public:
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
     Screen& screen() { return screen_; }
+
+    // This engine's stored preferences. Opened at Prefs::DefaultPath() on first use unless
+    // OpenPrefs named another file first.
+    Prefs& prefs();
+    // Binds this engine's preferences to `path` and loads them (see Prefs::Open).
+    bool OpenPrefs(std::filesystem::path path);
+
+    // The engine's own instance of a service's state (a static front such as the options cache
+    // keeps its values here), made on first use; slots go, newest first, when the engine is
+    // destroyed, after its subsystems.
+    template <class T>
+    T& Service() {
+        for (auto& slot : services_)
+            if (slot.first == typeid(T)) return *static_cast<T*>(slot.second->Get());
+        auto holder = std::make_unique<ServiceHolder<T>>();
+        T& ref = holder->value;
+        services_.emplace_back(typeid(T), std::move(holder));
+        return ref;
+    }
 
     // ---- subsystems ----
     template <class T, class... Args>
@@ -194,7 +217,19 @@ private:
         double due;
     };
 
+    struct ServiceHolderBase {
+        virtual ~ServiceHolderBase() = default;
+        virtual void* Get() = 0;
+    };
+    template <class T>
+    struct ServiceHolder final : ServiceHolderBase {
+        T value{};
+        void* Get() override { return &value; }
+    };
+
     std::unique_ptr<IClock> clock_;
+    std::unique_ptr<Prefs> prefs_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<ServiceHolderBase>>> services_;
     GameTime time_;
     Input input_;
     Resources resources_;

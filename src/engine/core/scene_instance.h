@@ -9,8 +9,8 @@
 //   };
 //   engine::SceneInstance<GameManager> GameManager::Instance;   // in the .cpp
 //
-// Reads resolve through Engine::Current() (the engine running the frame); outside any frame the
-// most recently set instance answers. A destroyed instance reads as none.
+// Reads resolve through Engine::Current() (the engine running the frame, or the one an
+// Engine::Scope names); with no current engine there is none. A destroyed instance reads as none.
 #pragma once
 
 #include <map>
@@ -26,7 +26,6 @@ public:
     void Set(T* instance) {
         if (!instance) return;
         by_engine_[&instance->engine()] = Ref<T>(instance);
-        last_ = Ref<T>(instance);
     }
     // Clears the slot if it still holds `instance` (call from Destroyed).
     void Clear(T* instance) {
@@ -37,15 +36,13 @@ public:
                 ++it;
             }
         }
-        if (last_.Get() == instance) last_.Reset();
     }
 
     T* Get() const {
-        if (Engine* e = Engine::Current()) {
-            auto it = by_engine_.find(e);
-            return it == by_engine_.end() ? nullptr : it->second.Get();
-        }
-        return last_.Get();
+        Engine* e = Engine::Current();
+        if (!e) return nullptr;
+        auto it = by_engine_.find(e);
+        return it == by_engine_.end() ? nullptr : it->second.Get();
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -54,7 +51,6 @@ public:
 
 private:
     std::map<const Engine*, Ref<T>> by_engine_;
-    Ref<T> last_;
 };
 
 }  // namespace engine

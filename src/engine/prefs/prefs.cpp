@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/atomic_file.h"
 
@@ -232,6 +233,10 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() {
+    if (path_.empty()) {
+        Log::Error("Prefs not saved: the store has no file");
+        return false;
+    }
     if (file_blocked_) {
         Log::Error("Prefs not saved: " + path_.string() + " could not be read or moved aside earlier");
         return false;
@@ -276,24 +281,16 @@ std::filesystem::path Prefs::DefaultPath(const EnvLookup& env) {
     return UserFolder(UserFolderKind::Config, env) / "prefs.json";
 }
 
-namespace {
-std::unique_ptr<Prefs>& DefaultSlot() {
-    static std::unique_ptr<Prefs> prefs;
-    return prefs;
-}
-}  // namespace
-
-Prefs& Prefs::Default() {
-    if (!DefaultSlot()) DefaultSlot() = std::make_unique<Prefs>(DefaultPath());
-    return *DefaultSlot();
-}
-
-void Prefs::SetDefaultPath(std::filesystem::path path) {
-    if (DefaultSlot()) {
-        DefaultSlot()->Open(std::move(path));
-    } else {
-        DefaultSlot() = std::make_unique<Prefs>(std::move(path));
+Prefs& Prefs::Current() {
+    if (Engine* engine = Engine::Current()) return engine->prefs();
+    static Prefs detached;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Warning("Prefs used with no current engine: the value is not kept");
     }
+    detached.values_.clear();
+    return detached;
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // file atomically, so a framework can fold many writes into one save (see Generation()).
 //
 // Keys and strings are UTF-8; bytes that are not valid UTF-8 are written to the file as U+FFFD.
-// A store, Default() included, is used from one thread at a time (the main thread).
+// Each engine has its own store (Engine::prefs()); game code reaches the one of the engine running
+// the frame through Prefs::Current(). A store is used from one thread at a time (the main thread).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ namespace engine {
 
 class Prefs {
 public:
+    // An empty store bound to no file until Open; Save refuses to write it.
+    Prefs() = default;
     // Opens the store kept at `path` (see Open).
     explicit Prefs(std::filesystem::path path);
 
@@ -61,10 +64,10 @@ public:
     // <user config folder>/prefs.json: $ORVIK_CONFIG_DIR, $XDG_CONFIG_HOME or ~/.config, then
     // "Orvik/prefs.json" (see UserFolder).
     static std::filesystem::path DefaultPath(const EnvLookup& env = ProcessEnvironment());
-    // The store the game uses, opened at DefaultPath() on first use.
-    static Prefs& Default();
-    // Reopens Default() at `path` (tests and headless runs).
-    static void SetDefaultPath(std::filesystem::path path);
+    // The store of the current engine (Engine::Current(): the one running a frame, or named by
+    // an Engine::Scope). With no current engine, an empty store bound to no file, emptied on
+    // every call so that nothing written there is seen by anyone (a warning is logged once).
+    static Prefs& Current();
 
 private:
     using Value = std::variant<int, float, std::string>;

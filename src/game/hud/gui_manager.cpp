@@ -43,7 +43,7 @@ void GuiManager::FirstActive() {
         auto it = network->RoomProperties().find(PropiertiesKeys::BuildModeKey);
         props_only = it != network->RoomProperties().end() && it->second.AsInt32(0) == kGravityGunBuildMode;
     } else {
-        props_only = engine::Prefs::Default().GetInt(PropiertiesKeys::MapTexture, 0) == kConstructionSiteTexture;
+        props_only = engine().prefs().GetInt(PropiertiesKeys::MapTexture, 0) == kConstructionSiteTexture;
     }
     if (props_only) {
         Show(BlockCategory, false);

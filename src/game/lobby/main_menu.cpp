@@ -43,7 +43,7 @@ net::RegionTable MainMenu::ConfiguredRegions() {
 engine::Network* MainMenu::network() const { return engine::Network::Of(engine()); }
 
 void MainMenu::FirstActive() {
-    engine::Prefs& prefs = engine::Prefs::Default();
+    engine::Prefs& prefs = engine().prefs();
     std::string nickname = prefs.GetString(kNicknameKey);
     if (!prefs.HasKey(kNicknameKey)) {
         nickname = DefaultNickname();
@@ -73,7 +73,7 @@ void MainMenu::Disabled() {
 }
 
 void MainMenu::SetNickName(const std::string& name) {
-    engine::Prefs::Default().SetString(kNicknameKey, name);
+    engine().prefs().SetString(kNicknameKey, name);
     Kelmo::NextFrameCall::SavePrefs();
 }
 
@@ -83,7 +83,7 @@ void MainMenu::SetRegion(int num) {
         return;
     }
     current_region = static_cast<net::Region>(num);
-    engine::Prefs::Default().SetInt(kRegionKey, num);
+    engine().prefs().SetInt(kRegionKey, num);
     Kelmo::NextFrameCall::SavePrefs();
     if (region_label) region_label->SetText(std::string(net::RegionName(current_region)));
 }
@@ -104,7 +104,7 @@ void MainMenu::Connect() {
     n->SetOfflineMode(false);
     net::SetLogLevel(net::LogLevel::Info);
     // The hello carries the nickname too, so the server's log names the player from the start.
-    n->SetNickName(engine::Prefs::Default().GetString(kNicknameKey));
+    n->SetNickName(engine().prefs().GetString(kNicknameKey));
     auto status = n->client().ConnectToRegion(current_region, GameVersion(), region_table);
     if (!status) {
         engine::Log::Warning("MainMenu: cannot connect: " + status.error().message);
@@ -117,7 +117,7 @@ void MainMenu::Connect() {
 void MainMenu::OnJoinedLobby() {
     if (!connect) return;
     ShowLobby();
-    if (engine::Network* n = network()) n->SetNickName(engine::Prefs::Default().GetString(kNicknameKey));
+    if (engine::Network* n = network()) n->SetNickName(engine().prefs().GetString(kNicknameKey));
 }
 
 void MainMenu::OnDisconnected(net::DisconnectCause cause) {

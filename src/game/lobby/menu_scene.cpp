@@ -201,7 +201,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     row->childForceExpandWidth = false;
     row->childControlWidth = false;
     // The menu's save list starts with no save chosen, so that a new map starts empty.
-    engine::Prefs::Default().SetString(SinglePlayerMenu::kSaveFileKey, "");
+    engine.prefs().SetString(SinglePlayerMenu::kSaveFileKey, "");
     const auto saved = SinglePlayerMenu::SavedMaps(SinglePlayerMenu::SavesFolder());
     if (saved.empty()) {
         engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
@@ -215,7 +215,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
         const std::string root = saved[i].root, file = saved[i].file;
         b->onClick.AddListener([offline, root, file] {
             if (!offline) return;
-            engine::Prefs::Default().SetString(SinglePlayerMenu::kSaveFileKey, file);
+            offline->engine().prefs().SetString(SinglePlayerMenu::kSaveFileKey, file);
             offline->SinglePlayFromSave(root);
         });
     }

@@ -59,7 +59,7 @@ void SinglePlayerMenu::StartOffline(int texture) {
         if (!n->OfflineMode() && n->client().state() != net::Client::State::Disconnected) n->Disconnect();
         n->SetOfflineMode(true);
     }
-    engine::Prefs::Default().SetInt(kMapTextureKey, texture);
+    engine().prefs().SetInt(kMapTextureKey, texture);
     Kelmo::NextFrameCall::SavePrefs();
     Kelmo::SceneManagement::SceneLoader::SwitchToScene(Kelmo::SceneManagement::Scenes::CreativeMap, -1);
 }

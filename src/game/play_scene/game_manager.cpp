@@ -52,7 +52,7 @@ bool GameManager::IsOffline() {
 }
 
 int GameManager::ReadMapTexture() {
-    if (IsOffline()) return engine::Prefs::Default().GetInt(PropiertiesKeys::MapTexture, 0);
+    if (IsOffline()) return engine::Prefs::Current().GetInt(PropiertiesKeys::MapTexture, 0);
     return RoomProperties::GetMapTexture();
 }
 

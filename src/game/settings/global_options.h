@@ -1,6 +1,7 @@
 // GlobalOptions: the player's options that gameplay code reads (camera sensitivity, the map
 // texture of the map being played). Every reader of the sensitivity goes through GetSensetive,
-// so a value stored in an earlier run holds from the first use after a restart.
+// so a value stored in an earlier run holds from the first use after a restart. The values in
+// memory belong to the engine running the frame: several clients in one process each have theirs.
 #pragma once
 
 namespace game {
@@ -12,9 +13,14 @@ public:
     static constexpr const char* kMapTextureKey = "MapTexture";
     static constexpr float kDefaultSensitivity = 2;
 
-    // In memory: the default until the stored value was looked up once.
-    static inline float sensitivity = kDefaultSensitivity;
-    static inline bool sensitivityUpdated = false;
+    // What one engine keeps in memory: the default until the stored value was looked up once.
+    struct Values {
+        float sensitivity = kDefaultSensitivity;
+        bool sensitivityUpdated = false;
+    };
+    // The values of the current engine (engine::Engine::Current()); with no current engine, a
+    // fresh set of defaults on every call.
+    static Values& Current();
 
     // The first call loads the stored "Sensivity" when there is one; later calls give the
     // value in memory.

@@ -20,7 +20,7 @@ std::string QualitySettingsMenu::GetLevelName(int level) {
 void QualitySettingsMenu::Created() {
     levelCount = engine::QualitySettings::kCount - 1;
     if (engine::QualitySettings* quality = Settings::Quality(engine())) {
-        const int stored = engine::Prefs::Default().GetInt(settingLevelPref, quality->level());
+        const int stored = engine().prefs().GetInt(settingLevelPref, quality->level());
         // The costly parts (shadow maps) follow when the chooser hides, not during loading.
         if (stored != quality->level()) quality->SetLevel(stored, false);
     }
@@ -49,7 +49,7 @@ void QualitySettingsMenu::SetLevel(int level) {
         fillProgress->SetAnchorMax({fraction, fillProgress->anchorMax().y});
     }
     if (levelName) levelName->SetText(GetLevelName(targetLevel));
-    engine::Prefs::Default().SetInt(settingLevelPref, targetLevel);
+    engine().prefs().SetInt(settingLevelPref, targetLevel);
     Kelmo::NextFrameCall::SavePrefs();
 }
 

@@ -52,13 +52,13 @@ void Settings::SetGraphic(int i) {
 void Settings::SetSensitivity(float value) { GlobalOptions::SetSensetive(value); }
 
 void Settings::ActiveShadow(bool active) {
-    engine::Prefs::Default().SetInt(kShadowKey, active ? 1 : 0);
+    engine().prefs().SetInt(kShadowKey, active ? 1 : 0);
     Kelmo::NextFrameCall::SavePrefs();
     if (ShadowHelper* helper = engine().FindObjectOfType<ShadowHelper>()) helper->ActiveShadow(active);
 }
 
 void Settings::ActiveClouds(bool active) {
-    engine::Prefs::Default().SetInt(kCloudsKey, active ? 1 : 0);
+    engine().prefs().SetInt(kCloudsKey, active ? 1 : 0);
     Kelmo::NextFrameCall::SavePrefs();
 }
 
@@ -73,7 +73,7 @@ void Settings::DefaultControlSettings() {
 }
 
 void Settings::FirstActive() {
-    const engine::Prefs& prefs = engine::Prefs::Default();
+    const engine::Prefs& prefs = engine().prefs();
     if (graphic_drop_down) graphic_drop_down->SetValueWithoutNotify(GetGraphic());
     if (sensitivity_slider) sensitivity_slider->SetValueWithoutNotify(GlobalOptions::GetSensetive());
     if (shadow_toogle) {

@@ -1,5 +1,6 @@
 #include "game/settings/shadow_helper.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -14,7 +15,7 @@ void ShadowHelper::Created() {
         return;
     }
     light_shadow = m_light->shadows;
-    const engine::Prefs& prefs = engine::Prefs::Default();
+    const engine::Prefs& prefs = engine().prefs();
     if (prefs.HasKey(Settings::kShadowKey) && prefs.GetInt(Settings::kShadowKey) == 1)
         m_light->shadows = engine::LightShadows::Soft;
 }

@@ -103,7 +103,7 @@ void ApplyListener(const AudioState& s) {
 void StartUp(AudioState& s) {
     s.initialized = true;
     s.valid_play = true;
-    s.main_volume = engine::Prefs::Default().GetFloat(AudioControllerBase::main_volume_settings_pref, 1.0f);
+    s.main_volume = engine::Prefs::Current().GetFloat(AudioControllerBase::main_volume_settings_pref, 1.0f);
     s.paused = false;
     ApplyListener(s);
     Ads::AdsManager::SetAdsSoundMuted(s.main_volume < 0.01f);
@@ -214,7 +214,7 @@ void AudioControllerBase::SetVolume(float volume, bool save_prefs) {
     s->main_volume = volume;
     ApplyListener(*s);
     if (save_prefs) {
-        engine::Prefs::Default().SetFloat(main_volume_settings_pref, volume);
+        engine::Prefs::Current().SetFloat(main_volume_settings_pref, volume);
         NextFrameCall::SavePrefs();
         Ads::AdsManager::SetAdsSoundMuted(volume < 0.01f);
     }

@@ -25,7 +25,7 @@ constexpr float kFadeSlack = 1e-5f;
 
 AudioStreamContainer::AudioStreamContainer(std::string name, AudioGroupSettings settings)
     : stream_type_name_(std::move(name)), group_settings_(settings), solo_playing_(settings.isSoloGroup) {
-    const engine::Prefs& prefs = engine::Prefs::Default();
+    const engine::Prefs& prefs = engine::Prefs::Current();
     volume_ = prefs.GetFloat(std::string(settings_volume_pref) + stream_type_name_, 1.0f);
     mute_ = prefs.GetInt(std::string(settings_muted_pref) + stream_type_name_, 0) == 1;
 }
@@ -50,7 +50,7 @@ engine::GameObject* AudioStreamContainer::src_parent() {
 
 void AudioStreamContainer::SetVolume(float volume, bool save_prefs) {
     if (save_prefs) {
-        engine::Prefs::Default().SetFloat(std::string(settings_volume_pref) + stream_type_name_, volume);
+        engine::Prefs::Current().SetFloat(std::string(settings_volume_pref) + stream_type_name_, volume);
         NextFrameCall::SavePrefs();
     }
     ApplyVolume(volume);
@@ -76,7 +76,7 @@ void AudioStreamContainer::SetVolume(float volume, float duration, bool save_pre
     }
     const float target = std::clamp(volume, 0.0f, 1.0f);
     if (save_prefs) {
-        engine::Prefs::Default().SetFloat(std::string(settings_volume_pref) + stream_type_name_, target);
+        engine::Prefs::Current().SetFloat(std::string(settings_volume_pref) + stream_type_name_, target);
         NextFrameCall::SavePrefs();
     }
     RoutineHandler::Stop(fadeVolumeAction_);
@@ -106,7 +106,7 @@ engine::Routine AudioStreamContainer::Fade(std::weak_ptr<AudioStreamContainer> s
 void AudioStreamContainer::Mute(bool mute, bool save_prefs) {
     mute_ = mute;
     if (save_prefs) {
-        engine::Prefs::Default().SetInt(std::string(settings_muted_pref) + stream_type_name_, mute ? 1 : 0);
+        engine::Prefs::Current().SetInt(std::string(settings_muted_pref) + stream_type_name_, mute ? 1 : 0);
         NextFrameCall::SavePrefs();
     }
     for (const auto& stream : std::vector(elements_))

@@ -31,7 +31,7 @@ Vibration::NativeClassFinder& Finder() {
 
 void ReadStateOnce(VibrationState& s) {
     if (s.valid_state != Vibration::code_unknown) return;
-    s.valid_state = engine::Prefs::Default().GetInt(Vibration::settings_enabled, 1) == 1 ? Vibration::code_enabled
+    s.valid_state = engine::Prefs::Current().GetInt(Vibration::settings_enabled, 1) == 1 ? Vibration::code_enabled
                                                                                        : Vibration::code_disabled;
 }
 
@@ -76,7 +76,7 @@ void Vibration::Cancel() { CallNative("Stop", {}); }
 
 void Vibration::SetEnabled(bool enabled, bool save_settings) {
     if (save_settings) {
-        engine::Prefs::Default().SetInt(settings_enabled, enabled ? 1 : 0);
+        engine::Prefs::Current().SetInt(settings_enabled, enabled ? 1 : 0);
         NextFrameCall::SavePrefs();
     }
     VibrationState& s = Current();

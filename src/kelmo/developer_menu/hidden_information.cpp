@@ -59,7 +59,7 @@ void SwitchTestHelper(bool on) {
 }
 
 void ClearData() {
-    engine::Prefs::Default().DeleteAll();
+    engine::Prefs::Current().DeleteAll();
     NextFrameCall::SavePrefs();
 }
 

@@ -135,7 +135,7 @@ int Languages::IndexOfLocalStorage(Language lang) {
 }
 
 void Languages::SaveSetting(Language lang) {
-    engine::Prefs::Default().SetInt(kCurrentLanguagePref, ToInt(lang));
+    engine::Prefs::Current().SetInt(kCurrentLanguagePref, ToInt(lang));
     NextFrameCall::SavePrefs();
 }
 
@@ -197,7 +197,7 @@ Language Languages::GetOSLanguage() {
 }
 
 Language Languages::DetectLanguage(bool checkAvailable) {
-    const Language stored = FromInt(engine::Prefs::Default().GetInt(kCurrentLanguagePref, 0));
+    const Language stored = FromInt(engine::Prefs::Current().GetInt(kCurrentLanguagePref, 0));
     if (stored != Language::None && IsAvailable(stored)) return stored;
     const Language device = GetSystemLanguage();
     if (checkAvailable && !IsAvailable(device)) {

@@ -58,6 +58,14 @@ public:
         KelmoRuntime* rt = Current();
         return rt ? &rt->State<T>() : nullptr;
     }
+    // The slot of the current engine's runtime only: nullptr with no current engine, never
+    // another engine's (for state that must not leak between clients of one process).
+    template <class T>
+    static T* CurrentEngineState() {
+        engine::Engine* e = engine::Engine::Current();
+        KelmoRuntime* rt = e ? Of(*e) : nullptr;
+        return rt ? &rt->State<T>() : nullptr;
+    }
 
     // Whether the calling thread is the one that made the runtime (the engine's main thread).
     bool OnMainThread() const { return std::this_thread::get_id() == main_thread_; }

@@ -72,7 +72,7 @@ void NextFrameCall::SavePrefsNow() {
     if (s && s->prefs_saver) {
         s->prefs_saver();
     } else {
-        engine::Prefs::Default().Save();
+        engine::Prefs::Current().Save();
     }
 }
 

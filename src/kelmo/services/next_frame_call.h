@@ -29,7 +29,7 @@ public:
 
     // Writes the stored preferences now (what SavePrefs queues).
     static void SavePrefsNow();
-    // What SavePrefs runs; by default it saves engine::Prefs::Default(). For hosts with their own
+    // What SavePrefs runs; by default it saves engine::Prefs::Current(). For hosts with their own
     // store, and tests.
     static void SetPrefsSaver(std::function<void()> saver);
 

@@ -1,4 +1,6 @@
-// BufferManager: a key/value table of values of any type, for the running framework.
+// BufferManager: a key/value table of values of any type, for the running framework. Each engine
+// has its own table (the one of Engine::Current()); with no current engine there is none: writes
+// are dropped and reads give the default.
 #pragma once
 
 #include <any>

@@ -37,7 +37,7 @@ using Micros = std::chrono::microseconds;
 }  // namespace
 
 std::string Utils::GetUID() {
-    engine::Prefs& prefs = engine::Prefs::Default();
+    engine::Prefs& prefs = engine::Prefs::Current();
     std::string uid = prefs.GetString(kUidPref);
     if (!uid.empty()) return uid;
     uid = NewGuid();
@@ -70,12 +70,12 @@ std::string Utils::Md5Sum(std::string_view strToEncrypt) {
 
 void Utils::SetCurrentTimeToPref(std::string_view prefKey) {
     const auto now = std::chrono::duration_cast<Micros>(std::chrono::system_clock::now().time_since_epoch()).count();
-    engine::Prefs::Default().SetString(prefKey, std::to_string(now));
+    engine::Prefs::Current().SetString(prefKey, std::to_string(now));
     NextFrameCall::SavePrefs();
 }
 
 bool Utils::HasTimePassed(std::string_view prefKey, std::chrono::system_clock::duration delay, bool defVal) {
-    const std::string stored = engine::Prefs::Default().GetString(prefKey);
+    const std::string stored = engine::Prefs::Current().GetString(prefKey);
     long long micros = 0;
     if (stored.empty() || !ParseInteger(stored, micros)) return defVal;
     const auto moment = std::chrono::system_clock::time_point(Micros(micros));

@@ -201,7 +201,7 @@ TEST(SceneInstance, EachEngineSeesItsOwnInstanceAndADestroyedOneReadsAsNone) {
         engine::Engine::Scope scope(b.engine());
         EXPECT_EQ(Manager::Instance.Get(), mb);
     }
-    EXPECT_EQ(Manager::Instance.Get(), mb);  // outside any frame: the latest
+    EXPECT_TRUE(Manager::Instance == nullptr) << "outside any engine there is none, not the latest";
     b.engine().Destroy(&mb->gameObject());
     b.Step();
     engine::Engine::Scope scope(b.engine());

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -379,12 +380,31 @@ TEST(Prefs, DefaultStoreLivesUnderTheConfigFolder) {
     };
     EXPECT_EQ(Prefs::DefaultPath(lookup), fs::path("/cfg/Orvik/prefs.json"));
 
+}
+
+TEST(Prefs, EachEngineHasItsOwnStoreAndCurrentFollowsTheEngineInScope) {
     TempFolder folder;
-    Prefs::SetDefaultPath(folder.path / "prefs.json");
-    Prefs::Default().SetString("who", "default");
-    ASSERT_TRUE(Prefs::Default().Save());
-    EXPECT_EQ(Prefs(folder.path / "prefs.json").GetString("who"), "default");
-    EXPECT_EQ(Prefs::Default().Path(), folder.path / "prefs.json");
+    Engine first;
+    Engine second;
+    EXPECT_EQ(first.prefs().Path(), Prefs::DefaultPath()) << "the stored file, unless told otherwise";
+    ASSERT_TRUE(first.OpenPrefs(folder.path / "prefs.json"));
+    {
+        Engine::Scope scope(first);
+        Prefs::Current().SetString("who", "first");
+        ASSERT_TRUE(Prefs::Current().Save());
+    }
+    EXPECT_EQ(Prefs(folder.path / "prefs.json").GetString("who"), "first");
+    {
+        Engine::Scope scope(second);
+        EXPECT_FALSE(Prefs::Current().HasKey("who")) << "another engine's store";
+    }
+    EXPECT_EQ(&first.prefs(), &first.prefs());
+
+    LogCapture errors(LogLevel::Error);
+    Prefs& detached = Prefs::Current();
+    detached.SetString("who", "nobody");
+    EXPECT_FALSE(Prefs::Current().HasKey("who")) << "with no engine nothing is kept";
+    EXPECT_FALSE(detached.Save()) << "and nothing is written";
 }
 
 }  // namespace

@@ -78,10 +78,7 @@ TEST(Look, SmoothingEasesTowardsTheTarget) {
 
 TEST(Look, ThePlayerLooksWithTheStoredSensitivityAndTheThirdPersonLimit) {
     // A value stored in an earlier run holds from the first look after a restart.
-    testing_support::TestWorld::SandboxDir();
-    engine::Prefs::Default().SetFloat("Sensivity", 3.5f);
-    game::GlobalOptions::sensitivity = game::GlobalOptions::kDefaultSensitivity;
-    game::GlobalOptions::sensitivityUpdated = false;
+    testing_support::TestWorld::StorePrefs([](engine::Prefs& p) { p.SetFloat("Sensivity", 3.5f); });
     character_test::CharacterWorld world;
     engine::GameObject* player = world.Spawn();
     auto* controller = player->GetComponent<game::PlayerControllerRigidbody>();
@@ -95,9 +92,7 @@ TEST(Look, ThePlayerLooksWithTheStoredSensitivityAndTheThirdPersonLimit) {
     health->ThirdPersonCamera->SetActive(true);
     world.Steps(1);
     EXPECT_FLOAT_EQ(controller->mouseLook.MaximumX, 30);
-    engine::Prefs::Default().DeleteKey("Sensivity");
-    game::GlobalOptions::sensitivity = game::GlobalOptions::kDefaultSensitivity;
-    game::GlobalOptions::sensitivityUpdated = false;
+    testing_support::TestWorld::ClearStoredPrefs();
 }
 
 }  // namespace

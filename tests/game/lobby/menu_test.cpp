@@ -69,10 +69,12 @@ TEST(MainMenuStart, RestoresOrMakesTheNicknameAndRestoresTheRegion) {
     for (const Start& c : cases) {
         SCOPED_TRACE(c.what);
         ClearPrefs();
-        engine::Prefs& prefs = engine::Prefs::Default();
-        if (c.nickname) prefs.SetString(MainMenu::kNicknameKey, *c.nickname);
-        if (c.region) prefs.SetInt(MainMenu::kRegionKey, *c.region);
+        TestWorld::StorePrefs([&](engine::Prefs& stored) {
+            if (c.nickname) stored.SetString(MainMenu::kNicknameKey, *c.nickname);
+            if (c.region) stored.SetInt(MainMenu::kRegionKey, *c.region);
+        });
         TestWorld world;
+        engine::Prefs& prefs = world.engine().prefs();
         world.engine().AddSubsystem<engine::Network>();
         AddGame(world);
         ASSERT_TRUE(StartMenu(world, [&] { world.Step(); }));
@@ -100,7 +102,7 @@ TEST(MainMenuStart, RegionsOutsideTheTableAreRefused) {
     EXPECT_EQ(menu->current_region, net::Region::ru);
     for (int bad : {-1, net::kRegionCount}) menu->SetRegion(bad);
     EXPECT_EQ(menu->current_region, net::Region::ru);
-    EXPECT_EQ(engine::Prefs::Default().GetInt(MainMenu::kRegionKey), 11);
+    EXPECT_EQ(world.engine().prefs().GetInt(MainMenu::kRegionKey), 11);
 }
 
 struct LobbyEntry : ::testing::Test {
@@ -108,7 +110,7 @@ struct LobbyEntry : ::testing::Test {
     MainMenu* menu = nullptr;
     void SetUp() override {
         ClearPrefs();
-        engine::Prefs::Default().SetString(MainMenu::kNicknameKey, "Alice");
+        h.world(0).engine().prefs().SetString(MainMenu::kNicknameKey, "Alice");
         ASSERT_TRUE(StartMenu(h.world(0), [&] { h.Step(); }));
         menu = Find<MainMenu>(h.world(0));
     }
@@ -146,7 +148,7 @@ TEST_F(LobbyEntry, ANewOfflineMapLeavesTheServiceFirstAndLoadsThePlaySceneOnTheC
 
     offline->SinglePlayNew();
     EXPECT_TRUE(h.net(0).OfflineMode());
-    EXPECT_EQ(engine::Prefs::Default().GetInt(SinglePlayerMenu::kMapTextureKey), 55);
+    EXPECT_EQ(h.world(0).engine().prefs().GetInt(SinglePlayerMenu::kMapTextureKey), 55);
     EXPECT_TRUE(StepUntil([&] { h.Step(); }, [&] { return ActiveScene(h.world(0)) == "CreativeMap"; }));
     EXPECT_TRUE(StepUntil([&] { h.Step(); }, [&] { return h.loopback().server().ConnectionCount() == 0; }))
         << "the server saw the client leave";

@@ -54,10 +54,7 @@ T* Find(testing_support::TestWorld& world) {
     return world.FindComponent<T>(true);
 }
 
-// A fresh store for each test: the process shares one.
-inline void ClearPrefs() {
-    testing_support::TestWorld::SandboxDir();
-    engine::Prefs::Default().DeleteAll();
-}
+// A fresh store for each test: no file left by an earlier one.
+inline void ClearPrefs() { testing_support::TestWorld::ClearStoredPrefs(); }
 
 }  // namespace lobby_test

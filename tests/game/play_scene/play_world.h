@@ -33,17 +33,19 @@ inline int CountNamed(engine::Engine& e, const std::string& name) {
     return n;
 }
 
-// Sets (value >= 0) or removes the stored "MapTexture" for the lifetime of the guard.
+// Stores (value >= 0) or removes "MapTexture" in the file the next engine reads, for the lifetime
+// of the guard.
 class MapTexturePref {
 public:
     explicit MapTexturePref(int value) {
-        testing_support::TestWorld::SandboxDir();  // the test's own preference file, never the user's
-        if (value >= 0)
-            engine::Prefs::Default().SetInt("MapTexture", value);
-        else
-            engine::Prefs::Default().DeleteKey("MapTexture");
+        testing_support::TestWorld::StorePrefs([value](engine::Prefs& p) {
+            if (value >= 0)
+                p.SetInt("MapTexture", value);
+            else
+                p.DeleteKey("MapTexture");
+        });
     }
-    ~MapTexturePref() { engine::Prefs::Default().DeleteKey("MapTexture"); }
+    ~MapTexturePref() { testing_support::TestWorld::ClearStoredPrefs(); }
 };
 
 // Offline as the app plays it: a 1280x720 screen and the UI's event system.
@@ -62,6 +64,8 @@ struct OfflinePlay {
 
     MapTexturePref pref;
     testing_support::TestWorld world;
+    // The world's engine is current for the test's own calls (GameManager::Instance and the like).
+    engine::Engine::Scope scope{world.engine()};
 };
 
 // The room table room creation writes (the keys the play scene reads).

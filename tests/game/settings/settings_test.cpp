@@ -37,6 +37,8 @@ namespace {
 // panel.
 struct GameRun {
     TestWorld world;
+    // The run's engine is current for the test's own presses on the panel.
+    engine::Engine::Scope scope{world.engine()};
     Settings* settings = nullptr;
     engine::Light* sun = nullptr;
 
@@ -68,20 +70,9 @@ struct GameRun {
     int Preset() { return Settings::Quality(world.engine())->level(); }
 };
 
-// A restart: the process's statics as a new process has them, the store read from its file.
-void Restart() {
-    GlobalOptions::sensitivity = GlobalOptions::kDefaultSensitivity;
-    GlobalOptions::sensitivityUpdated = false;
-    engine::Prefs::SetDefaultPath(engine::Prefs::Default().Path());
-}
-
+// Every run is a new engine: it reads the store from its file and starts its options afresh.
 struct SettingsTest : ::testing::Test {
-    void SetUp() override {
-        TestWorld::SandboxDir();
-        engine::Prefs::Default().DeleteAll();
-        engine::Prefs::Default().Save();
-        Restart();
-    }
+    void SetUp() override { TestWorld::ClearStoredPrefs(); }
 };
 
 TEST(SettingsChoices, ThreeChoicesMapOntoPresetsZeroTwoAndFive) {
@@ -105,7 +96,7 @@ TEST_F(SettingsTest, AFirstRunShowsTheDefaults) {
     EXPECT_EQ(run.settings->graphic_drop_down->value(), 0) << "preset 3 has no choice of its own";
     EXPECT_EQ(run.Preset(), 3) << "showing the panel switches nothing";
     EXPECT_EQ(run.sun->shadows, engine::LightShadows::Hard) << "the scene's own shadows";
-    EXPECT_FALSE(engine::Prefs::Default().HasKey("Sensivity"));
+    EXPECT_FALSE(run.world.engine().prefs().HasKey("Sensivity"));
     EXPECT_EQ(run.settings->gameObject().transform().Find("Panel/SensitivityValue")->gameObject()
                   .GetComponent<engine::ui::Text>()->text(), "2");
 }
@@ -120,9 +111,8 @@ TEST_F(SettingsTest, ChoicesAreKeptAcrossARestart) {
         EXPECT_EQ(run.sun->shadows, engine::LightShadows::None) << "the toggle switches the sun at once";
         run.world.Step();  // the framework saves the preferences at the next frame
     }
-    Restart();
-    EXPECT_FLOAT_EQ(GlobalOptions::GetSensetive(), 3.5f) << "the cameras read the stored value";
     GameRun run(engine::LightShadows::Soft);
+    EXPECT_FLOAT_EQ(GlobalOptions::GetSensetive(), 3.5f) << "the cameras read the stored value";
     run.Open();
     EXPECT_FLOAT_EQ(run.settings->sensitivity_slider->value(), 3.5f);
     EXPECT_FALSE(run.settings->shadow_toogle->isOn());
@@ -133,7 +123,7 @@ TEST_F(SettingsTest, ChoicesAreKeptAcrossARestart) {
 }
 
 TEST_F(SettingsTest, StoredShadowsOnSoftenTheSunOfTheNextRun) {
-    engine::Prefs::Default().SetInt("Shadow", 1);
+    TestWorld::StorePrefs([](engine::Prefs& p) { p.SetInt("Shadow", 1); });
     GameRun run(engine::LightShadows::None);
     EXPECT_EQ(run.sun->shadows, engine::LightShadows::Soft);
 }
@@ -149,12 +139,13 @@ TEST_F(SettingsTest, TheGraphicsChoiceSwitchesThePresetAndTheResetsGoThroughTheW
 
     run.settings->DefaultGraphicsSettings();
     EXPECT_EQ(run.Preset(), 2);
-    EXPECT_EQ(engine::Prefs::Default().GetInt("Shadow"), 1);
-    EXPECT_EQ(engine::Prefs::Default().GetInt("Clouds_test"), 1);
+    engine::Prefs& prefs = run.world.engine().prefs();
+    EXPECT_EQ(prefs.GetInt("Shadow"), 1);
+    EXPECT_EQ(prefs.GetInt("Clouds_test"), 1);
     EXPECT_EQ(run.sun->shadows, engine::LightShadows::Soft);
     run.settings->DefaultControlSettings();
     EXPECT_FLOAT_EQ(GlobalOptions::GetSensetive(), 2.0f);
-    EXPECT_FALSE(engine::Prefs::Default().HasKey("QualitySettingsLevel")) << "the panel does not store the preset";
+    EXPECT_FALSE(prefs.HasKey("QualitySettingsLevel")) << "the panel does not store the preset";
 }
 
 TEST_F(SettingsTest, TheQualityChooserStoresItsLevelAndPutsItBackOnTheNextRun) {
@@ -181,7 +172,6 @@ TEST_F(SettingsTest, TheQualityChooserStoresItsLevelAndPutsItBackOnTheNextRun) {
         chooser->SetLevel(1);
         run.world.Step();
     }
-    Restart();
     GameRun run(engine::LightShadows::None, 3);
     chooser_in(run);
     EXPECT_EQ(run.Preset(), 1);
@@ -191,7 +181,7 @@ TEST_F(SettingsTest, TheQualityChooserStoresItsLevelAndPutsItBackOnTheNextRun) {
 }
 
 TEST_F(SettingsTest, TheMapTextureIsTheStoredOneOfflineAndTheRoomsOnline) {
-    engine::Prefs::Default().SetInt("MapTexture", 48);
+    TestWorld::StorePrefs([](engine::Prefs& p) { p.SetInt("MapTexture", 48); });
     testing_support::NetHarness h(1, net::OrvikSchema());
     {
         engine::Engine::Scope scope(h.world(0).engine());

@@ -43,17 +43,14 @@ TEST(AudioGroups, StartFromTheSettingsWithNothingStored) {
 }
 
 TEST(AudioGroups, VolumeAndMuteSurviveARestartAndCombineWithTheMasterVolume) {
-    std::filesystem::path prefs_file;
     {
         AudioWorld w;
-        prefs_file = engine::Prefs::Default().Path();  // in the test sandbox
         AudioControllerBase::SetVolume(0.5f, true);
         AudioControllerBase::GetGroup(StreamGroup::FX)->SetVolume(0.25f, true);
         AudioControllerBase::GetGroup(StreamGroup::VOICE)->Mute(true, true);
         AudioControllerBase::GetGroup(StreamGroup::MUSIC)->SetVolume(0.5f, false);  // this run only
         w.Step();  // the folded preference save
     }
-    engine::Prefs::SetDefaultPath(prefs_file);  // what the next start reads from disk
     AudioWorld w(audio_test::Prefs::Keep);
     EXPECT_EQ(AudioControllerBase::GetVolume(), 0.5f);
     EXPECT_EQ(AudioControllerBase::GetGroup(StreamGroup::FX)->Volume(), 0.25f);
@@ -91,9 +88,9 @@ TEST(AudioGroups, MasterVolumeIsStoredAndToldToTheAdsOnlyWhenSaved) {
         AudioWorld w;
         Kelmo::Ads::AdsManager::SetAdsSoundMuted(false);
         AudioControllerBase::SetVolume(c.volume, c.save);
-        EXPECT_EQ(engine::Prefs::Default().HasKey("KelmoMainVolume"), c.stored) << c.volume;
+        EXPECT_EQ(engine::Prefs::Current().HasKey("KelmoMainVolume"), c.stored) << c.volume;
         if (c.stored) {
-            EXPECT_EQ(engine::Prefs::Default().GetFloat("KelmoMainVolume"), c.volume);
+            EXPECT_EQ(engine::Prefs::Current().GetFloat("KelmoMainVolume"), c.volume);
         }
         EXPECT_EQ(Kelmo::Ads::AdsManager::IsAdsSoundMuted(), c.ads_muted) << c.volume << " " << c.save;
         EXPECT_EQ(AudioControllerBase::GetVolume(), c.volume);
@@ -114,10 +111,10 @@ TEST(AudioGroups, TheTogglesSaveTheMasterSwitchButNotTheGroups) {
 
     music->toggle.Click();
     EXPECT_TRUE(AudioControllerBase::GetGroup(StreamGroup::MUSIC)->IsMuted());
-    EXPECT_FALSE(engine::Prefs::Default().HasKey("kelmogroupmutedMUSIC"));
+    EXPECT_FALSE(engine::Prefs::Current().HasKey("kelmogroupmutedMUSIC"));
     sounds->toggle.Click();
     EXPECT_TRUE(AudioControllerBase::IsMuted());
-    EXPECT_EQ(engine::Prefs::Default().GetFloat("KelmoMainVolume", -1), 0.0f);
+    EXPECT_EQ(engine::Prefs::Current().GetFloat("KelmoMainVolume", -1), 0.0f);
 
     // Shown again, a toggle reflects the state without changing it.
     go2->SetActive(false);
@@ -174,7 +171,7 @@ TEST(AudioGroups, AFadeReachesItsTargetInRealTimeWhileTheGameIsPaused) {
     const double real_start = w.k.engine().time().UnscaledNow();
 
     fx->SetVolume(0.0f, 1.0f, true);
-    EXPECT_EQ(engine::Prefs::Default().GetFloat("kelmogroupvolumeFX", -1), 0.0f) << "the target is stored at once";
+    EXPECT_EQ(engine::Prefs::Current().GetFloat("kelmogroupvolumeFX", -1), 0.0f) << "the target is stored at once";
     ASSERT_TRUE(w.StepUntil([&] { return !fx->IsFading(); }, 3));
     EXPECT_EQ(fx->Volume(), 0.0f);
     EXPECT_NEAR(w.k.engine().time().UnscaledNow() - real_start, 1.0, 0.05) << "steps of 0.2 s of real time";

@@ -99,8 +99,8 @@ struct AudioWorld {
 
     struct ResetPrefs {
         explicit ResetPrefs(Prefs p) {
-            testing_support::TestWorld::SandboxDir();  // the store in the sandbox, never the user's
-            if (p == Prefs::Fresh) engine::Prefs::Default().DeleteAll();
+            // The store in the sandbox, never the user's: Fresh starts with no file.
+            if (p == Prefs::Fresh) testing_support::TestWorld::ClearStoredPrefs();
         }
     } reset_prefs;
     TestDeviceGuard test_device;

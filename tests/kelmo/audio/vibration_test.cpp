@@ -31,10 +31,8 @@ struct NativeRecorder {
 TEST(Vibration, StaysOffOnTheDesktopAndKeepsItsPreference) {
     NativeRecorder native;
     native.Install();
-    std::filesystem::path prefs_file;
     {
         AudioWorld w;
-        prefs_file = engine::Prefs::Default().Path();  // in the test sandbox
         EXPECT_FALSE(Vibration::IsAllowPlatform("Linux"));
         EXPECT_TRUE(Vibration::IsAllowPlatform("Android"));
         Vibration::Vibrate(20);
@@ -49,9 +47,8 @@ TEST(Vibration, StaysOffOnTheDesktopAndKeepsItsPreference) {
         EXPECT_EQ(told, std::vector<bool>{false});
         w.Step();
     }
-    engine::Prefs::SetDefaultPath(prefs_file);
     AudioWorld w(audio_test::Prefs::Keep);
-    EXPECT_EQ(engine::Prefs::Default().GetInt("vibroEnabled", -1), 0);
+    EXPECT_EQ(engine::Prefs::Current().GetInt("vibroEnabled", -1), 0);
     EXPECT_FALSE(Vibration::IsEnabled());
     Vibration::Vibrate(20);
     EXPECT_TRUE(native.calls.empty());
@@ -73,7 +70,7 @@ TEST(Vibration, OnThePhoneCallsTheNativeClassWhileEnabled) {
     Vibration::SetEnabled(false, false);
     Vibration::Vibrate(20);
     EXPECT_EQ(native.calls.size(), 3u);
-    EXPECT_FALSE(engine::Prefs::Default().HasKey("vibroEnabled")) << "not saved";
+    EXPECT_FALSE(engine::Prefs::Current().HasKey("vibroEnabled")) << "not saved";
 
     // A failing native class turns vibration off for the rest of the run.
     Vibration::SetEnabled(true, false);
@@ -85,7 +82,7 @@ TEST(Vibration, OnThePhoneCallsTheNativeClassWhileEnabled) {
     Vibration::Vibrate(20);
     EXPECT_EQ(native.calls.size(), 3u);
     EXPECT_FALSE(Vibration::IsEnabled());
-    EXPECT_EQ(engine::Prefs::Default().GetInt("vibroEnabled", -1), 1) << "the setting is still stored";
+    EXPECT_EQ(engine::Prefs::Current().GetInt("vibroEnabled", -1), 1) << "the setting is still stored";
 }
 
 TEST(Vibration, APhoneWithoutTheNativeClassSaysSoOnceAndStaysOff) {

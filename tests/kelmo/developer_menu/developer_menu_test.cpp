@@ -149,7 +149,7 @@ TEST(HiddenWindow, ExtensionsAddToEveryPlaceAndAFailingOneIsSkipped) {
 
 TEST(HiddenWindow, ClearDataRemovesEveryStoredPreference) {
     DevWorld w;
-    engine::Prefs& prefs = engine::Prefs::Default();
+    engine::Prefs& prefs = engine::Prefs::Current();
     prefs.SetString("Nickname", "Tester");
     prefs.SetFloat("Sensivity", 2.5f);
     prefs.SetString("CurrentLanguage", "Russian");

@@ -14,7 +14,7 @@ namespace {
 using namespace l10n_test;
 using Kelmo::Localization::LocalizationManager;
 
-int StoredLanguage() { return engine::Prefs::Default().GetInt(Languages::kCurrentLanguagePref, 0); }
+int StoredLanguage() { return engine::Prefs::Current().GetInt(Languages::kCurrentLanguagePref, 0); }
 
 struct FirstStart {
     const char* what;
@@ -45,7 +45,10 @@ TEST(LanguageChoice, FirstStartTakesTheStoredChoiceElseTheDeviceElseTheMainLangu
         SCOPED_TRACE(c.what);
         DeviceGuard device;
         device->language = Locale(c.locale);
-        if (c.stored) engine::Prefs::Default().SetInt(Languages::kCurrentLanguagePref, c.stored);
+        if (c.stored) {
+            testing_support::TestWorld::StorePrefs(
+                [&](engine::Prefs& p) { p.SetInt(Languages::kCurrentLanguagePref, c.stored); });
+        }
 
         LocalizationWorld w(GameSettings(c.available));
         ASSERT_TRUE(w.Start());
@@ -82,9 +85,8 @@ TEST(LanguageChoice, TheChoiceIsKeptWhenTheDeviceLanguageChangesLater) {
         LocalizationWorld first;
         ASSERT_TRUE(first.Start());
         ASSERT_EQ(Languages::GetLanguage(), Language::Russian);
+        ASSERT_TRUE(first.k.engine().prefs().Save());
     }
-    engine::Prefs::Default().Save();
-    ASSERT_TRUE(engine::Prefs::Default().Open(engine::Prefs::Default().Path())) << "read back from the file";
     device->language = Locale("en_GB.UTF-8");
     LocalizationWorld second;
     ASSERT_TRUE(second.Start());
@@ -129,7 +131,7 @@ TEST(LanguageChoice, SwitchingRaisesTheChangeStoresItAndInstallsTheTable) {
     Languages::SetLanguage(Language::Russian);
     EXPECT_EQ(raised.size(), 3u);
     w.k.world.Step();
-    EXPECT_FALSE(engine::Prefs::Default().Dirty()) << "the choice was written to disk at the next frame";
+    EXPECT_FALSE(engine::Prefs::Current().Dirty()) << "the choice was written to disk at the next frame";
 }
 
 TEST(LanguageChoice, NextLanguageCyclesThroughTheAvailableOnes) {

@@ -29,7 +29,7 @@ class DeviceGuard {
 public:
     DeviceGuard() {
         guard_->version = "1.4";
-        engine::Prefs::Default().DeleteAll();
+        testing_support::TestWorld::ClearStoredPrefs();
     }
     ~DeviceGuard() { Languages::SetNativeLanguageQuery({}); }
     LangDevice* operator->() { return guard_.get(); }
