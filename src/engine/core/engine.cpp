@@ -97,7 +97,7 @@ void Engine::Frame() {
     t.time_ += t.delta_;
 
     for (auto& s : subsystems_) s.second->NetworkPump();
-    input_.BeginFrame();
+    if (input_) input_->BeginFrame();  // nothing was fed to a registry no one has asked for
 
     RunPendingStarts();
     while (t.fixed_time_ + t.fixed_delta_ <= t.time_ + 1e-7) {

@@ -18,6 +18,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
+#include "engine/core/frame_input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/game_time.h"
 #include "engine/core/resources.h"
@@ -26,11 +27,12 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/core/subsystem.h"
-#include "engine/input/input.h"
 #include "math/quat.h"
 #include "math/vec3.h"
 
 namespace engine {
+
+class Input;
 
 enum class StartupMoment { BeforeFirstScene, AfterFirstSceneLoaded };
 
@@ -59,7 +61,9 @@ public:
     IClock& clock() const { return *clock_; }
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
-    Input& input() { return input_; }
+    // The input registry, made on first use. Defined with it, in engine/input/input.cpp: code
+    // that calls it includes engine/input/input.h.
+    Input& input();
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
     Screen& screen() { return screen_; }
@@ -196,7 +200,7 @@ private:
 
     std::unique_ptr<IClock> clock_;
     GameTime time_;
-    Input input_;
+    std::unique_ptr<FrameInput> input_;  // an engine::Input once anyone asked for it
     Resources resources_;
     SceneManager scenes_;
     Screen screen_;

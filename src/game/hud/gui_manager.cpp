@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 
+#include "engine/input/input.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/kelmo_runtime.h"
 
