@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "game/content/block_shapes.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/character/character_registration.h"
 #include "game/content/register_content.h"
+#include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
 #include "game/scenes/register_scenes.h"
 
@@ -13,6 +14,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterScenes(engine);
     RegisterLobby(engine);
     RegisterCharacter(engine);
+    RegisterHud(engine);
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 #include "kelmo/ads/ads_offers.h"
 #include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/sleepless_scene_offer.h"
+#include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/awake_static.h"
+#include "kelmo/services/key_listener.h"
 #include "kelmo/services/next_frame_call.h"
 #include "kelmo/services/pause_manager.h"
 #include "kelmo/ui/service_fade.h"
@@ -24,6 +26,9 @@ KelmoRuntime& Bootstrap(engine::Engine& engine, const BootstrapOptions& options)
     if (KelmoRuntime* existing = KelmoRuntime::Of(engine)) return *existing;
     KelmoRuntime& rt = KelmoRuntime::Ensure(engine);
     engine::Engine::Scope scope(engine);
+    // Services stay below ads and scene management; these hooks give them what they ask of them.
+    PauseManager::SetAppPauseBlocker([] { return Ads::AdsManager::IsFullscreenAdVisible(); });
+    KeyListener::SetSuspendedWhile([] { return SceneManagement::SceneLoaderBase::IsLoadingLevel(); });
 
     KelmoSettingsData record = options.settings;
     if (!options.settings_file.empty()) {

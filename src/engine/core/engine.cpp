@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/prefs/prefs.h"
 
 namespace engine {
 namespace {
@@ -61,16 +60,6 @@ Engine::~Engine() {
     while (!services_.empty()) services_.pop_back();
 }
 
-Prefs& Engine::prefs() {
-    if (!prefs_) OpenPrefs(Prefs::DefaultPath());
-    return *prefs_;
-}
-
-bool Engine::OpenPrefs(std::filesystem::path path) {
-    if (!prefs_) prefs_ = std::make_unique<Prefs>();
-    return prefs_->Open(std::move(path));
-}
-
 // ---- start-up and frames -------------------------------------------------------------------------
 
 void Engine::AddStartupHook(StartupMoment moment, std::function<void(Engine&)> hook) {
@@ -112,7 +101,7 @@ void Engine::Frame() {
     t.time_ += t.delta_;
 
     for (auto& s : subsystems_) s.second->NetworkPump();
-    input_.BeginFrame();
+    if (input_) input_->BeginFrame();  // nothing was fed to a registry no one has asked for
 
     RunPendingStarts();
     while (t.fixed_time_ + t.fixed_delta_ <= t.time_ + 1e-7) {

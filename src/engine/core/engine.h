@@ -20,6 +20,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
+#include "engine/core/frame_input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/game_time.h"
 #include "engine/core/resources.h"
@@ -28,13 +29,13 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/core/subsystem.h"
-#include "engine/input/input.h"
 #include "math/quat.h"
 #include "math/vec3.h"
 
 namespace engine {
 
 class Prefs;
+class Input;
 
 enum class StartupMoment { BeforeFirstScene, AfterFirstSceneLoaded };
 
@@ -63,13 +64,15 @@ public:
     IClock& clock() const { return *clock_; }
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
-    Input& input() { return input_; }
+    // The input registry, made on first use. Defined with it, in engine/input/input.cpp: code
+    // that calls it includes engine/input/input.h.
+    Input& input();
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
     Screen& screen() { return screen_; }
 
     // This engine's stored preferences. Opened at Prefs::DefaultPath() on first use unless
-    // OpenPrefs named another file first.
+    // OpenPrefs named another file first. Defined by engine/prefs, which sits above core.
     Prefs& prefs();
     // Binds this engine's preferences to `path` and loads them (see Prefs::Open).
     bool OpenPrefs(std::filesystem::path path);
@@ -228,10 +231,11 @@ private:
     };
 
     std::unique_ptr<IClock> clock_;
-    std::unique_ptr<Prefs> prefs_;
+    // Made by engine/prefs; the deleter comes with it, so core needs no complete Prefs.
+    std::unique_ptr<Prefs, void (*)(Prefs*)> prefs_{nullptr, nullptr};
     std::vector<std::pair<std::type_index, std::unique_ptr<ServiceHolderBase>>> services_;
     GameTime time_;
-    Input input_;
+    std::unique_ptr<FrameInput> input_;  // an engine::Input once anyone asked for it
     Resources resources_;
     SceneManager scenes_;
     Screen screen_;

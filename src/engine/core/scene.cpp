@@ -6,6 +6,11 @@
 
 namespace engine {
 
+Scene::Scene(Engine& engine, std::string name, int build_index)
+    : engine_(&engine), name_(std::move(name)), build_index_(build_index) {}
+
+Scene::~Scene() = default;
+
 void Scene::AddRoot(GameObject* go, int index) {
     if (index < 0 || index > rootCount()) {
         roots_.push_back(go);

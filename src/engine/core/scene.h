@@ -13,7 +13,9 @@ class GameObject;
 
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int build_index) : engine_(&engine), name_(std::move(name)), build_index_(build_index) {}
+    // Out of line, with the destructor: they destroy the objects, which need GameObject complete.
+    Scene(Engine& engine, std::string name, int build_index);
+    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

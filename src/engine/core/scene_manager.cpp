@@ -11,6 +11,9 @@ namespace {
 constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
 }
 
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+SceneManager::~SceneManager() = default;
+
 Scene& SceneManager::PersistentScene() const {
     if (loaded_.empty()) {
         auto& self = const_cast<SceneManager&>(*this);

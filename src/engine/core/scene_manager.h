@@ -42,7 +42,9 @@ class SceneManager {
 public:
     using Builder = std::function<void(Engine&, Scene&)>;
 
-    explicit SceneManager(Engine& engine) : engine_(engine) {}
+    // Out of line: they destroy the loaded scenes, which needs Scene complete.
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
 
     // Registers a scene builder; the build index is the registration order unless given.
     void Register(const std::string& name, Builder builder, int build_index = -1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -17,6 +18,11 @@ bool ValidKey(Key key) {
 }
 
 }  // namespace
+
+Input& Engine::input() {
+    if (!input_) input_ = std::make_unique<Input>();
+    return static_cast<Input&>(*input_);
+}
 
 void Input::BeginFrame() {
     StartFrame();

@@ -19,13 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/frame_input.h"
 #include "engine/input/input_feed.h"
 #include "engine/input/key.h"
 #include "engine/input/pointer.h"
 
 namespace engine {
 
-class Input {
+class Input final : public FrameInput {
 public:
     Input() = default;
     Input(const Input&) = delete;
@@ -36,7 +37,7 @@ public:
 
     // Applies everything fed since the last call, in order, and works out this frame's
     // one-frame flags, pointer phases and deltas.
-    void BeginFrame();
+    void BeginFrame() override;
 
     // ---- Axes: named values, usually in [-1, 1], written by sticks and the keyboard.
 

@@ -281,6 +281,16 @@ std::filesystem::path Prefs::DefaultPath(const EnvLookup& env) {
     return UserFolder(UserFolderKind::Config, env) / "prefs.json";
 }
 
+Prefs& Engine::prefs() {
+    if (!prefs_) OpenPrefs(Prefs::DefaultPath());
+    return *prefs_;
+}
+
+bool Engine::OpenPrefs(std::filesystem::path path) {
+    if (!prefs_) prefs_ = {new Prefs(), [](Prefs* p) { delete p; }};
+    return prefs_->Open(std::move(path));
+}
+
 Prefs& Prefs::Current() {
     if (Engine* engine = Engine::Current()) return engine->prefs();
     static Prefs detached;

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/debug_overlay.h"
 #include "engine/ui/ui_system.h"
 

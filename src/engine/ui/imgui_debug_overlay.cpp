@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/utf8.h"
 

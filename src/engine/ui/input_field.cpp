@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/utf8.h"

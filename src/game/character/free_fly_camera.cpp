@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
 
 namespace game {

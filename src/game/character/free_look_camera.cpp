@@ -1,6 +1,7 @@
 #include "game/character/free_look_camera.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "game/character/mouse_look.h"
 #include "math/mathf.h"

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "game/settings/global_options.h"
 #include "game/play_scene/player_manager.h"
 #include "math/mathf.h"

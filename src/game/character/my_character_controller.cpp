@@ -1,6 +1,7 @@
 #include "game/character/my_character_controller.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/character_controller.h"
 #include "game/character/animation_sync.h"

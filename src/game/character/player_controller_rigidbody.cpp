@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"

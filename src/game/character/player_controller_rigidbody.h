@@ -19,6 +19,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "game/character/mouse_look.h"
+#include "game/play_scene/play_scene_interfaces.h"
 #include "math/vec3.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ namespace game {
 class AnimationSync;
 class PlayerManager;
 
-class PlayerControllerRigidbody final : public engine::Component {
+class PlayerControllerRigidbody final : public IPlayerController {
 public:
     static constexpr bool kDisallowMultiple = true;
 

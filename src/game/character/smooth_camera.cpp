@@ -1,6 +1,7 @@
 #include "game/character/smooth_camera.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "math/mathf.h"
 
 namespace game {

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/hud/heart_bar.h"
 #include "game/hud/touch_pad.h"
 #include "game/hud/player_list.h"
 #include "game/play_scene/game_manager.h"
@@ -29,7 +31,6 @@ void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
 }
 }  // namespace
 
-IChatManager* FindChatManager(engine::Engine& engine) { return engine.FindObjectOfType<IChatManager>(); }
 IMechanismManager* FindMechanismManager(engine::Engine& engine) { return engine.FindObjectOfType<IMechanismManager>(); }
 
 void GuiManager::Created() { Instance.Set(this); }
@@ -78,6 +79,10 @@ void GuiManager::SetGuiState(GuiState state) {
 
 void GuiManager::SetUsable(bool usable) {
     if (respawn_button) respawn_button->SetInteractable(usable);
+}
+
+void GuiManager::ShowHp(int hp) {
+    if (heart_bar) heart_bar->SetHp(hp);
 }
 
 void GuiManager::ActiveRespawnButton(float time) {

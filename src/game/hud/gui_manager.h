@@ -29,16 +29,6 @@ class GameManager;
 class HeartBar;
 class TouchPad;
 
-// The scene's chat as the HUD and the players' health reach it. The chat component sits on a
-// networked object of its own; "KillMessage" (killer, killed) travels through that object's view.
-class IChatManager : public engine::Component {
-public:
-    // A line the local player typed: sent to the room, or a console command.
-    virtual void SendMessagePlayer(const std::string& message) = 0;
-};
-// The scene's chat, or nullptr when it has none.
-IChatManager* FindChatManager(engine::Engine& engine);
-
 // Doors and signs as the HUD's buttons reach them.
 class IMechanismManager : public engine::Component {
 public:
@@ -92,7 +82,9 @@ public:
     void SetGuiState(int state) { SetGuiState(static_cast<GuiState>(state)); }
     GuiState gui_state() const { return gui_state_; }
     // Shows the death panel; the respawn button works after `time` seconds of game time.
-    void ActiveRespawnButton(float time);
+    void ActiveRespawnButton(float time) override;
+    // Shows `hp` on the heart bar, when there is one.
+    void ShowHp(int hp) override;
     // The respawn button's action: the hub makes a new character at once at its spawn point,
     // without a team, and the panel hides. Nothing happens while the button is not yet usable.
     void Respawn();

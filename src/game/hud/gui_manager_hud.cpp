@@ -352,6 +352,11 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     return root;
 }
 
+void RegisterHud(engine::Engine& engine) {
+    RegisterPlayerListCalls();
+    RegisterPlayerHudTemplates(engine);
+}
+
 void RegisterPlayerHudTemplates(engine::Engine& engine) {
     engine.resources().RegisterTemplate(kPlayerListEntryPath, BuildPlayerListEntry);
     engine.resources().RegisterTemplate(kPlayerHudPath, BuildPlayerHud);

@@ -41,5 +41,8 @@ engine::GameObject* BuildPlayerHud(engine::Engine& engine);
 engine::GameObject* BuildPlayerListEntry(engine::Engine& engine);
 // Registers "PlayerHud" and the player list's entry template.
 void RegisterPlayerHudTemplates(engine::Engine& engine);
+// What the HUD adds to an engine: the player list's remote calls (once per process), the
+// "PlayerHud" template and the player list's entry.
+void RegisterHud(engine::Engine& engine);
 
 }  // namespace game

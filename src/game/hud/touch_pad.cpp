@@ -1,6 +1,7 @@
 #include "game/hud/touch_pad.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/pointer_event_data.h"
 
 namespace game {

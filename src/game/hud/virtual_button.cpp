@@ -1,6 +1,7 @@
 #include "game/hud/virtual_button.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "game/hud/touch_pad.h"
 
 namespace game {

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/play_scene/game_manager.h"
 
 namespace game {
 
@@ -30,20 +29,11 @@ void Inventory::Destroyed() { Instance.Clear(this); }
 
 // ---- the parts it calls ------------------------------------------------------------------------
 
-IBuildManager* Inventory::BuildManager() const {
-    GameManager* gm = GameManager::Instance.Get();
-    return gm ? gm->GetComponent<IBuildManager>() : nullptr;
-}
+IBuildManager* Inventory::BuildManager() const { return CurrentHotbarParts().build; }
 
-IWeaponManager* Inventory::WeaponManager() const {
-    GameManager* gm = GameManager::Instance.Get();
-    return gm ? gm->player_data.weapon_manager.Get() : nullptr;
-}
+IWeaponManager* Inventory::WeaponManager() const { return CurrentHotbarParts().weapon; }
 
-IPlayerManager* Inventory::PlayerManager() const {
-    GameManager* gm = GameManager::Instance.Get();
-    return gm ? gm->player_data.player_manager.Get() : nullptr;
-}
+IPlayerManager* Inventory::PlayerManager() const { return CurrentHotbarParts().player; }
 
 const Item* Inventory::FindItem(int id) const {
     const ItemDatabase* db = item_database.Get();

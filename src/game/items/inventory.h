@@ -13,10 +13,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_instance.h"
 #include "game/items/block_type.h"
+#include "game/items/hotbar_parts.h"
 #include "game/items/item.h"
 #include "game/items/item_database.h"
 #include "game/items/slot.h"
-#include "game/play_scene/play_scene_interfaces.h"
 
 namespace engine {
 class GameObject;

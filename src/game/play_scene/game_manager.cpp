@@ -58,7 +58,15 @@ int GameManager::ReadMapTexture() {
 
 // ---- lifecycle ---------------------------------------------------------------------------------
 
+// What the hotbar calls, from the hub of the current engine.
+static HotbarParts HubHotbarParts() {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm) return {};
+    return {gm->GetComponent<IBuildManager>(), gm->player_data.weapon_manager.Get(), gm->player_data.player_manager.Get()};
+}
+
 void GameManager::Created() {
+    SetHotbarPartsLookup(&HubHotbarParts);
     Instance.Set(this);
     engine().Instantiate(kPlayerCanvasPath);
 }

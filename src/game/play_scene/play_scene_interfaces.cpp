@@ -4,6 +4,8 @@
 
 namespace game {
 
+IChatManager* FindChatManager(engine::Engine& engine) { return engine.FindObjectOfType<IChatManager>(); }
+
 IGuiManager* FindGuiManager(engine::Engine& engine) { return engine.FindObjectOfType<IGuiManager>(true); }
 
 }  // namespace game

@@ -10,10 +10,7 @@
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/character/player_controller_rigidbody.h"
-#include "game/hud/gui_manager.h"
 #include "game/play_scene/game_manager.h"
-#include "game/hud/heart_bar.h"
 #include "game/play_scene/room_properties.h"
 #include "game/play_scene/skin_manager.h"
 #include "kelmo/ads/ads_manager.h"
@@ -28,9 +25,9 @@ engine::Network* RoomNetwork(engine::Engine& e) {
 }
 
 // The HUD of this character's engine (also when called from outside its frames).
-GuiManager* Hud(engine::Engine& e) {
+IGuiManager* Hud(engine::Engine& e) {
     engine::Engine::Scope scope(e);
-    return GuiManager::Instance.Get();
+    return FindGuiManager(e);
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ void PlayerManager::Created() {
     skin_manager = engine::Ref<SkinManager>(GetComponent<SkinManager>());
     weapon_manager = engine::Ref<IWeaponManager>(GetComponent<IWeaponManager>());
     rigidbody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
-    player_controller = engine::Ref<PlayerControllerRigidbody>(GetComponent<PlayerControllerRigidbody>());
+    player_controller = engine::Ref<IPlayerController>(GetComponent<IPlayerController>());
     capsule_collider = engine::Ref<engine::CapsuleCollider>(GetComponent<engine::CapsuleCollider>());
     if (camera) camera->SetActive(true);
     ShowHp();
@@ -101,8 +98,7 @@ void PlayerManager::Disabled() {
 }
 
 void PlayerManager::ShowHp() {
-    GuiManager* gui = Hud(engine());
-    if (gui && gui->heart_bar) gui->heart_bar->SetHp(static_cast<int>(hp));
+    if (IGuiManager* gui = Hud(engine())) gui->ShowHp(static_cast<int>(hp));
 }
 
 void PlayerManager::PlaySound(const std::shared_ptr<const engine::AudioClip>& clip) {
@@ -162,7 +158,7 @@ void PlayerManager::Death() {
     if (animator) animator->SetBool("Death_b", true);
     if (weapon_manager) weapon_manager->SetEnabled(false);
     Invoke([this] { ShowAdOnDeath(); }, kAdDelay);
-    if (GuiManager* gui = Hud(engine())) gui->ActiveRespawnButton(kRespawnButtonDelay);
+    if (IGuiManager* gui = Hud(engine())) gui->ActiveRespawnButton(kRespawnButtonDelay);
 }
 
 void PlayerManager::ShowAdOnDeath() { Kelmo::Ads::AdsManager::ShowInterstitial(); }

@@ -30,7 +30,6 @@ class Rigidbody;
 
 namespace game {
 
-class PlayerControllerRigidbody;
 class SkinManager;
 
 class PlayerManager final : public IPlayerManager {
@@ -64,7 +63,7 @@ public:
     engine::Ref<engine::AudioSource> audio_source;
     engine::Ref<engine::Rigidbody> rigidbody;
     engine::Ref<engine::CapsuleCollider> capsule_collider;
-    engine::Ref<PlayerControllerRigidbody> player_controller;
+    engine::Ref<IPlayerController> player_controller;
 
     // True when this client owns the character (always for characters that are not networked).
     bool IsMine() const;

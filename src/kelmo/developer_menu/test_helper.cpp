@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/scene_management/scene_loader_base.h"

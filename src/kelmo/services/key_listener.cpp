@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <list>
 
-#include "kelmo/scene_management/scene_loader_base.h"
+#include "engine/input/input.h"
 #include "kelmo/services/kelmo_runtime.h"
 
 namespace Kelmo {
@@ -12,6 +12,7 @@ namespace {
 struct KeyState {
     SafeEvent<engine::Key> on_key_pressed;
     std::list<engine::Key> keys_to_check{engine::Key::Escape};
+    std::function<bool()> suspended;  // installed at bootstrap: a scene is loading
 };
 
 KeyState* State() { return KelmoRuntime::CurrentState<KeyState>(); }
@@ -58,6 +59,10 @@ std::vector<engine::Key> KeyListener::WatchedKeys() {
     return s ? std::vector<engine::Key>(s->keys_to_check.begin(), s->keys_to_check.end()) : std::vector<engine::Key>{};
 }
 
+void KeyListener::SetSuspendedWhile(std::function<bool()> suspended) {
+    if (KeyState* s = State()) s->suspended = std::move(suspended);
+}
+
 void KeyListener::AgentCreated() {
     KeyState* s = State();
     if (!s || !s->on_key_pressed) SetEnabled(false);
@@ -65,7 +70,7 @@ void KeyListener::AgentCreated() {
 
 void KeyListener::Update() {
     KeyState* s = State();
-    if (!s || SceneManagement::SceneLoaderBase::IsLoadingLevel()) return;
+    if (!s || (s->suspended && s->suspended())) return;
     const std::vector<engine::Key> keys(s->keys_to_check.begin(), s->keys_to_check.end());
     for (engine::Key key : keys)
         if (engine().input().GetKeyDown(key)) s->on_key_pressed.Invoke(key);

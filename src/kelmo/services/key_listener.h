@@ -3,6 +3,7 @@
 // transition runs.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/input/key.h"
@@ -23,6 +24,9 @@ public:
     static void RemoveKey(engine::Key key);
     // The watched keys in order.
     static std::vector<engine::Key> WatchedKeys();
+    // No key is reported while `suspended` returns true (a scene is loading). Bootstrap installs
+    // it from the scene loader.
+    static void SetSuspendedWhile(std::function<bool()> suspended);
 
 protected:
     void AgentCreated() override;

@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/routine.h"
-#include "kelmo/ads/ads_manager.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/application_event_agent.h"
 #include "kelmo/services/kelmo_runtime.h"
@@ -17,6 +16,7 @@ struct PauseState {
     bool allowAppPause = true;
     std::function<void(bool)> audio_pause;  // installed by the audio service; else the listener's pause
     engine::RoutineHandle hold;
+    std::function<bool()> app_pause_blocked;  // installed at bootstrap: a fullscreen ad is showing
 };
 
 PauseState* State() { return KelmoRuntime::CurrentState<PauseState>(); }
@@ -70,7 +70,7 @@ void PauseManager::TogglePause() { SetPause(!IsPaused()); }
 
 void PauseManager::OnApplicationPause(bool appPause) {
     PauseState* s = State();
-    if (!s || !s->allowAppPause || Ads::AdsManager::IsFullscreenAdVisible()) return;
+    if (!s || !s->allowAppPause || (s->app_pause_blocked && s->app_pause_blocked())) return;
     KelmoDebugExtensions::Log(KelmoDebug::SceneLoader, std::string("App pause changed to ") +
                                                            (appPause ? "True" : "False") + " by OnApplicationPause");
     ApplyPauseState(appPause);
@@ -90,6 +90,10 @@ void PauseManager::ApplyPauseState(bool newState) {
     }
     if (newState && !s.hold.IsRunning()) s.hold = RoutineHandler::Start(HoldTimeScale(), false);
     s.pauseEvent.Invoke(newState);
+}
+
+void PauseManager::SetAppPauseBlocker(std::function<bool()> blocked) {
+    if (PauseState* s = State()) s->app_pause_blocked = std::move(blocked);
 }
 
 void PauseManager::SetAudioPauseHandler(std::function<void(bool paused)> handler) {

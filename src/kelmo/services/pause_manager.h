@@ -35,6 +35,9 @@ public:
     // How audio output is paused and resumed; the audio service installs it (without one, the
     // engine listener's global pause is used).
     static void SetAudioPauseHandler(std::function<void(bool paused)> handler);
+    // While `blocked` returns true, OnApplicationPause changes nothing (a fullscreen ad owns the
+    // screen and its own pausing). Bootstrap installs it from the ads service.
+    static void SetAppPauseBlocker(std::function<bool()> blocked);
 };
 
 }  // namespace Kelmo

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/event_system.h"
 #include "game/character/character_registration.h"
+#include "game/hud/gui_manager_hud.h"
 #include "game/scenes/my_player.h"
 #include "game/hud/gui_manager.h"
 #include "game/hud/gui_manager_hud.h"
@@ -35,6 +37,7 @@ inline void BuildGround(engine::Engine& e, engine::Scene&) {
 inline void PrepareWorld(testing_support::TestWorld& w) {
     w.engine().AddSubsystem<engine::PhysicsWorld>();
     game::RegisterCharacter(w.engine());
+    game::RegisterHud(w.engine());
     game::RegisterPlayerTemplate(w.engine());
     for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
         if (!w.input().AxisExists(axis)) w.input().RegisterAxis(axis);

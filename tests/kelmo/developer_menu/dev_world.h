@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/input_field.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "kelmo/kelmo_world.h"
