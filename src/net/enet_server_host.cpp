@@ -74,22 +74,22 @@ public:
     ConnectionId next_id = 1;
 };
 
-Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& options, const Schema& schema,
+math::Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& options, const Schema& schema,
                                                              const Clock& clock) {
     std::unique_ptr<EnetServerHost> h(new EnetServerHost());
-    if (!h->library_.ok()) return Error{"ENet could not be initialised"};
+    if (!h->library_.ok()) return math::Error{"ENet could not be initialised"};
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     if (!options.bind.empty() && enet_address_set_host_ip(&address, options.bind.c_str()) != 0 &&
         enet_address_set_host(&address, options.bind.c_str()) != 0) {
-        return Error{fmt::format("cannot bind to \"{}\": not an address", options.bind)};
+        return math::Error{fmt::format("cannot bind to \"{}\": not an address", options.bind)};
     }
     address.port = options.port;
     // A few more peers than clients, so that a full server can still say why it refuses.
     const std::size_t peers = std::min<std::size_t>(options.limits.max_clients + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
     h->host_ = enet_host_create(&address, peers, 2, 0, 0);
     if (!h->host_) {
-        return Error{fmt::format("cannot listen on {}:{} (address in use?)",
+        return math::Error{fmt::format("cannot listen on {}:{} (address in use?)",
                                  options.bind.empty() ? "*" : options.bind, options.port)};
     }
     // Thousands of clients send in bursts; a deeper socket queue rides them out (the kernel caps

@@ -134,7 +134,7 @@ std::string EncodeWav(const AudioClip& clip) {
     return out;
 }
 
-FileWriteResult WriteWav(const std::filesystem::path& path, const AudioClip& clip) {
+math::Result<void> WriteWav(const std::filesystem::path& path, const AudioClip& clip) {
     return WriteFileAtomically(path, EncodeWav(clip));
 }
 

@@ -34,7 +34,7 @@ AudioClipResult LoadWav(const std::filesystem::path& path, std::string name = {}
 // The clip as a 16-bit PCM WAV file image.
 std::string EncodeWav(const AudioClip& clip);
 // Writes it atomically (see WriteFileAtomically).
-FileWriteResult WriteWav(const std::filesystem::path& path, const AudioClip& clip);
+math::Result<void> WriteWav(const std::filesystem::path& path, const AudioClip& clip);
 
 // Registers every .wav file under `folder` (recursively) as an AudioClip resource at
 // prefix + its relative path without extension ("Sounds/NonLanguage/" + "Click"). Files that do

@@ -174,8 +174,8 @@ std::string DesktopDevice::UniqueDeviceId() {
         Log::Warning("Device id file " + path.string() + " is unreadable or malformed; making a new id");
     }
     device_id_ = NewDeviceId();
-    if (FileWriteResult written = WriteFileAtomically(path, *device_id_ + "\n"); !written) {
-        Log::Warning("Cannot keep the device id (" + written.error + "); it will differ next run");
+    if (math::Result<void> written = WriteFileAtomically(path, *device_id_ + "\n"); !written) {
+        Log::Warning("Cannot keep the device id (" + written.error().message + "); it will differ next run");
     }
     return *device_id_;
 }

@@ -52,13 +52,13 @@ std::vector<std::string> CSVReader::SplitLines(std::string_view data) { return S
 
 std::vector<std::string> CSVReader::SplitCells(std::string_view line) { return SplitBy(line, CellSplit()); }
 
-Utility::Result<std::vector<CSVReader::Row>> CSVReader::Read(std::string_view data) {
+math::Result<std::vector<CSVReader::Row>> CSVReader::Read(std::string_view data) {
     std::vector<Row> rows;
     const std::vector<std::string> lines = SplitLines(data);
     if (lines.size() < 2) return rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > kMaxLineLength)
-            return Utility::Error{Utility::ErrorCode::InvalidData,
+            return math::Error{math::ErrorCode::InvalidData,
                                   "line " + std::to_string(i + 1) + " is longer than " +
                                       std::to_string(kMaxLineLength) + " characters"};
     }

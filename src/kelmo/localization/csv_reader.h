@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo::Localization {
 
@@ -33,7 +33,7 @@ public:
     // The rows after the header line, in line order. Fewer than two lines give no rows; lines
     // without cells or with an empty first cell are skipped. A line longer than kMaxLineLength
     // is an InvalidData error.
-    static Utility::Result<std::vector<Row>> Read(std::string_view data);
+    static math::Result<std::vector<Row>> Read(std::string_view data);
 
     // The value as a table text: integers and floats in the runtime's general number form
     // ("007" was read as 7, "1.50" as 1.5), strings as they are.

@@ -17,7 +17,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 #include "math/random.h"
 #include "math/vec3.h"
 
@@ -135,15 +135,15 @@ public:
     }
     // A uniformly chosen element; an error for an empty list.
     template <class T>
-    static Result<T> GetRandomElement(const std::vector<T>& list) {
-        if (list.empty()) return Error::InvalidArgument("Get Random Element from empty list", "list");
+    static math::Result<T> GetRandomElement(const std::vector<T>& list) {
+        if (list.empty()) return math::Error::InvalidArgument("Get Random Element from empty list", "list");
         return list[static_cast<std::size_t>(math::DefaultRandom().Range(0, static_cast<int>(list.size())))];
     }
     // From a uniform start, walking forward cyclically, the first index whose element satisfies
     // predicate; the start index when none does. An error for an empty list.
     template <class T>
-    static Result<int> GetRandomIndex(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
-        if (list.empty()) return Error::InvalidArgument("Get Random Element from empty list", "list");
+    static math::Result<int> GetRandomIndex(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
+        if (list.empty()) return math::Error::InvalidArgument("Get Random Element from empty list", "list");
         const int count = static_cast<int>(list.size());
         const int start = math::DefaultRandom().Range(0, count);
         for (int k = 0; k < count; ++k) {
@@ -153,7 +153,7 @@ public:
         return start;
     }
     template <class T>
-    static Result<T> GetRandomElement(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
+    static math::Result<T> GetRandomElement(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
         auto index = GetRandomIndex(list, predicate);
         if (!index) return index.error();
         return list[static_cast<std::size_t>(*index)];
