@@ -1,6 +1,6 @@
 #include "net/protocol.h"
 
-#include "net/utf8.h"
+#include "math/utf8_text.h"
 #include "net/wire.h"
 
 namespace net {
@@ -604,7 +604,7 @@ std::string SanitiseNickname(std::string_view nickname) {
     for (char c : nickname) {
         if (c != '<' && c != '>' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
     }
-    return TruncateCodePoints(clean, kMaxNicknameChars);
+    return math::TruncateCodePoints(clean, kMaxNicknameChars);
 }
 
 std::string_view JoinErrorName(JoinError e) {
