@@ -12,14 +12,7 @@
 #include "game/content/item_icons.h"
 #include "game/content/material_textures.h"
 #include "game/items/item_catalogue.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/render/png.h"
 
 namespace {
 
@@ -38,7 +31,9 @@ struct Sheet {
             }
     }
     bool Write(const std::string& path) const {
-        return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+        const std::string error = engine::SavePng(image, path);
+        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+        return error.empty();
     }
 };
 
