@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
@@ -152,6 +153,11 @@ TEST(Utils, TheDeviceIdentifierIsMadeOnceAndSaved) {
     for (char c : uid) EXPECT_TRUE(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << uid;
     EXPECT_EQ(Utils::GetUID(), uid);
     EXPECT_EQ(engine::Prefs::Default().GetString("UID"), uid);
+    std::string undashed = uid;
+    std::erase(undashed, '-');
+    EXPECT_EQ(undashed, engine::Device::Current().UniqueDeviceId()) << "one id: the device's";
+    engine::Prefs::Default().SetString("UID", "kept-from-an-older-install");
+    EXPECT_EQ(Utils::GetUID(), "kept-from-an-older-install");
     k.world.Step(1);
     EXPECT_EQ(saves, 1);
 }

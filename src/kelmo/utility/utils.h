@@ -40,7 +40,8 @@ class Utils {
 public:
     static constexpr std::string_view kUidPref = "UID";
 
-    // The stored "UID"; made once (a random GUID, lower-case 8-4-4-4-12) and stored when absent.
+    // The stored "UID"; when absent, the device's unique id as a lower-case 8-4-4-4-12 GUID,
+    // stored (installs that made their own random "UID" before keep it).
     static std::string GetUID();
     // MD5 of the UTF-8 bytes as 32 lower-case hex digits.
     static std::string Md5Sum(std::string_view strToEncrypt);
