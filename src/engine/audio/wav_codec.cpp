@@ -75,6 +75,9 @@ AudioClipResult Fail(const std::string& name, std::string why) { return {nullptr
 }  // namespace
 
 AudioClipResult DecodeWav(std::string_view bytes, std::string name) {
+    // libsndfile would otherwise try every format it knows (MP3, FLAC, Ogg ...) on the bytes.
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
+        return Fail(name, "not a RIFF WAVE file");
     MemoryFile source;
     source.in = bytes;
     SF_INFO info{};
