@@ -35,7 +35,7 @@ KelmoRuntime& Bootstrap(engine::Engine& engine, const BootstrapOptions& options)
         auto loaded = LoadSettingsFile(options.settings_file, record);
         if (loaded) {
             record = std::move(loaded).value();
-        } else if (loaded.error().code != Utility::ErrorCode::NotFound) {
+        } else if (loaded.error().code != math::ErrorCode::NotFound) {
             engine::Log::Error(loaded.error().message);
         }
     }

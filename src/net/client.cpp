@@ -34,11 +34,11 @@ Client::~Client() {
 
 // ---- connection ----
 
-Status Client::Connect(std::unique_ptr<ClientTransport> transport, std::string game_version,
+math::Result<void> Client::Connect(std::unique_ptr<ClientTransport> transport, std::string game_version,
                        Region region) {
-    if (offline_) return Error{"offline mode is on"};
-    if (state_ != State::Disconnected) return Error{"already connected"};
-    if (!transport) return Error{"no transport"};
+    if (offline_) return math::Error{"offline mode is on"};
+    if (state_ != State::Disconnected) return math::Error{"already connected"};
+    if (!transport) return math::Error{"no transport"};
     transport_ = std::move(transport);
     game_version_ = std::move(game_version);
     region_ = region;
@@ -47,7 +47,7 @@ Status Client::Connect(std::unique_ptr<ClientTransport> transport, std::string g
     bye_cause_ = DisconnectCause::None;
     queue_.clear();
     datagrams_.clear();
-    return Ok{};
+    return {};
 }
 
 void Client::Disconnect() {
@@ -75,13 +75,13 @@ void Client::Disconnect() {
     });
 }
 
-Status Client::SetOfflineMode(bool offline) {
-    if (offline == offline_) return Ok{};
-    if (!offline_ && state_ != State::Disconnected) return Error{"disconnect before going offline"};
+math::Result<void> Client::SetOfflineMode(bool offline) {
+    if (offline == offline_) return {};
+    if (!offline_ && state_ != State::Disconnected) return math::Error{"disconnect before going offline"};
     if (offline_) ResetRoom();
     offline_ = offline;
     state_ = offline ? State::InLobby : State::Disconnected;
-    return Ok{};
+    return {};
 }
 
 void Client::LostConnection(DisconnectCause cause) {
@@ -99,16 +99,16 @@ void Client::Send(const ClientMessage& message) {
     if (transport_) transport_->Send(Channel::Reliable, Encode(message));
 }
 
-Status Client::SendChecked(const ClientMessage& message, bool send) {
+math::Result<void> Client::SendChecked(const ClientMessage& message, bool send) {
     std::vector<std::uint8_t> bytes = Encode(message);
     // The server drops what it cannot decode within its bounds (and counts it against the
     // sender), so refuse such a message here with a clear reason instead.
     if (!DecodeClientMessage(bytes)) {
-        return Error{fmt::format("{} does not fit the wire limits (size, text, nesting, elements, "
+        return math::Error{fmt::format("{} does not fit the wire limits (size, text, nesting, elements, "
                                  "finite numbers)", MessageTypeName(TypeOf(message)))};
     }
     if (send && transport_) transport_->Send(Channel::Reliable, bytes);
-    return Ok{};
+    return {};
 }
 
 void Client::Service() {
@@ -440,13 +440,13 @@ void Client::FlushStreams() {
     outgoing_streams_.clear();
 }
 
-Status Client::SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload) {
-    if (!InRoom()) return Error{"not in a room"};
-    if (!objects_.count(id) || !IsMine(id)) return Error{"streams come only from the object's owner"};
-    if (payload.size() > kMaxStreamPayload) return Error{"stream payload too large"};
-    if (offline_) return Ok{};  // nobody to tell
+math::Result<void> Client::SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload) {
+    if (!InRoom()) return math::Error{"not in a room"};
+    if (!objects_.count(id) || !IsMine(id)) return math::Error{"streams come only from the object's owner"};
+    if (payload.size() > kMaxStreamPayload) return math::Error{"stream payload too large"};
+    if (offline_) return {};  // nobody to tell
     outgoing_streams_[{id, component}].assign(payload.begin(), payload.end());
-    return Ok{};
+    return {};
 }
 
 // ---- lobby and rooms ----
@@ -493,17 +493,17 @@ void Client::EnterOfflineRoom(const std::string& name, const RoomOptions& option
     });
 }
 
-Status Client::CreateRoom(const std::string& name, const RoomOptions& options) {
+math::Result<void> Client::CreateRoom(const std::string& name, const RoomOptions& options) {
     for (const auto& [key, value] : options.properties) {
         if (key != schema_.PasswordKey() && (value.is_null() || !schema_.AcceptsProperty(Schema::Table::Room, key, value))) {
-            return Error{fmt::format("room property \"{}\" ({}) is not in the schema", key, ValueTypeName(value.type()))};
+            return math::Error{fmt::format("room property \"{}\" ({}) is not in the schema", key, ValueTypeName(value.type()))};
         }
     }
     if (offline_) {
         EnterOfflineRoom(name, options);
-        return Ok{};
+        return {};
     }
-    if (state_ != State::InLobby) return Error{"not in the lobby"};
+    if (state_ != State::InLobby) return math::Error{"not in the lobby"};
     net::CreateRoom m;
     m.name = name;
     m.max_players = static_cast<std::uint16_t>(std::clamp(options.max_players, 0, 65535));
@@ -512,41 +512,41 @@ Status Client::CreateRoom(const std::string& name, const RoomOptions& options) {
     m.properties = options.properties;
     m.lobby_keys = options.lobby_keys;
     m.password = options.password;
-    Status sent = SendChecked(m);
+    math::Result<void> sent = SendChecked(m);
     if (!sent) return sent;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
-    return Ok{};
+    return {};
 }
 
-Status Client::JoinRoom(const std::string& name, const std::string& password) {
+math::Result<void> Client::JoinRoom(const std::string& name, const std::string& password) {
     if (offline_) {
         EnterOfflineRoom(name, {});
-        return Ok{};
+        return {};
     }
-    if (state_ != State::InLobby) return Error{"not in the lobby"};
-    Status sent = SendChecked(net::JoinRoom{name, password});
+    if (state_ != State::InLobby) return math::Error{"not in the lobby"};
+    math::Result<void> sent = SendChecked(net::JoinRoom{name, password});
     if (!sent) return sent;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
-    return Ok{};
+    return {};
 }
 
-Status Client::LeaveRoom() {
-    if (state_ != State::InRoom) return Error{"not in a room"};
+math::Result<void> Client::LeaveRoom() {
+    if (state_ != State::InRoom) return math::Error{"not in a room"};
     if (offline_) {
         ResetRoom();
         state_ = State::InLobby;
         Later([this] {
             if (listener_) listener_->OnLeftRoom();
         });
-        return Ok{};
+        return {};
     }
     Send(net::LeaveRoom{});
     state_ = State::Leaving;
-    return Ok{};
+    return {};
 }
 
 // ---- players ----
@@ -568,54 +568,54 @@ void Client::SetNickname(std::string nickname) {
     if (!offline_ && (state_ == State::InLobby || state_ == State::InRoom)) Send(net::SetNickname{nickname_});
 }
 
-Status Client::SetRoomVisible(bool visible) {
-    if (!IsMasterClient()) return Error{"only the master client hides or shows the room"};
+math::Result<void> Client::SetRoomVisible(bool visible) {
+    if (!IsMasterClient()) return math::Error{"only the master client hides or shows the room"};
     room_visible_ = visible;
     if (!offline_) Send(SetRoomFlags{visible, std::nullopt});
-    return Ok{};
+    return {};
 }
 
-Status Client::SetRoomOpen(bool open) {
-    if (!IsMasterClient()) return Error{"only the master client opens or closes the room"};
+math::Result<void> Client::SetRoomOpen(bool open) {
+    if (!IsMasterClient()) return math::Error{"only the master client opens or closes the room"};
     room_open_ = open;
     if (!offline_) Send(SetRoomFlags{std::nullopt, open});
-    return Ok{};
+    return {};
 }
 
-Status Client::SetMasterClient(ActorId actor) {
-    if (!IsMasterClient()) return Error{"only the master client names a new master"};
-    if (!FindPlayer(actor)) return Error{"no such player"};
+math::Result<void> Client::SetMasterClient(ActorId actor) {
+    if (!IsMasterClient()) return math::Error{"only the master client names a new master"};
+    if (!FindPlayer(actor)) return math::Error{"no such player"};
     if (!offline_) Send(SetMaster{actor});
-    return Ok{};
+    return {};
 }
 
-Status Client::CloseConnection(ActorId actor) {
-    if (!IsMasterClient()) return Error{"only the master client closes connections"};
-    if (actor == actor_ || !FindPlayer(actor)) return Error{"no such other player"};
+math::Result<void> Client::CloseConnection(ActorId actor) {
+    if (!IsMasterClient()) return math::Error{"only the master client closes connections"};
+    if (actor == actor_ || !FindPlayer(actor)) return math::Error{"no such other player"};
     Send(Kick{actor});
-    return Ok{};
+    return {};
 }
 
 // ---- properties ----
 
-Status Client::WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected) {
-    if (!InRoom()) return Error{"not in a room"};
+math::Result<void> Client::WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected) {
+    if (!InRoom()) return math::Error{"not in a room"};
     const Schema::Table table = player ? Schema::Table::Player : Schema::Table::Room;
     for (const auto& [key, value] : set) {
         if ((!player && key == schema_.PasswordKey()) || !schema_.AcceptsProperty(table, key, value)) {
-            return Error{fmt::format("property \"{}\" ({}) is not in the schema", key, ValueTypeName(value.type()))};
+            return math::Error{fmt::format("property \"{}\" ({}) is not in the schema", key, ValueTypeName(value.type()))};
         }
     }
     for (const auto& [key, delta] : add) {
         if (!schema_.AcceptsAdd(table, key, delta)) {
-            return Error{fmt::format("property \"{}\" cannot take an add of {}", key, ValueTypeName(delta.type()))};
+            return math::Error{fmt::format("property \"{}\" cannot take an add of {}", key, ValueTypeName(delta.type()))};
         }
     }
     for (const auto& [key, value] : expected) {
-        if (!schema_.HasProperty(table, key)) return Error{fmt::format("property \"{}\" is not in the schema", key)};
+        if (!schema_.HasProperty(table, key)) return math::Error{fmt::format("property \"{}\" is not in the schema", key)};
     }
     SetProperties m{player, next_request_++, set, add, expected};
-    Status sent = SendChecked(m, !offline_);
+    math::Result<void> sent = SendChecked(m, !offline_);
     if (!sent) return sent;
     if (offline_) {
         ValueMap& confirmed = player ? player_confirmed_[actor_] : room_confirmed_;
@@ -625,7 +625,7 @@ Status Client::WriteProperties(bool player, const ValueMap& set, const ValueMap&
                 Later([this, player] {
                     if (listener_) listener_->OnPropertiesRefused(player, RefusalReason::Conflict);
                 });
-                return Ok{};
+                return {};
             }
         }
         PropertiesChanged change;
@@ -638,7 +638,7 @@ Status Client::WriteProperties(bool player, const ValueMap& set, const ValueMap&
         }
         for (const auto& [key, delta] : add) {
             Value v = confirmed.count(key) ? confirmed[key] : Value();
-            if (!AddInPlace(v, delta)) return Error{fmt::format("property \"{}\" holds another type", key)};
+            if (!AddInPlace(v, delta)) return math::Error{fmt::format("property \"{}\" holds another type", key)};
             confirmed[key] = v;
             change.changed[key] = v;
         }
@@ -648,26 +648,26 @@ Status Client::WriteProperties(bool player, const ValueMap& set, const ValueMap&
             if (change.player == 0) listener_->OnRoomPropertiesChanged(change.changed);
             else if (const Player* p = FindPlayer(change.player)) listener_->OnPlayerPropertiesChanged(*p, change.changed);
         });
-        return Ok{};
+        return {};
     }
     pending_.push_back({m.request, player, set, add});
     RebuildViews();
-    return Ok{};
+    return {};
 }
 
-Status Client::SetRoomProperties(const ValueMap& set, const ValueMap& expected) {
+math::Result<void> Client::SetRoomProperties(const ValueMap& set, const ValueMap& expected) {
     return WriteProperties(false, set, {}, expected);
 }
 
-Status Client::AddRoomProperty(const std::string& key, const Value& delta) {
+math::Result<void> Client::AddRoomProperty(const std::string& key, const Value& delta) {
     return WriteProperties(false, {}, {{key, delta}}, {});
 }
 
-Status Client::SetLocalPlayerProperties(const ValueMap& set, const ValueMap& expected) {
+math::Result<void> Client::SetLocalPlayerProperties(const ValueMap& set, const ValueMap& expected) {
     return WriteProperties(true, set, {}, expected);
 }
 
-Status Client::AddLocalPlayerProperty(const std::string& key, const Value& delta) {
+math::Result<void> Client::AddLocalPlayerProperty(const std::string& key, const Value& delta) {
     return WriteProperties(true, {}, {{key, delta}}, {});
 }
 
@@ -737,38 +737,38 @@ ObjectId Client::NextObjectId() {
     return id;
 }
 
-Result<ObjectId> Client::Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
+math::Result<ObjectId> Client::Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
                                      std::uint8_t group, ValueArray data, bool room_object) {
-    if (!InRoom()) return Error{"not in a room"};
-    if (!schema_.AcceptsObjectPath(path)) return Error{fmt::format("\"{}\" is not a network resource path", path)};
-    if (room_object && !IsMasterClient()) return Error{"only the master client creates room objects"};
-    if (!Finite(position) || !Finite(rotation)) return Error{"position and rotation must be finite"};
+    if (!InRoom()) return math::Error{"not in a room"};
+    if (!schema_.AcceptsObjectPath(path)) return math::Error{fmt::format("\"{}\" is not a network resource path", path)};
+    if (room_object && !IsMasterClient()) return math::Error{"only the master client creates room objects"};
+    if (!Finite(position) || !Finite(rotation)) return math::Error{"position and rotation must be finite"};
     const ObjectId id = NextObjectId();
-    if (id == 0) return Error{"no object ids left; the next block is on its way"};
+    if (id == 0) return math::Error{"no object ids left; the next block is on its way"};
     net::Instantiate m{id, path, position, rotation, group, room_object, data};
-    Status sent = SendChecked(m, !offline_);
+    math::Result<void> sent = SendChecked(m, !offline_);
     if (!sent) return sent.error();
     objects_[id] = {id, path, position, rotation, group, room_object ? 0 : actor_, actor_, room_object, std::move(data)};
     return id;
 }
 
-Status Client::Destroy(ObjectId id) {
+math::Result<void> Client::Destroy(ObjectId id) {
     auto it = objects_.find(id);
-    if (it == objects_.end()) return Error{"no such object"};
-    if (!IsMine(id)) return Error{"only the owner destroys an object"};
+    if (it == objects_.end()) return math::Error{"no such object"};
+    if (!IsMine(id)) return math::Error{"only the owner destroys an object"};
     objects_.erase(it);
     std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == id; });
     std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == id; });
     std::erase_if(own_slots_, [&](const auto& e) { return e.first.first == id; });
     if (!offline_) Send(net::Destroy{id});
-    return Ok{};
+    return {};
 }
 
-Status Client::RequestOwnership(ObjectId id) {
+math::Result<void> Client::RequestOwnership(ObjectId id) {
     auto it = objects_.find(id);
-    if (it == objects_.end()) return Error{"no such object"};
-    if (!schema_.IsTransferable(it->second.path)) return Error{fmt::format("\"{}\" does not change hands", it->second.path)};
-    if (it->second.owner == actor_) return Ok{};
+    if (it == objects_.end()) return math::Error{"no such object"};
+    if (!schema_.IsTransferable(it->second.path)) return math::Error{fmt::format("\"{}\" does not change hands", it->second.path)};
+    if (it->second.owner == actor_) return {};
     if (offline_) {
         const ActorId previous = it->second.owner;
         it->second.owner = actor_;
@@ -776,10 +776,10 @@ Status Client::RequestOwnership(ObjectId id) {
             auto o = objects_.find(id);
             if (o != objects_.end() && listener_) listener_->OnOwnerChanged(o->second, previous);
         });
-        return Ok{};
+        return {};
     }
     Send(net::RequestOwnership{id, it->second.owner});
-    return Ok{};
+    return {};
 }
 
 const NetworkObject* Client::FindObject(ObjectId id) const {
@@ -801,22 +801,22 @@ void Client::RunLocally(const RemoteCall& call) {
     if (listener_) listener_->OnRemoteCall(call);
 }
 
-Status Client::Call(ObjectId id, const std::string& name, Target target, ValueArray args, ActorId target_actor) {
-    if (!InRoom()) return Error{"not in a room"};
+math::Result<void> Client::Call(ObjectId id, const std::string& name, Target target, ValueArray args, ActorId target_actor) {
+    if (!InRoom()) return math::Error{"not in a room"};
     if (!schema_.MatchesCall(name, args)) {
-        return Error{fmt::format("call \"{}\" with {} arguments does not match the schema", name, args.size())};
+        return math::Error{fmt::format("call \"{}\" with {} arguments does not match the schema", name, args.size())};
     }
-    if (!IsSceneObjectId(id) && !objects_.count(id)) return Error{"no such object"};
+    if (!IsSceneObjectId(id) && !objects_.count(id)) return math::Error{"no such object"};
     net::Call m{id, name, target, target_actor, std::move(args)};
     const bool local = target == Target::All || target == Target::AllBuffered ||
                        (target == Target::MasterClient && IsMasterClient()) ||
                        (target == Target::Player && target_actor == actor_);
     const bool remote = !offline_ && !(target == Target::MasterClient && IsMasterClient()) &&
                         !(target == Target::Player && target_actor == actor_);
-    Status sent = SendChecked(m, remote);
+    math::Result<void> sent = SendChecked(m, remote);
     if (!sent) return sent;
     if (local) RunLocally({id, m.name, std::move(m.args), actor_});
-    return Ok{};
+    return {};
 }
 
 // ---- time ----

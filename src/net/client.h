@@ -25,7 +25,7 @@
 #include "net/network_time.h"
 #include "net/protocol.h"
 #include "net/region.h"
-#include "net/result.h"
+#include "math/result.h"
 #include "net/schema.h"
 #include "net/transport.h"
 
@@ -48,18 +48,18 @@ public:
     // Connects through the given transport; the client enters the lobby by itself once the
     // server has accepted the hello (OnJoinedLobby). Clients with different game version
     // strings never see each other's rooms.
-    Status Connect(std::unique_ptr<ClientTransport> transport, std::string game_version,
+    math::Result<void> Connect(std::unique_ptr<ClientTransport> transport, std::string game_version,
                    Region region);
     // Connects over ENet to the region's address in the table. When that address is on this
     // machine and nothing answers there, starts the room server in this process (LocalServer)
     // and connects to it, so online play works with no setup.
-    Status ConnectToRegion(Region region, std::string game_version,
+    math::Result<void> ConnectToRegion(Region region, std::string game_version,
                            const RegionTable& regions = RegionTable::Default());
     // Leaves the room and the server; OnDisconnected(ClientRequest) follows in Service().
     void Disconnect();
 
     // Offline mode can be switched only while disconnected.
-    Status SetOfflineMode(bool offline);
+    math::Result<void> SetOfflineMode(bool offline);
     bool offline_mode() const { return offline_; }
 
     State state() const { return state_; }
@@ -85,10 +85,10 @@ public:
 
     // Create a room (with a unique name; "" lets the server pick one) or join one by name with
     // the typed password. Outcome: OnJoinedRoom, or OnJoinFailed with the reason.
-    Status CreateRoom(const std::string& name, const RoomOptions& options);
-    Status JoinRoom(const std::string& name, const std::string& password = {});
+    math::Result<void> CreateRoom(const std::string& name, const RoomOptions& options);
+    math::Result<void> JoinRoom(const std::string& name, const std::string& password = {});
     // Outcome: OnLeftRoom, then OnJoinedLobby again (online).
-    Status LeaveRoom();
+    math::Result<void> LeaveRoom();
 
     // ---- room and players ----
 
@@ -110,36 +110,36 @@ public:
     const std::string& Nickname() const { return nickname_; }
 
     // Master only; the server checks. Hiding a room removes it from the lobby's list.
-    Status SetRoomVisible(bool visible);
-    Status SetRoomOpen(bool open);
-    Status SetMasterClient(ActorId actor);
+    math::Result<void> SetRoomVisible(bool visible);
+    math::Result<void> SetRoomOpen(bool open);
+    math::Result<void> SetMasterClient(ActorId actor);
     // Closes another player's connection (a kick); master only.
-    Status CloseConnection(ActorId actor);
+    math::Result<void> CloseConnection(ActorId actor);
 
     // ---- properties ----
 
     const ValueMap& RoomProperties() const { return room_view_; }
     // Merge: the given keys replace, the others stay, null removes. With expected, the write is
     // applied only if every expected key holds that value (null: absent) on the server.
-    Status SetRoomProperties(const ValueMap& set, const ValueMap& expected = {});
+    math::Result<void> SetRoomProperties(const ValueMap& set, const ValueMap& expected = {});
     // Atomic add on the server: two clients adding 1 at once both count.
-    Status AddRoomProperty(const std::string& key, const Value& delta);
+    math::Result<void> AddRoomProperty(const std::string& key, const Value& delta);
     // Only the local player's own table can be written.
-    Status SetLocalPlayerProperties(const ValueMap& set, const ValueMap& expected = {});
-    Status AddLocalPlayerProperty(const std::string& key, const Value& delta);
+    math::Result<void> SetLocalPlayerProperties(const ValueMap& set, const ValueMap& expected = {});
+    math::Result<void> AddLocalPlayerProperty(const std::string& key, const Value& delta);
 
     // ---- network objects ----
 
     // Creates an object at once and returns its id; the others learn of it through the server.
     // room_object: owned by the room and kept when its creator leaves; master only.
-    Result<ObjectId> Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
+    math::Result<ObjectId> Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
                                  std::uint8_t group = 0, ValueArray data = {},
                                  bool room_object = false);
     // Owner only (the master for room objects).
-    Status Destroy(ObjectId id);
+    math::Result<void> Destroy(ObjectId id);
     // Asks the server for ownership; granted when this client names the current owner first.
     // Outcome: OnOwnerChanged, or OnOwnershipRefused.
-    Status RequestOwnership(ObjectId id);
+    math::Result<void> RequestOwnership(ObjectId id);
     const NetworkObject* FindObject(ObjectId id) const;
     const std::map<ObjectId, NetworkObject>& Objects() const { return objects_; }
     // True when this client controls the object: it owns it, or it is the master and the room
@@ -150,11 +150,11 @@ public:
 
     // Calls name on the object with the arguments; name and argument types must match the
     // schema. target_actor is used with Target::Player only.
-    Status Call(ObjectId id, const std::string& name, Target target, ValueArray args = {},
+    math::Result<void> Call(ObjectId id, const std::string& name, Target target, ValueArray args = {},
                 ActorId target_actor = 0);
     // Queues the latest state of one component of an object this client controls; sent with
     // the next Service(), one datagram per flush, latest wins.
-    Status SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload);
+    math::Result<void> SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload);
 
     // ---- time ----
 
@@ -204,14 +204,14 @@ private:
     void On(StreamSlot& m);
     void On(Refused& m);
     // Encodes and checks the message against the decoder's bounds; sends it when send is true.
-    Status SendChecked(const ClientMessage& message, bool send = true);
+    math::Result<void> SendChecked(const ClientMessage& message, bool send = true);
     void ApplyDatagram(std::span<const std::uint8_t> datagram);
     void DeliverStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload,
                        std::uint16_t sequence, bool sequenced);
     void FlushStreams();
     void LostConnection(DisconnectCause cause);
     void ResetRoom();
-    Status WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected);
+    math::Result<void> WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected);
     void ConfirmProperties(const PropertiesChanged& m);
     void RebuildViews();
     Player* MutablePlayer(ActorId actor);

@@ -6,25 +6,25 @@
 
 namespace net {
 
-Status Client::ConnectToRegion(Region region, std::string game_version, const RegionTable& regions) {
+math::Result<void> Client::ConnectToRegion(Region region, std::string game_version, const RegionTable& regions) {
     const ServerAddress address = regions.Find(region);
     const bool local = IsLocalAddress(address.host);
     // On this machine an answer comes within milliseconds; wait briefly before hosting here.
     auto transport = EnetClientTransport::Connect(address, local ? 1.0 : 5.0);
     if (!transport) return transport.error();
-    Status connected = Connect(std::move(*transport), std::move(game_version), region);
+    math::Result<void> connected = Connect(std::move(*transport), std::move(game_version), region);
     if (!connected) return connected;
     if (local) {
         connect_fallback_ = [this, address]() -> std::unique_ptr<ClientTransport> {
             // When the port is taken, some other process serves it: try again either way.
-            Status started = EnsureLocalServer(address, schema_);
+            math::Result<void> started = EnsureLocalServer(address, schema_);
             if (!started) Logf(LogLevel::Info, "local server not started: {}", started.error().message);
             auto retry = EnetClientTransport::Connect(address, 3.0);
             if (!retry) return nullptr;
             return std::move(*retry);
         };
     }
-    return Ok{};
+    return {};
 }
 
 }  // namespace net

@@ -17,7 +17,7 @@ double ThreadCpuSeconds() {
 
 }  // namespace
 
-Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetServerHost::Options& options,
+math::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetServerHost::Options& options,
                                                               const Schema& schema) {
     auto host = EnetServerHost::Open(options, schema);
     if (!host) return host.error();
@@ -69,9 +69,9 @@ ServerAddress local_address;
 
 }  // namespace
 
-Status EnsureLocalServer(const ServerAddress& address, const Schema& schema) {
+math::Result<void> EnsureLocalServer(const ServerAddress& address, const Schema& schema) {
     std::lock_guard lock(local_mutex);
-    if (local_server && local_address.port == address.port) return Ok{};
+    if (local_server && local_address.port == address.port) return {};
     EnetServerHost::Options options;
     options.bind = address.host;
     options.port = address.port;
@@ -81,7 +81,7 @@ Status EnsureLocalServer(const ServerAddress& address, const Schema& schema) {
     local_server = std::move(*started);
     local_address = address;
     Logf(LogLevel::Info, "nothing answered at {}:{}; serving rooms from this process", address.host, address.port);
-    return Ok{};
+    return {};
 }
 
 void StopLocalServer() {

@@ -9,7 +9,7 @@
 
 #include "net/enet_server_host.h"
 #include "net/region.h"
-#include "net/result.h"
+#include "math/result.h"
 #include "net/schema.h"
 
 namespace net {
@@ -18,7 +18,7 @@ class EmbeddedServer {
 public:
     // Opens the host on the calling thread (so that errors come back here) and starts serving
     // on a new thread. The schema must outlive the server.
-    static Result<std::unique_ptr<EmbeddedServer>> Start(const EnetServerHost::Options& options,
+    static math::Result<std::unique_ptr<EmbeddedServer>> Start(const EnetServerHost::Options& options,
                                                          const Schema& schema);
     // Stops the thread; clients get a clean goodbye.
     ~EmbeddedServer();
@@ -44,7 +44,7 @@ private:
 
 // Starts the process-wide local server at address (bound to that address) unless it runs
 // already. Fails when the port is taken, which usually means another server answers there.
-Status EnsureLocalServer(const ServerAddress& address, const Schema& schema);
+math::Result<void> EnsureLocalServer(const ServerAddress& address, const Schema& schema);
 // Stops the process-wide local server, if any.
 void StopLocalServer();
 

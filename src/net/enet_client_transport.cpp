@@ -8,20 +8,20 @@
 
 namespace net {
 
-Result<std::unique_ptr<EnetClientTransport>> EnetClientTransport::Connect(const ServerAddress& address,
+math::Result<std::unique_ptr<EnetClientTransport>> EnetClientTransport::Connect(const ServerAddress& address,
                                                                           double connect_timeout) {
     std::unique_ptr<EnetClientTransport> t(new EnetClientTransport());
-    if (!t->library_.ok()) return Error{"ENet could not be initialised"};
+    if (!t->library_.ok()) return math::Error{"ENet could not be initialised"};
     ENetAddress target{};
     if (enet_address_set_host(&target, address.host.c_str()) != 0) {
-        return Error{fmt::format("unknown host \"{}\"", address.host)};
+        return math::Error{fmt::format("unknown host \"{}\"", address.host)};
     }
     target.port = address.port;
     t->host_ = enet_host_create(nullptr, 1, 2, 0, 0);
-    if (!t->host_) return Error{"could not open a UDP socket"};
+    if (!t->host_) return math::Error{"could not open a UDP socket"};
     t->host_->maximumPacketSize = kMaxEnetPacket;
     t->peer_ = enet_host_connect(t->host_, &target, 2, 0);
-    if (!t->peer_) return Error{"could not start connecting"};
+    if (!t->peer_) return math::Error{"could not start connecting"};
     enet_peer_timeout(t->peer_, 0, 5000, 10000);
     t->deadline_ = SteadyClock::Instance().Now() + connect_timeout;
     enet_host_flush(t->host_);

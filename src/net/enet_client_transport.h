@@ -6,7 +6,7 @@
 
 #include "net/enet_library.h"
 #include "net/region.h"
-#include "net/result.h"
+#include "math/result.h"
 #include "net/transport.h"
 
 typedef struct _ENetHost ENetHost;
@@ -18,7 +18,7 @@ class EnetClientTransport final : public ClientTransport {
 public:
     // Starts connecting; Poll reports Connected, or Disconnected when nothing answered within
     // connect_timeout seconds.
-    static Result<std::unique_ptr<EnetClientTransport>> Connect(const ServerAddress& address,
+    static math::Result<std::unique_ptr<EnetClientTransport>> Connect(const ServerAddress& address,
                                                                  double connect_timeout = 5.0);
     ~EnetClientTransport() override;
 

@@ -79,7 +79,7 @@ public:
     ConnectionId next_id = 1;
 };
 
-Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& options, const Schema& schema,
+math::Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& options, const Schema& schema,
                                                              const Clock& clock) {
     if (options.limits.max_clients == 0 || options.limits.max_clients > kMaxClients) {
         return Error{fmt::format("max clients must be between 1 and {} (ENet serves {} peers, {} of them kept "
@@ -88,17 +88,17 @@ Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& opti
                                  options.limits.max_clients)};
     }
     std::unique_ptr<EnetServerHost> h(new EnetServerHost());
-    if (!h->library_.ok()) return Error{"ENet could not be initialised"};
+    if (!h->library_.ok()) return math::Error{"ENet could not be initialised"};
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     if (!options.bind.empty() && enet_address_set_host_ip(&address, options.bind.c_str()) != 0 &&
         enet_address_set_host(&address, options.bind.c_str()) != 0) {
-        return Error{fmt::format("cannot bind to \"{}\": not an address", options.bind)};
+        return math::Error{fmt::format("cannot bind to \"{}\": not an address", options.bind)};
     }
     address.port = options.port;
     h->host_ = enet_host_create(&address, options.limits.max_clients + kRefusalSlots, 2, 0, 0);
     if (!h->host_) {
-        return Error{fmt::format("cannot listen on {}:{} (address in use?)",
+        return math::Error{fmt::format("cannot listen on {}:{} (address in use?)",
                                  options.bind.empty() ? "*" : options.bind, options.port)};
     }
     // Thousands of clients send in bursts; a deeper socket queue rides them out (the kernel caps

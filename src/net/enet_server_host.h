@@ -10,7 +10,7 @@
 
 #include "net/clock.h"
 #include "net/enet_library.h"
-#include "net/result.h"
+#include "math/result.h"
 #include "net/schema.h"
 #include "net/server_core.h"
 #include "net/server_limits.h"
@@ -41,7 +41,7 @@ public:
     };
 
     // Fails with a message when the socket cannot be opened or the limits cannot be served.
-    static Result<std::unique_ptr<EnetServerHost>> Open(const Options& options, const Schema& schema,
+    static math::Result<std::unique_ptr<EnetServerHost>> Open(const Options& options, const Schema& schema,
                                                         const Clock& clock = SteadyClock::Instance());
     // Says goodbye to every client and closes the socket.
     ~EnetServerHost();

@@ -1,7 +1,7 @@
 #include "net/protocol.h"
 
+#include "math/utf8_text.h"
 #include "net/field_archive.h"
-#include "net/utf8.h"
 #include "net/wire.h"
 
 namespace net {
@@ -376,7 +376,7 @@ std::string SanitiseNickname(std::string_view nickname) {
     for (char c : nickname) {
         if (c != '<' && c != '>' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
     }
-    return TruncateCodePoints(clean, kMaxNicknameChars);
+    return math::TruncateCodePoints(clean, kMaxNicknameChars);
 }
 
 std::string_view JoinErrorName(JoinError e) {

@@ -46,7 +46,7 @@ ServerAddress RegionTable::Find(Region region) const {
     return it == addresses_.end() ? ServerAddress{} : it->second;
 }
 
-Result<RegionTable> RegionTable::Parse(std::string_view text) {
+math::Result<RegionTable> RegionTable::Parse(std::string_view text) {
     RegionTable table;
     int line_number = 0;
     while (!text.empty()) {
@@ -60,17 +60,17 @@ Result<RegionTable> RegionTable::Parse(std::string_view text) {
         const std::size_t eq = line.find('=');
         const std::size_t colon = line.rfind(':');
         if (eq == std::string_view::npos || colon == std::string_view::npos || colon < eq) {
-            return Error{fmt::format("line {}: expected \"region = host:port\"", line_number)};
+            return math::Error{fmt::format("line {}: expected \"region = host:port\"", line_number)};
         }
         const std::optional<Region> region = RegionFromName(Trim(line.substr(0, eq)));
-        if (!region) return Error{fmt::format("line {}: unknown region", line_number)};
+        if (!region) return math::Error{fmt::format("line {}: unknown region", line_number)};
         const std::string_view host = Trim(line.substr(eq + 1, colon - eq - 1));
         const std::string_view port_text = Trim(line.substr(colon + 1));
         unsigned port = 0;
         auto [ptr, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
         if (host.empty() || ec != std::errc() || ptr != port_text.data() + port_text.size() ||
             port == 0 || port > 65535) {
-            return Error{fmt::format("line {}: bad address", line_number)};
+            return math::Error{fmt::format("line {}: bad address", line_number)};
         }
         table.Set(*region, {std::string(host), static_cast<std::uint16_t>(port)});
     }

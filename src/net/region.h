@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "net/result.h"
+#include "math/result.h"
 
 namespace net {
 
@@ -49,7 +49,7 @@ public:
 
     // Lines of "region = host:port" ("eu = 10.0.0.5:5055"); '#' starts a comment. Regions that
     // the text does not name keep the default address.
-    static Result<RegionTable> Parse(std::string_view text);
+    static math::Result<RegionTable> Parse(std::string_view text);
 
     void Set(Region region, ServerAddress address) { addresses_[static_cast<int>(region)] = std::move(address); }
     ServerAddress Find(Region region) const;

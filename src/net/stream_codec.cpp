@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "net/utf8.h"
+#include "math/utf8_text.h"
 
 namespace net {
 namespace {
@@ -53,7 +53,7 @@ void StreamWriter::Quaternion(math::Quat q) {
 void StreamWriter::String(std::string_view s) {
     // Cut at a code point boundary so that the reader's UTF-8 check holds.
     std::string cut(s.substr(0, 255));
-    while (!cut.empty() && !IsValidUtf8(cut)) cut.pop_back();
+    while (!cut.empty() && !math::IsValidUtf8(cut)) cut.pop_back();
     bytes_.push_back(static_cast<std::uint8_t>(cut.size()));
     bytes_.insert(bytes_.end(), cut.begin(), cut.end());
 }
@@ -165,7 +165,7 @@ std::string StreamReader::String() {
     if (!Need(n)) return {};
     std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
     pos_ += n;
-    if (!IsValidUtf8(s)) {
+    if (!math::IsValidUtf8(s)) {
         failed_ = true;
         return {};
     }

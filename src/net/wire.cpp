@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "net/utf8.h"
+#include "math/utf8_text.h"
 
 namespace net {
 
@@ -226,7 +226,7 @@ std::string WireReader::String(std::size_t max_length) {
     }
     std::string s(reinterpret_cast<const char*>(data_.data() + pos_), static_cast<std::size_t>(n));
     pos_ += static_cast<std::size_t>(n);
-    if (!IsValidUtf8(s)) {
+    if (!math::IsValidUtf8(s)) {
         failed_ = true;
         return {};
     }

@@ -216,7 +216,7 @@ TEST(Loadables, AnAsyncOperationWithoutAnOperationIsDoneAndCallsBackAtOnce) {
 
 // An update bridge that accepts the check; the test plays the store's notices.
 struct AcceptingBridge : Kelmo::SceneManagement::AppUpdateBridge {
-    Kelmo::Utility::Status Check(Kelmo::SceneManagement::IAppUpdateListener&) override { return Kelmo::Utility::Ok{}; }
+    math::Result<void> Check(Kelmo::SceneManagement::IAppUpdateListener&) override { return {}; }
 };
 
 TEST(Loadables, TheUpdateLoadableFollowsTheBridgesNoticesFromAnotherThread) {

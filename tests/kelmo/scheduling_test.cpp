@@ -122,7 +122,7 @@ TEST(DelayedCalls, InvalidArgumentsAreErrorsForTheCaller) {
     SchedWorld w;
     struct Case {
         const char* name;
-        Kelmo::Utility::Error error;
+        math::Error error;
     };
     auto invoke = DelayedCallHandler::Invoke(Action(), 1, false, false);
     auto no_callback = DelayedCallHandler::InvokeRepeating(Action(), 1, false, false);
@@ -138,7 +138,7 @@ TEST(DelayedCalls, InvalidArgumentsAreErrorsForTheCaller) {
                           {"rate -1", negative.error()}};
     const char* const argument[] = {"callback", "callback", "repeat_rate", "repeat_rate"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(cases[i].error.code, Kelmo::Utility::ErrorCode::InvalidArgument) << cases[i].name;
+        EXPECT_EQ(cases[i].error.code, math::ErrorCode::InvalidArgument) << cases[i].name;
         EXPECT_EQ(cases[i].error.argument, argument[i]) << cases[i].name;
     }
     EXPECT_EQ(zero.error().message, "cannot be zero");

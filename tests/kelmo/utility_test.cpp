@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
@@ -13,7 +14,6 @@
 #include "kelmo/utility/get_screen.h"
 #include "kelmo/utility/path_info.h"
 #include "kelmo/utility/random_list.h"
-#include "kelmo/utility/texture2d_utils.h"
 #include "kelmo/utility/utils.h"
 #include "kelmo/utility/weighted_random.h"
 #include "kelmo_world.h"
@@ -153,6 +153,11 @@ TEST(Utils, TheDeviceIdentifierIsMadeOnceAndSaved) {
     for (char c : uid) EXPECT_TRUE(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << uid;
     EXPECT_EQ(Utils::GetUID(), uid);
     EXPECT_EQ(engine::Prefs::Current().GetString("UID"), uid);
+    std::string undashed = uid;
+    std::erase(undashed, '-');
+    EXPECT_EQ(undashed, engine::Device::Current().UniqueDeviceId()) << "one id: the device's";
+    engine::Prefs::Current().SetString("UID", "kept-from-an-older-install");
+    EXPECT_EQ(Utils::GetUID(), "kept-from-an-older-install");
     k.world.Step(1);
     EXPECT_EQ(saves, 1);
 }
@@ -284,26 +289,13 @@ TEST(GetScreen, BoundsOfAnOrthographicCamera) {
     EXPECT_FALSE(GetScreen::FindCamera({}));
 }
 
-TEST(Texture2DUtils, IconsRoundTripAndACorruptCacheFileIsDeleted) {
+TEST(ConstSettings, StorageIconPathIsNamedByTheFirstPartOfTheAlias) {
     KelmoWorld k(KelmoWorld::FirstScene("Start"));
-    using Kelmo::Utility::Texture2DUtils;
-    engine::Image icon("icon", 4, 2);
-    icon.SetPixel(1, 1, {10, 20, 30, 255});
-    ASSERT_TRUE(Texture2DUtils::CacheLikeIconFor("shop/sword", icon));
-    auto sprite = Texture2DUtils::TryLoadIconFor("shop");
-    ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->image.width, 4);
-    EXPECT_EQ(sprite->image.GetPixel(1, 1), (math::Color32{10, 20, 30, 255}));
-    EXPECT_EQ(sprite->pivot, math::Vec2(0.5f, 0.5f));
-
-    const std::string path = *ConstSettings::GetStorageIconPath("broken");
-    std::ofstream(path) << "not an image";
-    EXPECT_FALSE(Texture2DUtils::TryLoadSprite(path));
-    EXPECT_EQ(k.Count(engine::LogLevel::Error, "Can't read content at " + path), 1);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(Texture2DUtils::TryLoadSprite(path)) << "missing: quietly nothing";
+    const std::optional<std::string> path = ConstSettings::GetStorageIconPath("shop/sword");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(std::filesystem::path(*path).filename(), "shop.png");
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(*path).parent_path()));
     EXPECT_FALSE(ConstSettings::GetStorageIconPath(""));
-    EXPECT_FALSE(Texture2DUtils::EncodeToJPG(icon).empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "net/protocol.h"
-#include "net/utf8.h"
+#include "math/utf8_text.h"
 #include "net/wire.h"
 
 namespace net {
@@ -121,12 +121,12 @@ TEST(WireValues, MalformedBytesAreRefused) {
 }
 
 TEST(Utf8, ValidityAndCutting) {
-    EXPECT_TRUE(IsValidUtf8("plain"));
-    EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));  // U+1F600
-    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
-    EXPECT_FALSE(IsValidUtf8("\x80"));
-    EXPECT_EQ(CountCodePoints("a\xD0\xB1" "c"), 3u);
-    EXPECT_EQ(TruncateCodePoints("\xD0\xB1\xD0\xB1\xD0\xB1", 2), "\xD0\xB1\xD0\xB1");
+    EXPECT_TRUE(math::IsValidUtf8("plain"));
+    EXPECT_TRUE(math::IsValidUtf8("\xF0\x9F\x98\x80"));  // U+1F600
+    EXPECT_FALSE(math::IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+    EXPECT_FALSE(math::IsValidUtf8("\x80"));
+    EXPECT_EQ(math::CountCodePoints("a\xD0\xB1" "c"), 3u);
+    EXPECT_EQ(math::TruncateCodePoints("\xD0\xB1\xD0\xB1\xD0\xB1", 2), "\xD0\xB1\xD0\xB1");
 }
 
 TEST(WireMessages, RoundTripKeepsEveryField) {

@@ -14,7 +14,7 @@ std::string Describe(const char* what, const std::filesystem::path& path, int er
     return std::string(what) + " " + path.string() + ": " + std::strerror(error_number);
 }
 
-FileWriteResult Failure(std::string error) { return {false, std::move(error)}; }
+math::Error Failure(std::string error) { return math::Error{math::ErrorCode::IoError, std::move(error)}; }
 
 // Best effort: makes the rename itself durable. Some file systems refuse fsync on a folder.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -26,7 +26,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+math::Result<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code ec;
@@ -69,7 +69,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::stri
         return Failure(Describe("cannot replace", path, error_number));
     }
     SyncFolder(folder);
-    return {true, {}};
+    return {};
 }
 
 }  // namespace engine

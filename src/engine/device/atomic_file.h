@@ -7,17 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "math/result.h"
+
 namespace engine {
 
-struct FileWriteResult {
-    bool ok = false;
-    std::string error;  // what failed and why, for the log; empty when ok
-
-    explicit operator bool() const { return ok; }
-};
-
 // Writes `contents` to `path` atomically, creating the parent folder when missing. On failure the
-// old file (if any) is untouched and no temporary file is left behind.
-FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// old file (if any) is untouched, no temporary file is left behind, and the error says what
+// failed and why.
+math::Result<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 }  // namespace engine

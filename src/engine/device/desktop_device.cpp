@@ -7,12 +7,12 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <uuid/uuid.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -33,15 +33,16 @@ bool IsDeviceId(std::string_view text) {
     return true;
 }
 
+// A random (version 4) UUID as 32 lower-case hex digits, the form the id file has always had.
 std::string NewDeviceId() {
-    std::random_device source;
+    uuid_t uuid;
+    uuid_generate_random(uuid);
+    char text[37];
+    uuid_unparse_lower(uuid, text);
     std::string id;
     id.reserve(kDeviceIdLength);
-    for (int word = 0; word < 4; ++word) {
-        char hex[9];
-        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(source()));
-        id += hex;
-    }
+    for (const char* c = text; *c; ++c)
+        if (*c != '-') id += *c;
     return id;
 }
 
@@ -174,8 +175,8 @@ std::string DesktopDevice::UniqueDeviceId() {
         Log::Warning("Device id file " + path.string() + " is unreadable or malformed; making a new id");
     }
     device_id_ = NewDeviceId();
-    if (FileWriteResult written = WriteFileAtomically(path, *device_id_ + "\n"); !written) {
-        Log::Warning("Cannot keep the device id (" + written.error + "); it will differ next run");
+    if (math::Result<void> written = WriteFileAtomically(path, *device_id_ + "\n"); !written) {
+        Log::Warning("Cannot keep the device id (" + written.error().message + "); it will differ next run");
     }
     return *device_id_;
 }

@@ -57,11 +57,11 @@ bool Network::SetOfflineMode(bool offline) {
     return status.ok();
 }
 
-net::Status Network::ConnectToRegion(net::Region region, const std::string& game_version) {
+math::Result<void> Network::ConnectToRegion(net::Region region, const std::string& game_version) {
     return client_->ConnectToRegion(region, game_version);
 }
 
-net::Status Network::Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,
+math::Result<void> Network::Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,
                              net::Region region) {
     return client_->Connect(std::move(transport), game_version, region);
 }

@@ -38,8 +38,8 @@ public:
     bool OfflineMode() const { return client_->offline_mode(); }
     // Offline: a one-actor room inside the process where this client is the master.
     bool SetOfflineMode(bool offline);
-    net::Status ConnectToRegion(net::Region region, const std::string& game_version);
-    net::Status Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,
+    math::Result<void> ConnectToRegion(net::Region region, const std::string& game_version);
+    math::Result<void> Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,
                         net::Region region);
     void Disconnect();
     bool IsConnected() const { return client_->IsConnected(); }
@@ -56,16 +56,16 @@ public:
 
     // ---- rooms ----
     const std::vector<net::RoomInfo>& RoomList() const { return client_->RoomList(); }
-    net::Status CreateRoom(const std::string& name, const net::RoomOptions& options) {
+    math::Result<void> CreateRoom(const std::string& name, const net::RoomOptions& options) {
         return client_->CreateRoom(name, options);
     }
-    net::Status JoinRoom(const std::string& name, const std::string& password = {}) {
+    math::Result<void> JoinRoom(const std::string& name, const std::string& password = {}) {
         return client_->JoinRoom(name, password);
     }
-    net::Status LeaveRoom() { return client_->LeaveRoom(); }
+    math::Result<void> LeaveRoom() { return client_->LeaveRoom(); }
     const net::ValueMap& RoomProperties() const { return client_->RoomProperties(); }
-    net::Status SetRoomProperties(const net::ValueMap& set) { return client_->SetRoomProperties(set); }
-    net::Status SetLocalPlayerProperties(const net::ValueMap& set) { return client_->SetLocalPlayerProperties(set); }
+    math::Result<void> SetRoomProperties(const net::ValueMap& set) { return client_->SetRoomProperties(set); }
+    math::Result<void> SetLocalPlayerProperties(const net::ValueMap& set) { return client_->SetLocalPlayerProperties(set); }
 
     // ---- objects ----
     // Creates a template as a network object owned by the local player (room_object: by the

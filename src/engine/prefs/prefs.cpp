@@ -269,8 +269,8 @@ bool Prefs::Save() {
         std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, ec);
         if (!ec) target = resolved;
     }
-    if (FileWriteResult written = WriteFileAtomically(target, text); !written) {
-        Log::Error("Prefs not saved: " + written.error);
+    if (math::Result<void> written = WriteFileAtomically(target, text); !written) {
+        Log::Error("Prefs not saved: " + written.error().message);
         return false;
     }
     saved_generation_ = generation_;

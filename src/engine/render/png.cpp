@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-// The only definition of stb_image_write in the program; static so that it cannot clash with
-// another copy linked in by a library.
+// The only definitions of stb_image_write and stb_image in the program; static so that they
+// cannot clash with another copy linked in by a library.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #endif
+#include <stb_image.h>
 #include <stb_image_write.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -32,7 +36,32 @@ bool Valid(const Image& image) {
            image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
 }
 
+math::Result<Image> FromStb(stbi_uc* data, int width, int height, const std::string& what) {
+    if (!data) return math::Error{math::ErrorCode::InvalidData, what + " is not a PNG: " + stbi_failure_reason()};
+    Image image(what, width, height);
+    image.rgba.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(data);
+    return image;
+}
+
 }  // namespace
+
+math::Result<Image> LoadPng(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return math::Error{math::ErrorCode::NotFound, "cannot read " + path + ": " + std::strerror(errno)};
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_file(f, &width, &height, &channels, 4);
+    std::fclose(f);
+    return FromStb(data, width, height, path);
+}
+
+math::Result<Image> DecodePng(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return math::Error{math::ErrorCode::InvalidData, "the PNG bytes are too large"};
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    return FromStb(data, width, height, "the PNG bytes");
+}
 
 std::vector<std::uint8_t> EncodePng(const Image& image) {
     std::vector<std::uint8_t> out;

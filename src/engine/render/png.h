@@ -1,4 +1,5 @@
-// PNG files of Images (screenshots, generated textures).
+// PNG files of Images (screenshots, generated textures, cached icons): the program's one PNG
+// writer and reader.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/image.h"
+#include "math/result.h"
 
 namespace engine {
 
@@ -15,5 +17,10 @@ namespace engine {
 std::string SavePng(const Image& image, const std::string& path);
 // The PNG bytes of the image; empty for an empty image.
 std::vector<std::uint8_t> EncodePng(const Image& image);
+
+// The RGBA pixels of a PNG file or of PNG bytes (row 0 at the top); an error for a missing,
+// unreadable or malformed file.
+math::Result<Image> LoadPng(const std::string& path);
+math::Result<Image> DecodePng(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/rich_text.h"
-#include "engine/ui/utf8.h"
+#include "math/utf8_text.h"
 
 namespace engine::ui {
 
@@ -143,7 +143,7 @@ void ImGuiDebugOverlay::Label(OverlayRect rect, std::string_view text, float fon
             std::string run;
             while (i < chars.size() && chars[i].cp != U'\n' && chars[i].bold == head.bold &&
                    chars[i].has_color == head.has_color && (!head.has_color || chars[i].color == head.color)) {
-                AppendUtf8(run, chars[i].cp);
+                math::AppendUtf8(run, chars[i].cp);
                 ++i;
             }
             if (!first) ImGui::SameLine(0, 0);

@@ -7,19 +7,19 @@
 #include "engine/input/input.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/ui_image.h"
-#include "engine/ui/utf8.h"
+#include "math/utf8_text.h"
 
 namespace engine::ui {
 namespace {
 
 std::u32string ToU32(std::string_view s) {
-    const std::vector<char32_t> v = DecodeUtf8(s);
+    const std::vector<char32_t> v = math::DecodeUtf8(s);
     return {v.begin(), v.end()};
 }
 
 std::string ToUtf8(const std::u32string& s) {
     std::string out;
-    for (char32_t c : s) AppendUtf8(out, c);
+    for (char32_t c : s) math::AppendUtf8(out, c);
     return out;
 }
 

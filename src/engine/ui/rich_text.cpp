@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "engine/ui/utf8.h"
+#include "math/utf8_text.h"
 
 namespace engine::ui {
 namespace {
@@ -80,7 +80,7 @@ bool ApplyTag(std::string_view body, State& state) {
 }  // namespace
 
 std::vector<StyledChar> ParseRichText(std::string_view utf8, bool rich) {
-    const std::vector<char32_t> cps = DecodeUtf8(utf8);
+    const std::vector<char32_t> cps = math::DecodeUtf8(utf8);
     std::vector<StyledChar> out;
     out.reserve(cps.size());
     State state;
@@ -109,7 +109,7 @@ std::vector<StyledChar> ParseRichText(std::string_view utf8, bool rich) {
 
 std::string StripRichText(std::string_view utf8) {
     std::string out;
-    for (const StyledChar& c : ParseRichText(utf8, true)) AppendUtf8(out, c.cp);
+    for (const StyledChar& c : ParseRichText(utf8, true)) math::AppendUtf8(out, c.cp);
     return out;
 }
 

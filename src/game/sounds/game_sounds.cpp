@@ -94,10 +94,10 @@ GameSoundReport RegisterGameSounds(engine::Engine& engine, const GameSoundOption
                 continue;
             }
             if (folder) {
-                const engine::FileWriteResult written = engine::WriteFileAtomically(file, wav);
+                const math::Result<void> written = engine::WriteFileAtomically(file, wav);
                 if (!written) {
                     // Only the next start is slower; this one has its clip.
-                    report.errors.push_back("sound '" + recipe.name + "' not cached: " + written.error);
+                    report.errors.push_back("sound '" + recipe.name + "' not cached: " + written.error().message);
                     engine::Log::Warning("Game sounds: " + report.errors.back());
                 }
             }

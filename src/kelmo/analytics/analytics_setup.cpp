@@ -15,10 +15,10 @@
 
 namespace Kelmo {
 
-using Utility::Error;
-using Utility::ErrorCode;
+using math::Error;
+using math::ErrorCode;
 
-Utility::Result<AnalyticsSettings> ParseAnalyticsSettings(std::string_view json) {
+math::Result<AnalyticsSettings> ParseAnalyticsSettings(std::string_view json) {
     nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (!j.is_object()) return Error{ErrorCode::InvalidData, "analytics settings must be a JSON object", {}};
     AnalyticsSettings s;
@@ -36,7 +36,7 @@ Utility::Result<AnalyticsSettings> ParseAnalyticsSettings(std::string_view json)
     return s;
 }
 
-Utility::Result<AnalyticsSettings> LoadAnalyticsSettings(const std::filesystem::path& path) {
+math::Result<AnalyticsSettings> LoadAnalyticsSettings(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{ErrorCode::NotFound, "no analytics settings at " + path.string(), {}};
     std::stringstream text;

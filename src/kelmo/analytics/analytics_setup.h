@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo {
 
@@ -29,8 +29,8 @@ struct AnalyticsSettings {
 // Reads {"local_event_log": bool, "event_log_file": "...", "remote_config_file": "..."}; missing
 // keys keep their defaults. A missing file is a NotFound error; unknown keys, values of the wrong
 // type and text that is not a JSON object are InvalidData errors.
-Utility::Result<AnalyticsSettings> LoadAnalyticsSettings(const std::filesystem::path& path);
-Utility::Result<AnalyticsSettings> ParseAnalyticsSettings(std::string_view json);
+math::Result<AnalyticsSettings> LoadAnalyticsSettings(const std::filesystem::path& path);
+math::Result<AnalyticsSettings> ParseAnalyticsSettings(std::string_view json);
 
 // The files the settings name, with the defaults filled in from the device's data folder.
 std::filesystem::path EventLogPath(const AnalyticsSettings& settings);

@@ -19,8 +19,8 @@
 namespace Kelmo::Services {
 namespace {
 
-using Utility::Error;
-using Utility::ErrorCode;
+using math::Error;
+using math::ErrorCode;
 
 Error KeyNotFound(std::string_view key) {
     return {ErrorCode::NotFound, "Key not found: " + std::string(key), std::string(key)};
@@ -38,7 +38,7 @@ std::string Trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(space) - a + 1);
 }
 
-Utility::Result<bool> ParseBool(std::string_view key, const std::string& text) {
+math::Result<bool> ParseBool(std::string_view key, const std::string& text) {
     std::string t = Trimmed(text);
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (t == "true" || t == "1") return true;
@@ -46,7 +46,7 @@ Utility::Result<bool> ParseBool(std::string_view key, const std::string& text) {
     return NotA("a boolean", key, text);
 }
 
-Utility::Result<int> ParseInt(std::string_view key, const std::string& text) {
+math::Result<int> ParseInt(std::string_view key, const std::string& text) {
     const std::string t = Trimmed(text);
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -54,7 +54,7 @@ Utility::Result<int> ParseInt(std::string_view key, const std::string& text) {
     return static_cast<int>(static_cast<std::int32_t>(v));  // narrowed, as the platform's long is
 }
 
-Utility::Result<std::map<std::string, std::string>> ParseDictionary(std::string_view key, const std::string& text) {
+math::Result<std::map<std::string, std::string>> ParseDictionary(std::string_view key, const std::string& text) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) return NotA("a JSON object", key, text);
     std::map<std::string, std::string> out;
@@ -132,10 +132,10 @@ std::optional<std::string> LocalRemoteConfigFile::GetValue(std::string_view key)
 
 // ---- InvalidService ----------------------------------------------------------------------------------
 
-Utility::Result<std::string> InvalidService::GetString(std::string_view key) { return KeyNotFound(key); }
-Utility::Result<int> InvalidService::GetInt(std::string_view key) { return KeyNotFound(key); }
-Utility::Result<bool> InvalidService::GetBool(std::string_view key) { return KeyNotFound(key); }
-Utility::Result<std::map<std::string, std::string>> InvalidService::GetDictionary(std::string_view key) {
+math::Result<std::string> InvalidService::GetString(std::string_view key) { return KeyNotFound(key); }
+math::Result<int> InvalidService::GetInt(std::string_view key) { return KeyNotFound(key); }
+math::Result<bool> InvalidService::GetBool(std::string_view key) { return KeyNotFound(key); }
+math::Result<std::map<std::string, std::string>> InvalidService::GetDictionary(std::string_view key) {
     return KeyNotFound(key);
 }
 
@@ -185,25 +185,25 @@ void ConfigService::RemoveOnUpdated(const Utility::Action& handler) {
     std::erase(shared_->OnUpdated, handler);
 }
 
-Utility::Result<std::string> ConfigService::GetString(std::string_view key) {
+math::Result<std::string> ConfigService::GetString(std::string_view key) {
     auto value = remote_->GetValue(key);
     if (!value) return KeyNotFound(key);
     return *value;
 }
 
-Utility::Result<int> ConfigService::GetInt(std::string_view key) {
+math::Result<int> ConfigService::GetInt(std::string_view key) {
     auto value = remote_->GetValue(key);
     if (!value) return KeyNotFound(key);
     return ParseInt(key, *value);
 }
 
-Utility::Result<bool> ConfigService::GetBool(std::string_view key) {
+math::Result<bool> ConfigService::GetBool(std::string_view key) {
     auto value = remote_->GetValue(key);
     if (!value) return KeyNotFound(key);
     return ParseBool(key, *value);
 }
 
-Utility::Result<std::map<std::string, std::string>> ConfigService::GetDictionary(std::string_view key) {
+math::Result<std::map<std::string, std::string>> ConfigService::GetDictionary(std::string_view key) {
     auto value = remote_->GetValue(key);
     if (!value) return KeyNotFound(key);
     return ParseDictionary(key, *value);
@@ -250,27 +250,27 @@ void RemoteConfig::UpdateWhileSceneLoading() { SceneManagement::SceneLoaderBase:
 namespace {
 
 template <class T>
-Utility::Result<T> OrDefault(Utility::Result<T> found, T defaultValue, bool throwOnNotFound) {
+math::Result<T> OrDefault(math::Result<T> found, T defaultValue, bool throwOnNotFound) {
     if (found || throwOnNotFound) return found;
     return defaultValue;
 }
 
 }  // namespace
 
-Utility::Result<std::string> RemoteConfig::GetString(std::string_view key, std::string defaultValue,
+math::Result<std::string> RemoteConfig::GetString(std::string_view key, std::string defaultValue,
                                                      bool throwOnNotFound) {
     return OrDefault(GetService()->GetString(key), std::move(defaultValue), throwOnNotFound);
 }
 
-Utility::Result<int> RemoteConfig::GetInt(std::string_view key, int defaultValue, bool throwOnNotFound) {
+math::Result<int> RemoteConfig::GetInt(std::string_view key, int defaultValue, bool throwOnNotFound) {
     return OrDefault(GetService()->GetInt(key), defaultValue, throwOnNotFound);
 }
 
-Utility::Result<bool> RemoteConfig::GetBool(std::string_view key, bool defaultValue, bool throwOnNotFound) {
+math::Result<bool> RemoteConfig::GetBool(std::string_view key, bool defaultValue, bool throwOnNotFound) {
     return OrDefault(GetService()->GetBool(key), defaultValue, throwOnNotFound);
 }
 
-Utility::Result<std::map<std::string, std::string>> RemoteConfig::GetDictionary(
+math::Result<std::map<std::string, std::string>> RemoteConfig::GetDictionary(
     std::string_view key, std::map<std::string, std::string> defaultValue, bool throwOnNotFound) {
     return OrDefault(GetService()->GetDictionary(key), std::move(defaultValue), throwOnNotFound);
 }

@@ -24,7 +24,7 @@
 
 #include "kelmo/scene_management/loadable.h"
 #include "kelmo/utility/delegate.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo::Services {
 
@@ -66,10 +66,10 @@ public:
     // Handlers run once, on the main thread, after the service is done.
     virtual void AddOnUpdated(Utility::Action handler) = 0;
     virtual void RemoveOnUpdated(const Utility::Action& handler) = 0;
-    virtual Utility::Result<std::string> GetString(std::string_view key) = 0;
-    virtual Utility::Result<int> GetInt(std::string_view key) = 0;
-    virtual Utility::Result<bool> GetBool(std::string_view key) = 0;
-    virtual Utility::Result<std::map<std::string, std::string>> GetDictionary(std::string_view key) = 0;
+    virtual math::Result<std::string> GetString(std::string_view key) = 0;
+    virtual math::Result<int> GetInt(std::string_view key) = 0;
+    virtual math::Result<bool> GetBool(std::string_view key) = 0;
+    virtual math::Result<std::map<std::string, std::string>> GetDictionary(std::string_view key) = 0;
 };
 
 class InvalidService final : public IService {
@@ -82,10 +82,10 @@ public:
     void Dispose() override {}
     void AddOnUpdated(Utility::Action) override {}
     void RemoveOnUpdated(const Utility::Action&) override {}
-    Utility::Result<std::string> GetString(std::string_view key) override;
-    Utility::Result<int> GetInt(std::string_view key) override;
-    Utility::Result<bool> GetBool(std::string_view key) override;
-    Utility::Result<std::map<std::string, std::string>> GetDictionary(std::string_view key) override;
+    math::Result<std::string> GetString(std::string_view key) override;
+    math::Result<int> GetInt(std::string_view key) override;
+    math::Result<bool> GetBool(std::string_view key) override;
+    math::Result<std::map<std::string, std::string>> GetDictionary(std::string_view key) override;
 };
 
 class ConfigService final : public IService {
@@ -105,10 +105,10 @@ public:
     void RemoveOnUpdated(const Utility::Action& handler) override;
     // Text; a boolean ("true"/"false"/"1"/"0", any case); a 64-bit integer narrowed to 32 bits;
     // the text as a JSON object of names to value texts.
-    Utility::Result<std::string> GetString(std::string_view key) override;
-    Utility::Result<int> GetInt(std::string_view key) override;
-    Utility::Result<bool> GetBool(std::string_view key) override;
-    Utility::Result<std::map<std::string, std::string>> GetDictionary(std::string_view key) override;
+    math::Result<std::string> GetString(std::string_view key) override;
+    math::Result<int> GetInt(std::string_view key) override;
+    math::Result<bool> GetBool(std::string_view key) override;
+    math::Result<std::map<std::string, std::string>> GetDictionary(std::string_view key) override;
 
     // Adds handler unless done; true when it was added (under the same lock the worker takes).
     bool AddIfNotDone(Utility::Action handler);
@@ -140,11 +140,11 @@ public:
     static void UpdateWhileSceneLoading();
 
     // The value of key; on any failure the failure when throwOnNotFound, else defaultValue.
-    static Utility::Result<std::string> GetString(std::string_view key, std::string defaultValue,
+    static math::Result<std::string> GetString(std::string_view key, std::string defaultValue,
                                                   bool throwOnNotFound = false);
-    static Utility::Result<int> GetInt(std::string_view key, int defaultValue, bool throwOnNotFound = false);
-    static Utility::Result<bool> GetBool(std::string_view key, bool defaultValue, bool throwOnNotFound = false);
-    static Utility::Result<std::map<std::string, std::string>> GetDictionary(
+    static math::Result<int> GetInt(std::string_view key, int defaultValue, bool throwOnNotFound = false);
+    static math::Result<bool> GetBool(std::string_view key, bool defaultValue, bool throwOnNotFound = false);
+    static math::Result<std::map<std::string, std::string>> GetDictionary(
         std::string_view key, std::map<std::string, std::string> defaultValue, bool throwOnNotFound = false);
 };
 

@@ -18,10 +18,10 @@ struct MenuSettingsState {
 
 }  // namespace
 
-using Utility::Error;
-using Utility::ErrorCode;
+using math::Error;
+using math::ErrorCode;
 
-Utility::Result<DeveloperMenuSettings> ParseDeveloperMenuSettings(std::string_view json) {
+math::Result<DeveloperMenuSettings> ParseDeveloperMenuSettings(std::string_view json) {
     nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (!j.is_object()) return Error{ErrorCode::InvalidData, "developer menu settings must be a JSON object", {}};
     DeveloperMenuSettings s;
@@ -39,7 +39,7 @@ Utility::Result<DeveloperMenuSettings> ParseDeveloperMenuSettings(std::string_vi
     return s;
 }
 
-Utility::Result<DeveloperMenuSettings> LoadDeveloperMenuSettings(const std::filesystem::path& path) {
+math::Result<DeveloperMenuSettings> LoadDeveloperMenuSettings(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{ErrorCode::NotFound, "no developer menu settings at " + path.string(), {}};
     std::stringstream text;

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo {
 
@@ -29,8 +29,8 @@ struct DeveloperMenuSettings {
 // Reads {"access_code": "...", "store_page_url": "...", "authoring_environment": bool}; missing
 // keys keep their defaults. A missing file is a NotFound error; unknown keys, values of the wrong
 // type and text that is not a JSON object are InvalidData errors.
-Utility::Result<DeveloperMenuSettings> LoadDeveloperMenuSettings(const std::filesystem::path& path);
-Utility::Result<DeveloperMenuSettings> ParseDeveloperMenuSettings(std::string_view json);
+math::Result<DeveloperMenuSettings> LoadDeveloperMenuSettings(const std::filesystem::path& path);
+math::Result<DeveloperMenuSettings> ParseDeveloperMenuSettings(std::string_view json);
 
 void RegisterDeveloperMenu(engine::Engine& engine, const DeveloperMenuSettings& settings = {});
 // The settings of the running framework (the defaults when none were registered).

@@ -48,10 +48,10 @@ private:
 
 }  // namespace
 
-Utility::Status AppReviewBridge::Launch(std::shared_ptr<IAppReviewListener>) {
+math::Result<void> AppReviewBridge::Launch(std::shared_ptr<IAppReviewListener>) {
     if (!engine::Device::Current().NativeCallsAvailable())
-        return Utility::Error{Utility::ErrorCode::NotFound, std::string(kBridgeClass) + " is not available here", {}};
-    return Utility::Error{Utility::ErrorCode::NotFound, "no review bridge in this build", {}};
+        return math::Error{math::ErrorCode::NotFound, std::string(kBridgeClass) + " is not available here", {}};
+    return math::Error{math::ErrorCode::NotFound, "no review bridge in this build", {}};
 }
 
 void InAppReview::Launch(std::function<void()> callback) {
@@ -66,8 +66,8 @@ void InAppReview::Launch(std::function<void()> callback) {
     ReviewState* s = KelmoRuntime::CurrentState<ReviewState>();
     std::unique_ptr<AppReviewBridge> bridge =
         s && s->factory ? s->factory() : std::make_unique<AppReviewBridge>();
-    Utility::Status launched = bridge ? bridge->Launch(listener)
-                                      : Utility::Status(Utility::Error{Utility::ErrorCode::NotFound, "no bridge", {}});
+    math::Result<void> launched = bridge ? bridge->Launch(listener)
+                                      : math::Result<void>(math::Error{math::ErrorCode::NotFound, "no bridge", {}});
     if (!launched) {
         CatchedException(KelmoDebugExtensions::GetTag(KelmoDebug::SceneLoader) + "Launch In-App review failed",
                          "AndroidJavaException", launched.error().message)

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo {
 
@@ -27,7 +27,7 @@ public:
 
     virtual ~AppReviewBridge() = default;
     // Calls the bridge's static "launch" with the listener. Without native calls (desktop) an error.
-    virtual Utility::Status Launch(std::shared_ptr<IAppReviewListener> listener);
+    virtual math::Result<void> Launch(std::shared_ptr<IAppReviewListener> listener);
 };
 
 class InAppReview {

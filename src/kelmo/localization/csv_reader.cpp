@@ -1,40 +1,60 @@
 #include "kelmo/localization/csv_reader.h"
 
-#include <regex>
-
 #include "math/number_text.h"
 
 namespace Kelmo::Localization {
 namespace {
 
-const std::regex& LineSplit() {
-    static const std::regex re{std::string(CSVReader::LINE_SPLIT_RE), std::regex::ECMAScript | std::regex::optimize};
-    return re;
-}
+// Cells of each record as written, split in one pass. A quote toggles the quoted state, so a
+// doubled quote inside a quoted cell leaves it quoted.
+struct Records {
+    std::vector<std::vector<std::string>> lines;
+    std::size_t open_quote_line = 0;  // 1-based line of a quote still open at the end; 0 if none
+};
 
-const std::regex& CellSplit() {
-    static const std::regex re{std::string(CSVReader::SPLIT_RE), std::regex::ECMAScript | std::regex::optimize};
-    return re;
-}
-
-std::vector<std::string> SplitBy(std::string_view text, const std::regex& re) {
-    std::vector<std::string> pieces;
-    auto begin = text.begin();
-    for (std::cregex_iterator it(text.data(), text.data() + text.size(), re), end; it != end; ++it) {
-        const auto& m = *it;
-        pieces.emplace_back(begin, text.begin() + m.position(0));
-        begin = text.begin() + m.position(0) + m.length(0);
+Records Split(std::string_view data, bool split_lines) {
+    Records out;
+    out.lines.emplace_back(1);
+    bool quoted = false;
+    std::size_t line_number = 1, quote_line = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        const bool line_break = c == '\n' || c == '\r';
+        if (c == '"') {
+            quoted = !quoted;
+            if (quoted) quote_line = line_number;
+        } else if (!quoted && c == ',') {
+            out.lines.back().emplace_back();
+            continue;
+        } else if (line_break && split_lines) {
+            const char pair = c == '\n' ? '\r' : '\n';
+            const std::size_t length = i + 1 < data.size() && data[i + 1] == pair ? 2 : 1;  // CR LF, LF CR
+            ++line_number;
+            if (quoted)
+                out.lines.back().back() += data.substr(i, length);
+            else
+                out.lines.emplace_back(1);
+            i += length - 1;
+            continue;
+        }
+        out.lines.back().back() += c;
     }
-    pieces.emplace_back(begin, text.end());
-    return pieces;
+    if (quoted) out.open_quote_line = quote_line;
+    return out;
 }
 
+// A cell as written to its text: outer quotes off, doubled quotes as one, backslashes removed.
 std::string CleanCell(std::string_view cell) {
-    const auto first = cell.find_first_not_of('"');
-    if (first == std::string_view::npos) return {};
-    cell = cell.substr(first, cell.find_last_not_of('"') - first + 1);
     std::string out;
     out.reserve(cell.size());
+    if (!cell.empty() && cell.front() == '"') {
+        const std::string_view inner = cell.substr(1, cell.size() >= 2 && cell.back() == '"' ? cell.size() - 2 : cell.size() - 1);
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+            if (inner[i] != '\\') out += inner[i];
+        }
+        return out;
+    }
     for (char c : cell)
         if (c != '\\') out += c;
     return out;
@@ -48,24 +68,19 @@ CSVReader::Value Convert(std::string text) {
 
 }  // namespace
 
-std::vector<std::string> CSVReader::SplitLines(std::string_view data) { return SplitBy(data, LineSplit()); }
+std::vector<std::string> CSVReader::SplitCells(std::string_view line) { return Split(line, false).lines.front(); }
 
-std::vector<std::string> CSVReader::SplitCells(std::string_view line) { return SplitBy(line, CellSplit()); }
-
-Utility::Result<std::vector<CSVReader::Row>> CSVReader::Read(std::string_view data) {
+math::Result<std::vector<CSVReader::Row>> CSVReader::Read(std::string_view data) {
     std::vector<Row> rows;
-    const std::vector<std::string> lines = SplitLines(data);
-    if (lines.size() < 2) return rows;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() > kMaxLineLength)
-            return Utility::Error{Utility::ErrorCode::InvalidData,
-                                  "line " + std::to_string(i + 1) + " is longer than " +
-                                      std::to_string(kMaxLineLength) + " characters"};
-    }
-    const std::vector<std::string> header = SplitCells(lines[0]);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> cells = SplitCells(lines[i]);
-        if (cells.empty() || cells[0].empty()) continue;
+    const Records records = Split(data, true);
+    if (records.open_quote_line != 0)
+        return math::Error{math::ErrorCode::InvalidData,
+                           "line " + std::to_string(records.open_quote_line) + ": a quoted cell is not closed"};
+    if (records.lines.size() < 2) return rows;
+    const std::vector<std::string>& header = records.lines[0];
+    for (std::size_t i = 1; i < records.lines.size(); ++i) {
+        const std::vector<std::string>& cells = records.lines[i];
+        if (cells[0].empty()) continue;
         Row row;
         for (std::size_t j = 0; j < header.size() && j < cells.size(); ++j)
             row.insert_or_assign(header[j], Convert(CleanCell(cells[j])));

@@ -109,7 +109,7 @@ Utility::Enumerator LoadableLangText::Load(std::shared_ptr<LoadableLangText> sel
     co_yield Yield::Frame();
     if (successfully && cache_path) {
         if (auto written = engine::WriteFileAtomically(*cache_path, download.body()); !written)
-            LogException("LoadableLangText: Write cache error:", written.error);
+            LogException("LoadableLangText: Write cache error:", written.error().message);
     }
 }
 

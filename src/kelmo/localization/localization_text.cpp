@@ -9,8 +9,8 @@
 namespace Kelmo::Localization {
 namespace {
 
-using Utility::Error;
-using Utility::ErrorCode;
+using math::Error;
+using math::ErrorCode;
 
 Error Invalid(std::string message) { return Error{ErrorCode::InvalidData, std::move(message)}; }
 
@@ -22,7 +22,7 @@ std::string Trim(std::string_view s) {
 }
 
 // A member that is missing or null reads as "", like an unset field of the deserialized record.
-Utility::Result<std::string> StringMember(const nlohmann::json& entry, const char* name, std::size_t index) {
+math::Result<std::string> StringMember(const nlohmann::json& entry, const char* name, std::size_t index) {
     auto it = entry.find(name);
     if (it == entry.end() || it->is_null()) return std::string();
     if (!it->is_string())
@@ -30,7 +30,7 @@ Utility::Result<std::string> StringMember(const nlohmann::json& entry, const cha
     return it->get<std::string>();
 }
 
-Utility::Result<LocalizationText> ParseJson(std::string_view content) {
+math::Result<LocalizationText> ParseJson(std::string_view content) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(content.begin(), content.end());
@@ -55,7 +55,7 @@ Utility::Result<LocalizationText> ParseJson(std::string_view content) {
     return table;
 }
 
-Utility::Result<LocalizationText> ParseXml(std::string_view content) {
+math::Result<LocalizationText> ParseXml(std::string_view content) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(content.data(), content.size());
     if (!parsed)
@@ -69,7 +69,7 @@ Utility::Result<LocalizationText> ParseXml(std::string_view content) {
     return table;
 }
 
-Utility::Result<LocalizationText> ParseCsv(std::string_view content, std::string_view lang_key) {
+math::Result<LocalizationText> ParseCsv(std::string_view content, std::string_view lang_key) {
     auto rows = CSVReader::Read(content);
     if (!rows) return rows.error();
     if (rows->empty()) return Invalid("the table has no rows");
@@ -121,7 +121,7 @@ std::string LocalizationText::Get(std::string_view key, std::string_view defVal)
     return std::string(empty);
 }
 
-Utility::Result<LocalizationText> LocalizationText::Parse(std::string_view content, TextFormat format,
+math::Result<LocalizationText> LocalizationText::Parse(std::string_view content, TextFormat format,
                                                           std::string_view lang_key) {
     switch (format) {
         case TextFormat::XmlSingleRoot:

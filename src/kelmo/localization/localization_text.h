@@ -13,7 +13,7 @@
 
 #include "kelmo/localization/languages.h"
 #include "kelmo/services/kelmo_settings.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo::Localization {
 
@@ -48,7 +48,7 @@ public:
     // Parses a table. `lang_key` is the language's member name, read only by the comma-separated
     // form. Malformed text, a missing column, or a format with no tables is an InvalidData error
     // that says what is wrong; nothing is logged here.
-    static Utility::Result<LocalizationText> Parse(std::string_view content, TextFormat format,
+    static math::Result<LocalizationText> Parse(std::string_view content, TextFormat format,
                                                    std::string_view lang_key);
     // Parse as a bool: the table in `result` on success, nullptr otherwise; the reason goes to
     // `error` when given.

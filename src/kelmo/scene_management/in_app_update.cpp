@@ -18,7 +18,7 @@ struct UpdateState {
 
 Utility::Enumerator UpdateSteps(std::shared_ptr<InAppUpdateLoadable> self, AppUpdateBridge* bridge) {
     if (bridge) {
-        Utility::Status checked = bridge->Check(*self);
+        math::Result<void> checked = bridge->Check(*self);
         if (!checked) {
             CatchedException(KelmoDebugExtensions::GetTag(KelmoDebug::SceneLoader) + "Check app version",
                              "NativeCallException", checked.error().message)
@@ -33,15 +33,15 @@ Utility::Enumerator UpdateSteps(std::shared_ptr<InAppUpdateLoadable> self, AppUp
 
 }  // namespace
 
-Utility::Status AppUpdateBridge::Check(IAppUpdateListener& listener) {
+math::Result<void> AppUpdateBridge::Check(IAppUpdateListener& listener) {
     (void)listener;
     if (!engine::Device::Current().NativeCallsAvailable())
-        return Utility::Error{Utility::ErrorCode::NotFound,
+        return math::Error{math::ErrorCode::NotFound,
                               "native calls are unavailable: no " + std::string(kBridgeClass) + "." +
                                   std::string(kCheckMethod) + " on this platform",
                               {}};
     // The phone build replaces the bridge with one that calls into its native layer.
-    return Utility::Error{Utility::ErrorCode::NotFound, "no native bridge is linked into this build", {}};
+    return math::Error{math::ErrorCode::NotFound, "no native bridge is linked into this build", {}};
 }
 
 InAppUpdateLoadable::InAppUpdateLoadable(std::unique_ptr<AppUpdateBridge> bridge) : bridge_(std::move(bridge)) {}

@@ -16,7 +16,7 @@
 #include "engine/core/component.h"
 #include "kelmo/scene_management/loadable.h"
 #include "kelmo/services/safe_event.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo::SceneManagement {
 
@@ -39,7 +39,7 @@ public:
 
     virtual ~AppUpdateBridge() = default;
     // Calls the bridge's static "check" with the listener. Without native calls (desktop) an error.
-    virtual Utility::Status Check(IAppUpdateListener& listener);
+    virtual math::Result<void> Check(IAppUpdateListener& listener);
 };
 
 class InAppUpdateLoadable final : public ILoadable,

@@ -150,22 +150,22 @@ bool LoadableAsyncOperation::isDone() const { return disposed || !operation || o
 
 float LoadableAsyncOperation::progress() const { return operation ? operation->progress() : 1.0f; }
 
-Utility::Status LoadableAsyncOperation::OnComplete(std::function<void(engine::SceneLoad*)> onComplete) {
-    if (!onComplete) return Utility::Error::InvalidArgument("Value cannot be null.", "onComplete");
+math::Result<void> LoadableAsyncOperation::OnComplete(std::function<void(engine::SceneLoad*)> onComplete) {
+    if (!onComplete) return math::Error::InvalidArgument("Value cannot be null.", "onComplete");
     if (disposed || !operation) {
         onComplete(operation.get());
-        return Utility::Ok{};
+        return {};
     }
     if (operation->IsDone()) {
         onComplete(operation.get());
-        return Utility::Ok{};
+        return {};
     }
     auto previous = std::move(operation->completed);
     operation->completed = [previous = std::move(previous), onComplete = std::move(onComplete)](engine::SceneLoad& op) {
         if (previous) previous(op);
         onComplete(&op);
     };
-    return Utility::Ok{};
+    return {};
 }
 
 void LoadableAsyncOperation::LoadForNextScene() { SceneLoaderBase::AddLoadable(shared_from_this()); }

@@ -16,7 +16,7 @@
 #include "kelmo/scene_management/scene_offer.h"
 #include "kelmo/utility/delegate.h"
 #include "kelmo/utility/enumerator.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo::SceneManagement {
 
@@ -112,7 +112,7 @@ public:
 
     // Calls onComplete with the operation when it completes (at once when disposed). A missing
     // callback is an invalid-argument error naming "onComplete".
-    Utility::Status OnComplete(std::function<void(engine::SceneLoad*)> onComplete);
+    math::Result<void> OnComplete(std::function<void(engine::SceneLoad*)> onComplete);
     void LoadForNextScene();
 
     // As a routine: goes on while not disposed and the operation is not done.

@@ -16,9 +16,9 @@ engine::RoutineHandle DelayedCallHandler::DelayedCallScaled(Utility::Action call
 
 void DelayedCallHandler::StopDelayedCall(const engine::RoutineHandle& call) { RoutineHandler::Stop(call); }
 
-Utility::Result<std::optional<engine::RoutineHandle>> DelayedCallHandler::Invoke(Utility::Action callback, float time,
+math::Result<std::optional<engine::RoutineHandle>> DelayedCallHandler::Invoke(Utility::Action callback, float time,
                                                                                  bool realtime, bool undestroyable) {
-    if (!callback) return Utility::Error::InvalidArgument("Value cannot be null.", "callback");
+    if (!callback) return math::Error::InvalidArgument("Value cannot be null.", "callback");
     KelmoRuntime* rt = KelmoRuntime::Current();
     const float last_frame = rt ? rt->engine().time().Delta() : 0.0f;
     if (time < last_frame) {
@@ -29,10 +29,10 @@ Utility::Result<std::optional<engine::RoutineHandle>> DelayedCallHandler::Invoke
     return std::optional<engine::RoutineHandle>{RoutineHandler::Start(wait, std::move(callback), !undestroyable, false)};
 }
 
-Utility::Result<engine::RoutineHandle> DelayedCallHandler::InvokeRepeating(Utility::Action callback, float repeat_rate,
+math::Result<engine::RoutineHandle> DelayedCallHandler::InvokeRepeating(Utility::Action callback, float repeat_rate,
                                                                            bool realtime, bool undestroyable) {
-    if (!callback) return Utility::Error::InvalidArgument("Value cannot be null.", "callback");
-    if (!(repeat_rate > 0)) return Utility::Error::InvalidArgument("cannot be zero", "repeat_rate");
+    if (!callback) return math::Error::InvalidArgument("Value cannot be null.", "callback");
+    if (!(repeat_rate > 0)) return math::Error::InvalidArgument("cannot be zero", "repeat_rate");
     const Instruction wait = realtime ? Instruction::Realtime(repeat_rate) : Instruction::Seconds(repeat_rate);
     return RoutineHandler::Start(wait, std::move(callback), !undestroyable, true);
 }

@@ -7,7 +7,7 @@
 
 #include "engine/core/routine.h"
 #include "kelmo/utility/delegate.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace Kelmo {
 
@@ -22,12 +22,12 @@ public:
     // Runs callback after `time` seconds (real time when realtime, else game time). A `time` shorter
     // than the last frame's game-time duration queues the callback for the next frame instead and
     // gives no handle. A missing callback is an invalid-argument error naming "callback".
-    static Utility::Result<std::optional<engine::RoutineHandle>> Invoke(Utility::Action callback, float time,
+    static math::Result<std::optional<engine::RoutineHandle>> Invoke(Utility::Action callback, float time,
                                                                         bool realtime, bool undestroyable);
     // Calls callback every repeat_rate seconds, the first call one period after the start, until
     // stopped or its scene ends. Errors: a missing callback ("callback"); repeat_rate <= 0 ("cannot be
     // zero", naming "repeat_rate").
-    static Utility::Result<engine::RoutineHandle> InvokeRepeating(Utility::Action callback, float repeat_rate,
+    static math::Result<engine::RoutineHandle> InvokeRepeating(Utility::Action callback, float repeat_rate,
                                                                   bool realtime, bool undestroyable);
 };
 

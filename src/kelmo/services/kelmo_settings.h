@@ -11,7 +11,7 @@
 
 #include "engine/input/key.h"
 #include "kelmo/utility/path_info.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 
 namespace engine {
 class Engine;
@@ -82,9 +82,9 @@ struct KelmoSettingsData {
 // are missing keep the value of `base`; enumerations are written by member name or number, keys by
 // name ("F12"), path descriptions as {"prefix": ..., "postfix": ...}. Unknown keys and values of the
 // wrong type are errors, as is text that is not a JSON object.
-Utility::Result<KelmoSettingsData> ParseSettingsJson(std::string_view json, const KelmoSettingsData& base = {});
+math::Result<KelmoSettingsData> ParseSettingsJson(std::string_view json, const KelmoSettingsData& base = {});
 // The same for a file. A missing file is a NotFound error.
-Utility::Result<KelmoSettingsData> LoadSettingsFile(const std::filesystem::path& path,
+math::Result<KelmoSettingsData> LoadSettingsFile(const std::filesystem::path& path,
                                                     const KelmoSettingsData& base = {});
 
 // The settings of the running framework.

@@ -11,8 +11,8 @@
 namespace Kelmo {
 namespace {
 
-using Utility::Error;
-using Utility::ErrorCode;
+using math::Error;
+using math::ErrorCode;
 using Json = nlohmann::json;
 
 // Reads one field into the record; an error text when the value does not fit.
@@ -202,7 +202,7 @@ const std::map<std::string, FieldReader>& Fields() {
 
 }  // namespace
 
-Utility::Result<KelmoSettingsData> ParseSettingsJson(std::string_view json, const KelmoSettingsData& base) {
+math::Result<KelmoSettingsData> ParseSettingsJson(std::string_view json, const KelmoSettingsData& base) {
     const Json root = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return Error{ErrorCode::InvalidData, "ProjectSettings: the text is not valid JSON", {}};
     if (!root.is_object()) return Error{ErrorCode::InvalidData, "ProjectSettings: the text must be a JSON object", {}};
@@ -217,7 +217,7 @@ Utility::Result<KelmoSettingsData> ParseSettingsJson(std::string_view json, cons
     return out;
 }
 
-Utility::Result<KelmoSettingsData> LoadSettingsFile(const std::filesystem::path& path, const KelmoSettingsData& base) {
+math::Result<KelmoSettingsData> LoadSettingsFile(const std::filesystem::path& path, const KelmoSettingsData& base) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return Error{ErrorCode::NotFound, "ProjectSettings: no file at " + path.string(), {}};

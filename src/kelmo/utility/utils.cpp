@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <random>
 
 #include <openssl/evp.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/kelmo_runtime.h"
@@ -19,17 +19,12 @@
 namespace Kelmo::Utility {
 namespace {
 
-std::string NewGuid() {
-    std::random_device device;
-    std::uniform_int_distribution<int> byte(0, 255);
-    unsigned char b[16];
-    for (auto& x : b) x = static_cast<unsigned char>(byte(device));
-    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);  // version 4
-    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);  // variant 1
-    char text[37];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return text;
+// The device's id (a UUID as 32 hex digits) in the 8-4-4-4-12 form that "UID" has always had.
+std::string DeviceGuid() {
+    std::string id = engine::Device::Current().UniqueDeviceId();
+    if (id.size() != 32) return id;
+    for (std::size_t at : {20u, 16u, 12u, 8u}) id.insert(at, 1, '-');
+    return id;
 }
 
 using Micros = std::chrono::microseconds;
@@ -40,7 +35,7 @@ std::string Utils::GetUID() {
     engine::Prefs& prefs = engine::Prefs::Current();
     std::string uid = prefs.GetString(kUidPref);
     if (!uid.empty()) return uid;
-    uid = NewGuid();
+    uid = DeviceGuid();
     prefs.SetString(kUidPref, uid);
     NextFrameCall::SavePrefs();
     return uid;

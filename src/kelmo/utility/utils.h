@@ -17,7 +17,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "kelmo/utility/result.h"
+#include "math/result.h"
 #include "math/random.h"
 #include "math/vec3.h"
 
@@ -40,7 +40,8 @@ class Utils {
 public:
     static constexpr std::string_view kUidPref = "UID";
 
-    // The stored "UID"; made once (a random GUID, lower-case 8-4-4-4-12) and stored when absent.
+    // The stored "UID"; when absent, the device's unique id as a lower-case 8-4-4-4-12 GUID,
+    // stored (installs that made their own random "UID" before keep it).
     static std::string GetUID();
     // MD5 of the UTF-8 bytes as 32 lower-case hex digits.
     static std::string Md5Sum(std::string_view strToEncrypt);
@@ -135,15 +136,15 @@ public:
     }
     // A uniformly chosen element; an error for an empty list.
     template <class T>
-    static Result<T> GetRandomElement(const std::vector<T>& list) {
-        if (list.empty()) return Error::InvalidArgument("Get Random Element from empty list", "list");
+    static math::Result<T> GetRandomElement(const std::vector<T>& list) {
+        if (list.empty()) return math::Error::InvalidArgument("Get Random Element from empty list", "list");
         return list[static_cast<std::size_t>(math::DefaultRandom().Range(0, static_cast<int>(list.size())))];
     }
     // From a uniform start, walking forward cyclically, the first index whose element satisfies
     // predicate; the start index when none does. An error for an empty list.
     template <class T>
-    static Result<int> GetRandomIndex(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
-        if (list.empty()) return Error::InvalidArgument("Get Random Element from empty list", "list");
+    static math::Result<int> GetRandomIndex(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
+        if (list.empty()) return math::Error::InvalidArgument("Get Random Element from empty list", "list");
         const int count = static_cast<int>(list.size());
         const int start = math::DefaultRandom().Range(0, count);
         for (int k = 0; k < count; ++k) {
@@ -153,7 +154,7 @@ public:
         return start;
     }
     template <class T>
-    static Result<T> GetRandomElement(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
+    static math::Result<T> GetRandomElement(const std::vector<T>& list, const std::function<bool(const T&)>& predicate) {
         auto index = GetRandomIndex(list, predicate);
         if (!index) return index.error();
         return list[static_cast<std::size_t>(*index)];

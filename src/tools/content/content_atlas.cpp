@@ -3,8 +3,10 @@
 //   orvik-content-atlas materials OUT.png [SCALE [FIRST [COUNT]]]   block materials, numbered
 //   orvik-content-atlas icons OUT.png [FIRST [COUNT]]    item icons in catalogue order
 //   orvik-content-atlas tiled OUT.png NUMBER             one material repeated 3x3 (seams)
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,7 @@
 #include "game/content/item_icons.h"
 #include "game/content/material_textures.h"
 #include "game/items/item_catalogue.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/render/png.h"
 
 namespace {
 
@@ -38,7 +33,9 @@ struct Sheet {
             }
     }
     bool Write(const std::string& path) const {
-        return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+        const std::string error = engine::SavePng(image, path);
+        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+        return error.empty();
     }
 };
 
@@ -98,14 +95,28 @@ int Tiled(const std::string& out, int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    auto number = [&](std::size_t i, int fallback) { return i < args.size() ? std::atoi(args[i].c_str()) : fallback; };
-    if (args.size() >= 2 && args[0] == "materials") return Materials(args[1], std::max(1, number(2, 1)), number(3, 0), number(4, 1 << 20));
-    if (args.size() >= 2 && args[0] == "icons") return Icons(args[1], number(2, 0), number(3, 1 << 20));
-    if (args.size() >= 3 && args[0] == "tiled") return Tiled(args[1], number(2, 0));
-    std::fprintf(stderr,
-                 "usage: orvik-content-atlas materials OUT.png [SCALE [FIRST [COUNT]]]\n"
-                 "       orvik-content-atlas icons OUT.png [FIRST [COUNT]]\n"
-                 "       orvik-content-atlas tiled OUT.png NUMBER\n");
-    return 2;
+    CLI::App app{"Writes generated content into one PNG sheet for looking at it.", "orvik-content-atlas"};
+    app.require_subcommand(1);
+    std::string out;
+    int scale = 1, first = 0, count = 1 << 20, number = 0;
+
+    CLI::App* materials = app.add_subcommand("materials", "Block materials, numbered");
+    materials->add_option("out", out, "PNG file to write")->required();
+    materials->add_option("scale", scale, "Pixels per texel")->check(CLI::PositiveNumber);
+    materials->add_option("first", first, "First material number");
+    materials->add_option("count", count, "How many materials");
+
+    CLI::App* icons = app.add_subcommand("icons", "Item icons in catalogue order");
+    icons->add_option("out", out, "PNG file to write")->required();
+    icons->add_option("first", first, "First catalogue entry");
+    icons->add_option("count", count, "How many icons");
+
+    CLI::App* tiled = app.add_subcommand("tiled", "One material repeated 3x3, to see its seams");
+    tiled->add_option("out", out, "PNG file to write")->required();
+    tiled->add_option("number", number, "Material number")->required();
+
+    CLI11_PARSE(app, argc, argv);
+    if (materials->parsed()) return Materials(out, scale, first, count);
+    if (icons->parsed()) return Icons(out, first, count);
+    return Tiled(out, number);
 }

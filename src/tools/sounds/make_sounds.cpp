@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
         }
         const double rms = clip->data().empty() ? 0 : std::sqrt(energy / static_cast<double>(clip->data().size()));
         const auto path = std::filesystem::path(out) / (recipe.name + ".wav");
-        const engine::FileWriteResult result = engine::WriteFileAtomically(path, wav);
+        const math::Result<void> result = engine::WriteFileAtomically(path, wav);
         if (!result) {
-            std::fprintf(stderr, "error: %s\n", result.error.c_str());
+            std::fprintf(stderr, "error: %s\n", result.error().message.c_str());
             ++failed;
             continue;
         }

@@ -90,6 +90,7 @@ TEST(DesktopDevice, UniqueIdIsMadeOnceAndKept) {
     std::string id = TestDevice(temp.path).device.UniqueDeviceId();
     ASSERT_EQ(id.size(), 32u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(id[12], '4') << "a random (version 4) UUID: " << id;
 
     TestDevice second(temp.path);
     EXPECT_EQ(second.device.UniqueDeviceId(), id);

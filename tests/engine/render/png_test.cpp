@@ -5,19 +5,6 @@
 #include "engine/render/png.h"
 #include "support/test_world.h"
 
-// Only tests decode PNGs; the program itself only writes them.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,13 +17,14 @@ TEST(Png, ASavedImageDecodesToTheSamePixels) {
                                 static_cast<std::uint8_t>(255 - x)});
     const std::string path = testing_support::TestWorld::SandboxDir() + "/pattern.png";
     ASSERT_EQ(engine::SavePng(img, path), "");
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    ASSERT_NE(decoded, nullptr);
-    ASSERT_EQ(w, 5);
-    ASSERT_EQ(h, 3);
-    EXPECT_TRUE(std::equal(img.rgba.begin(), img.rgba.end(), decoded)) << "row 0 stays the top row";
-    stbi_image_free(decoded);
+    const math::Result<engine::Image> decoded = engine::LoadPng(path);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    ASSERT_EQ(decoded->width, 5);
+    ASSERT_EQ(decoded->height, 3);
+    EXPECT_EQ(decoded->rgba, img.rgba) << "row 0 stays the top row";
+    const math::Result<engine::Image> from_bytes = engine::DecodePng(engine::EncodePng(img));
+    ASSERT_TRUE(from_bytes);
+    EXPECT_EQ(from_bytes->rgba, img.rgba);
     EXPECT_FALSE(fs::exists(path + ".part"));
 }
 
@@ -53,6 +41,24 @@ TEST(Png, FailuresSayWhyAndLeaveNoFileBehind) {
     short_pixels.rgba.resize(8);  // fewer bytes than 4 x 4 pixels
     EXPECT_NE(engine::SavePng(short_pixels, dir + "/short.png"), "");
     EXPECT_TRUE(engine::EncodePng(short_pixels).empty());
+}
+
+// Reading refuses what is not a whole PNG with a reason, never a crash.
+TEST(Png, ReadingMalformedInputIsAnError) {
+    const std::vector<std::uint8_t> png = engine::EncodePng(engine::Image("Two", 2, 2));
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {},
+        {'n', 'o', 't', ' ', 'p', 'n', 'g'},
+        std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
+    };
+    for (const auto& bytes : bad) {
+        const math::Result<engine::Image> decoded = engine::DecodePng(bytes);
+        ASSERT_FALSE(decoded) << bytes.size() << " bytes";
+        EXPECT_NE(decoded.error().message, "");
+    }
+    const math::Result<engine::Image> missing = engine::LoadPng(testing_support::TestWorld::SandboxDir() + "/none.png");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, math::ErrorCode::NotFound);
 }
 
 }  // namespace

@@ -9,26 +9,16 @@
 #include <filesystem>
 #include <fstream>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/png_file.h"
 
 namespace menu_screens {
 
 bool Png::Load(const std::string& path) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!data) return false;
-    rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(data);
+    testing_support::PngFile file;
+    if (!file.Load(path)) return false;
+    width = file.width;
+    height = file.height;
+    rgba = std::move(file.rgba);
     return true;
 }
 

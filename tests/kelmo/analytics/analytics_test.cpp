@@ -247,10 +247,10 @@ TEST(AnalyticsSettings, ReadFromJsonWithDefaultsOff) {
     for (const char* bad : {R"({"local_event_log": "yes"})", R"({"upload": true})", "[1]", "{"}) {
         auto r = Kelmo::ParseAnalyticsSettings(bad);
         ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error().code, Kelmo::Utility::ErrorCode::InvalidData);
+        EXPECT_EQ(r.error().code, math::ErrorCode::InvalidData);
     }
     EXPECT_EQ(Kelmo::LoadAnalyticsSettings("/nonexistent/analytics.json").error().code,
-              Kelmo::Utility::ErrorCode::NotFound);
+              math::ErrorCode::NotFound);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using Kelmo::Services::ConfigService;
 using Kelmo::Services::IRemoteConfigPlatform;
 using Kelmo::Services::RemoteConfig;
-using Kelmo::Utility::ErrorCode;
+using math::ErrorCode;
 using kelmo_test::KelmoWorld;
 
 struct ConfigWorld {

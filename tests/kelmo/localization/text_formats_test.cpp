@@ -85,8 +85,7 @@ TEST(TextFormats, BrokenTextFailsWithAReason) {
         {"header only", TextFormat::Obsolete, "Keys,English,Russian\n"},
         {"no language column", TextFormat::Obsolete, "Keys,English\nplay_btn,Play\n"},
         {"a row without its language cell", TextFormat::Obsolete, "Keys,Russian\nplay_btn,Играть\nshort\n"},
-        {"a line too long for the cell expression", TextFormat::Obsolete,
-         "Keys,Russian\nlong," + std::string(200000, 'x') + "\n"},
+        {"a quote never closed", TextFormat::Obsolete, "Keys,Russian\nplay_btn,\"Играть\nnext,x\n"},
         {"no tables in this format", TextFormat::none, R"({"data": []})"},
     };
     for (const Case& c : cases) {
@@ -138,6 +137,43 @@ TEST(CsvReader, SplitsLinesAndCellsConvertsNumbersAndSkipsEmptyLines) {
     EXPECT_TRUE(CSVReader::Read("Keys,English")->empty()) << "fewer than two lines";
     EXPECT_EQ(CSVReader::SplitCells(""), std::vector<std::string>{""});
     EXPECT_EQ(CSVReader::SplitCells("a,\"b,c\",d,"), (std::vector<std::string>{"a", "\"b,c\"", "d", ""}));
+}
+
+// Quoted cells as other tools write them: commas, doubled quotes and line breaks inside quotes.
+TEST(CsvReader, QuotedCellsHoldCommasDoubledQuotesAndLineBreaks) {
+    struct Case {
+        const char* what;
+        std::string row;
+        std::string text;
+    };
+    const Case kCases[] = {
+        {"comma", "k,\"a, b\"", "a, b"},
+        {"doubled quotes", "k,\"say \"\"hi\"\"\"", "say \"hi\""},
+        {"only a doubled quote", "k,\"\"\"\"", "\""},
+        {"LF inside quotes", "k,\"one\ntwo\"", "one\ntwo"},
+        {"CR LF inside quotes", "k,\"one\r\ntwo\"", "one\r\ntwo"},
+        {"empty quoted", "k,\"\"", ""},
+    };
+    for (const Case& c : kCases) {
+        auto rows = CSVReader::Read("Keys,English\n" + c.row + "\nnext,x\n");
+        ASSERT_TRUE(rows) << c.what << ": " << rows.error().message;
+        ASSERT_EQ(rows->size(), 2u) << c.what;
+        EXPECT_EQ(std::get<std::string>((*rows)[0].at("English")), c.text) << c.what;
+        EXPECT_EQ(std::get<std::string>((*rows)[1].at("Keys")), "next") << c.what << ": the next line is its own row";
+    }
+}
+
+TEST(CsvReader, AnOpenQuoteIsAnErrorAndAHugeLineIsReadInOnePass) {
+    const auto open = CSVReader::Read("Keys,English\na,\"never closed\nb,c\n");
+    ASSERT_FALSE(open);
+    EXPECT_EQ(open.error().message, "line 2: a quoted cell is not closed");
+
+    // A megabyte of quoted commas: the old lookahead recursed per character and overflowed.
+    const std::string cell = "\"" + std::string(1 << 20, ',') + "\"";
+    auto rows = CSVReader::Read("Keys,English\nk," + cell + "\n");
+    ASSERT_TRUE(rows) << rows.error().message;
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(std::get<std::string>((*rows)[0].at("English")).size(), std::size_t{1} << 20);
 }
 
 TEST(TextFormats, TheLoaderRefusesFormatsWithoutTablesAndNamesItsTable) {
