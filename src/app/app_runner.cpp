@@ -162,6 +162,16 @@ int RunApp(const AppOptions& options) {
     auto* network = engine->AddSubsystem<engine::Network>();
     // A remote server counts real seconds: the keep-alive does too, however slowly frames come.
     if (manual_clock) network->client().SetLinkClock(&net::SteadyClock::Instance());
+    // What a script may wait for (`wait log`): the steps of going online, one line each.
+    network->JoinedLobby.Add([] { engine::Log::Info("orvik: in the lobby"); });
+    network->RoomListUpdated.Add([last = std::size_t(-1)](const std::vector<net::RoomInfo>& rooms) mutable {
+        if (rooms.size() != last) engine::Log::Info("orvik: rooms listed: " + std::to_string(rooms.size()));
+        last = rooms.size();
+    });
+    network->JoinedRoom.Add([] { engine::Log::Info("orvik: joined a room"); });
+    network->PlayerEntered.Add([](const net::Player& p) {
+        engine::Log::Info("orvik: player " + std::to_string(p.actor) + " entered the room");
+    });
     engine->AddSubsystem<engine::PhysicsWorld>();
     DesktopInput input(*engine, window.get());
 
@@ -219,6 +229,7 @@ int RunApp(const AppOptions& options) {
     std::optional<std::chrono::steady_clock::time_point> wait_deadline;
     std::size_t wait_from = 0;
     bool wait_failed = false;
+    std::string active_scene;
     while (!quit) {
         ++frame;
         if (window) {
@@ -242,6 +253,10 @@ int RunApp(const AppOptions& options) {
             if (quit) break;
         }
         bool quit_after = false;
+        if (const std::string scene = engine->scenes().ActiveSceneName(); scene != active_scene) {
+            active_scene = scene;
+            engine::Log::Info("orvik: scene " + scene);
+        }
         if (script) {
             if (!wait_deadline) ++script_frame;
             while (next_event < script->events.size() && script->events[next_event].frame <= script_frame) {
