@@ -3,20 +3,8 @@
 #include <filesystem>
 
 #include "engine/render/png.h"
+#include "support/png_file.h"
 #include "support/test_world.h"
-
-// Only tests decode PNGs; the program itself only writes them.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -30,13 +18,11 @@ TEST(Png, ASavedImageDecodesToTheSamePixels) {
                                 static_cast<std::uint8_t>(255 - x)});
     const std::string path = testing_support::TestWorld::SandboxDir() + "/pattern.png";
     ASSERT_EQ(engine::SavePng(img, path), "");
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    ASSERT_NE(decoded, nullptr);
-    ASSERT_EQ(w, 5);
-    ASSERT_EQ(h, 3);
-    EXPECT_TRUE(std::equal(img.rgba.begin(), img.rgba.end(), decoded)) << "row 0 stays the top row";
-    stbi_image_free(decoded);
+    testing_support::PngFile decoded;
+    ASSERT_TRUE(decoded.Load(path));
+    ASSERT_EQ(decoded.width, 5);
+    ASSERT_EQ(decoded.height, 3);
+    EXPECT_EQ(img.rgba, decoded.rgba) << "row 0 stays the top row";
     EXPECT_FALSE(fs::exists(path + ".part"));
 }
 
