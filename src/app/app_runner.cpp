@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/app_options.h"
 #include "app/demo_scene.h"
@@ -17,6 +19,7 @@
 #include "engine/render/sdl_gl_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/network/network.h"
+#include "net/embedded_server.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
@@ -33,6 +36,35 @@ namespace app {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
+
+// Every log line of the run, for the script's waits. Lines come from any thread (the local
+// server logs from its own).
+class LogWatch {
+public:
+    LogWatch() {
+        id_ = engine::Log::AddListener([this](const engine::LogEntry& e) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(e.message);
+        });
+    }
+    ~LogWatch() { engine::Log::RemoveListener(id_); }
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+    // Whether a line from index `from` on contains the text; moves `from` past the lines read,
+    // so that a long wait reads each line once.
+    bool Seen(const std::string& text, std::size_t& from) {
+        std::lock_guard lock(mutex_);
+        for (; from < lines_.size(); ++from)
+            if (lines_[from].find(text) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    engine::Log::ListenerId id_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
 
 void SyncScreen(engine::Engine& engine, const engine::SdlGlWindow& window) {
     int w = 0, h = 0;
@@ -60,6 +92,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 int RunApp(const AppOptions& options) {
+    LogWatch log_watch;
     std::optional<InputScript> script;
     if (!options.script.empty()) {
         std::string error;
@@ -114,6 +147,9 @@ int RunApp(const AppOptions& options) {
     } else {
         clock = std::make_unique<engine::RealClock>();
     }
+    // The local server this client may host follows the same game time, so that a slow frame
+    // is no silence to it (net/embedded_server.h).
+    if (manual_clock) net::SetLocalServerTime(manual_clock->Now());
     auto engine = std::make_unique<engine::Engine>(std::move(clock));
     if (window)
         SyncScreen(*engine, *window);
@@ -123,7 +159,19 @@ int RunApp(const AppOptions& options) {
     auto* ui = engine->AddSubsystem<engine::ui::UiSystem>();
     render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
     engine->AddSubsystem<engine::AudioSystem>(options.headless ? engine::AudioBackend::Null : engine::AudioBackend::Auto);
-    engine->AddSubsystem<engine::Network>();
+    auto* network = engine->AddSubsystem<engine::Network>();
+    // A remote server counts real seconds: the keep-alive does too, however slowly frames come.
+    if (manual_clock) network->client().SetLinkClock(&net::SteadyClock::Instance());
+    // What a script may wait for (`wait log`): the steps of going online, one line each.
+    network->JoinedLobby.Add([] { engine::Log::Info("orvik: in the lobby"); });
+    network->RoomListUpdated.Add([last = std::size_t(-1)](const std::vector<net::RoomInfo>& rooms) mutable {
+        if (rooms.size() != last) engine::Log::Info("orvik: rooms listed: " + std::to_string(rooms.size()));
+        last = rooms.size();
+    });
+    network->JoinedRoom.Add([] { engine::Log::Info("orvik: joined a room"); });
+    network->PlayerEntered.Add([](const net::Player& p) {
+        engine::Log::Info("orvik: player " + std::to_string(p.actor) + " entered the room");
+    });
     engine->AddSubsystem<engine::PhysicsWorld>();
     DesktopInput input(*engine, window.get());
 
@@ -175,6 +223,13 @@ int RunApp(const AppOptions& options) {
     auto next_tick = started;
     int frame = 0;
     bool quit = false;
+    // The script's own frame count stands still while a wait holds it.
+    int script_frame = 0;
+    std::size_t next_event = 0;
+    std::optional<std::chrono::steady_clock::time_point> wait_deadline;
+    std::size_t wait_from = 0;
+    bool wait_failed = false;
+    std::string active_scene;
     while (!quit) {
         ++frame;
         if (window) {
@@ -198,19 +253,46 @@ int RunApp(const AppOptions& options) {
             if (quit) break;
         }
         bool quit_after = false;
+        if (const std::string scene = engine->scenes().ActiveSceneName(); scene != active_scene) {
+            active_scene = scene;
+            engine::Log::Info("orvik: scene " + scene);
+        }
         if (script) {
-            for (const ScriptEvent* e : script->EventsAt(frame)) {
-                if (e->kind == ScriptEvent::Kind::Screenshot)
-                    screenshot(e->name);
-                else if (e->kind == ScriptEvent::Kind::Quit)
+            if (!wait_deadline) ++script_frame;
+            while (next_event < script->events.size() && script->events[next_event].frame <= script_frame) {
+                const ScriptEvent& e = script->events[next_event];
+                if (e.kind == ScriptEvent::Kind::Wait) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!wait_deadline) {
+                        wait_deadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(e.value));
+                        wait_from = 0;
+                    }
+                    if (!log_watch.Seen(e.name, wait_from)) {
+                        if (now < *wait_deadline) break;
+                        std::fprintf(stderr, "orvik: script line %d: wait log \"%s\" %g gave up: no such log line after %g s (frame %d)\n",
+                                     e.line, e.name.c_str(), static_cast<double>(e.value), static_cast<double>(e.value), frame);
+                        wait_failed = true;
+                        quit_after = true;
+                        break;
+                    }
+                    wait_deadline.reset();
+                } else if (e.kind == ScriptEvent::Kind::Screenshot) {
+                    screenshot(e.name);
+                } else if (e.kind == ScriptEvent::Kind::Quit) {
                     quit_after = true;
-                else
-                    input.Apply(*e);
+                } else {
+                    input.Apply(e);
+                }
+                ++next_event;
             }
         }
         if (options.frames > 0 && frame == options.frames && !options.screenshot.empty()) screenshot(options.screenshot);
         input.BeginFrame();
-        if (manual_clock) manual_clock->Advance(kHeadlessStep);
+        if (manual_clock) {
+            manual_clock->Advance(kHeadlessStep);
+            net::SetLocalServerTime(manual_clock->Now());
+        }
         engine->Frame();
         if (quit_after || engine->QuitRequested() || (options.frames > 0 && frame >= options.frames)) quit = true;
         if (manual_clock && options.frames == 0) {
@@ -236,7 +318,7 @@ int RunApp(const AppOptions& options) {
     engine.reset();  // the device goes with the engine, before the window and its context
     window.reset();
     SDL_Quit();
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && !wait_failed ? 0 : 1;
 }
 
 }  // namespace app

@@ -227,6 +227,7 @@ void DesktopInput::Apply(const ScriptEvent& e) {
         break;
     }
     case ScriptEvent::Kind::Screenshot:
+    case ScriptEvent::Kind::Wait:
     case ScriptEvent::Kind::Quit:
         break;
     }

@@ -59,6 +59,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
+        const std::size_t line_start = pos;
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++line_number;
@@ -73,6 +74,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             return std::nullopt;
         };
         ScriptEvent e;
+        e.line = line_number;
         if (!ParseInt(w[0], e.frame) || e.frame < 1) return fail("a line starts with its frame number (1 or more)");
         if (w.size() < 2) return fail("an action follows the frame number");
         const std::string_view action = w[1];
@@ -115,6 +117,21 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (w.size() < 3) return fail("screenshot takes a file name");
             e.kind = ScriptEvent::Kind::Screenshot;
             e.name = Join(w, 2, w.size());
+        } else if (action == "wait") {
+            // The text is quoted: it may hold spaces and '#' is part of it, so read the raw line.
+            const std::string_view full = text.substr(line_start, end - line_start);
+            const std::size_t open = full.find('"');
+            const std::size_t close = open == std::string_view::npos ? open : full.find('"', open + 1);
+            if (w.size() < 3 || w[2] != "log" || open == std::string_view::npos || close == std::string_view::npos)
+                return fail("wait takes log, a quoted text and a limit in seconds: wait log \"joined room\" 60");
+            e.kind = ScriptEvent::Kind::Wait;
+            e.name = std::string(full.substr(open + 1, close - open - 1));
+            if (e.name.empty()) return fail("wait log needs a text to look for");
+            std::string_view rest = full.substr(close + 1);
+            if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+            const std::vector<std::string_view> tail = Words(rest);
+            if (tail.size() != 1 || !ParseFloat(tail[0], e.value) || e.value <= 0)
+                return fail("wait log \"" + e.name + "\" needs a limit in seconds (more than 0) after the text");
         } else if (action == "quit") {
             if (w.size() != 2) return fail("quit takes nothing");
             e.kind = ScriptEvent::Kind::Quit;

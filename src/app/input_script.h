@@ -14,7 +14,17 @@
 //                                      a pointer at window pixels from the top-left corner;
 //                                      id 0 (the default) is the mouse, other ids are touches
 //   <frame> screenshot <file>          saves that frame as PNG
+//   <frame> wait log "<text>" <seconds>
+//                                      pauses the script there (frames keep running) until
+//                                      a log line contains the text, seen since the start;
+//                                      when that many real seconds pass first, the run stops
+//                                      with an error naming the wait and exits non-zero.
+//                                      Later frame numbers count on from the frame it ends in
 //   <frame> quit                       stops after that frame
+//
+// Scripts that depend on the world outside (a server answering, another client arriving)
+// wait for what it logs instead of counting frames: a loaded machine may draw a few frames a
+// second.
 //
 // Example:
 //   10 key down W
@@ -23,6 +33,8 @@
 //   81 pointer up 640 360
 //   85 axis Mouse X 2.5
 //   90 screenshot after-walk.png
+//   100 wait log "joined room" 60
+//   101 screenshot in-room.png
 #pragma once
 
 #include <optional>
@@ -35,14 +47,15 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Kind { Key, Button, Axis, Pointer, Text, Screenshot, Quit };
+    enum class Kind { Key, Button, Axis, Pointer, Text, Screenshot, Wait, Quit };
     enum class Action { Down, Up, Move, Set, None };
 
     int frame = 1;
     Kind kind = Kind::Quit;
     Action action = Action::None;
-    std::string name;  // key, button or axis name; screenshot file
-    float value = 0;   // axis value
+    std::string name;  // key, button or axis name; screenshot file; the text a wait looks for
+    float value = 0;   // axis value; a wait's limit in seconds
+    int line = 0;      // in the script file, for error messages
     float x = 0, y = 0;
     int pointer_id = 0;
 };

@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
                                      is the mouse, 1 and up are touches
   <frame> text <characters>          type text into the focused input field, e.g. "9 text 8523"
   <frame> screenshot <file.png>      save that frame
+  <frame> wait log "<text>" <seconds>
+                                     pause the script (frames go on) until a log line holds the
+                                     text; past that many real seconds the run fails (exit 1)
   <frame> quit                       stop after that frame
 Frames count from 1; an event happens just before its frame runs.
 

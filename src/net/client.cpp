@@ -43,7 +43,7 @@ math::Result<void> Client::Connect(std::unique_ptr<ClientTransport> transport, s
     game_version_ = std::move(game_version);
     region_ = region;
     state_ = State::Connecting;
-    connect_started_ = last_receive_ = clock_.Now();
+    connect_started_ = last_receive_ = LinkNow();
     bye_cause_ = DisconnectCause::None;
     queue_.clear();
     datagrams_.clear();
@@ -113,6 +113,7 @@ math::Result<void> Client::SendChecked(const ClientMessage& message, bool send) 
 
 void Client::Service() {
     const double now = clock_.Now();
+    const double link_now = LinkNow();
     while (!local_events_.empty()) {
         auto event = std::move(local_events_.front());
         local_events_.pop_front();
@@ -135,21 +136,23 @@ void Client::Service() {
         }
     }
     if (transport_) {
-        if (state_ == State::Connecting && now - connect_started_ > kConnectTimeout) {
+        if (state_ == State::Connecting && link_now - connect_started_ > kConnectTimeout) {
             if (connect_fallback_) {
                 auto retry = std::exchange(connect_fallback_, nullptr);
                 transport_ = retry();
-                connect_started_ = last_receive_ = now;
+                connect_started_ = last_receive_ = LinkNow();
                 if (!transport_) LostConnection(DisconnectCause::ConnectFailed);
             } else {
                 LostConnection(DisconnectCause::ConnectFailed);
             }
-        } else if (state_ != State::Connecting && now - last_receive_ > kSilenceTimeout) {
+        } else if (state_ != State::Connecting && link_now - last_receive_ > kSilenceTimeout) {
             LostConnection(DisconnectCause::Timeout);
-        } else if (state_ != State::Connecting && now >= next_ping_) {
+        } else if (state_ != State::Connecting && (link_now >= next_ping_ || now >= next_game_ping_)) {
             Send(Ping{now});
             ++pings_sent_;
-            next_ping_ = now + (pings_sent_ < kFastPings ? kFastPingInterval : kPingInterval);
+            const double interval = pings_sent_ < kFastPings ? kFastPingInterval : kPingInterval;
+            next_ping_ = link_now + interval;
+            next_game_ping_ = now + interval;
         }
     }
     FlushStreams();
@@ -157,7 +160,7 @@ void Client::Service() {
 }
 
 void Client::HandleEvent(TransportEvent& event) {
-    const double now = clock_.Now();
+    const double now = LinkNow();
     switch (event.kind) {
         case TransportEvent::Kind::Connected:
             if (state_ == State::Connecting) {

@@ -35,13 +35,20 @@ class Client {
 public:
     enum class State { Disconnected, Connecting, InLobby, Joining, InRoom, Leaving };
 
-    // clock and schema must outlive the client.
+    // clock and schema must outlive the client. The clock is game time: the room's clock is
+    // estimated against it, and by default the connection's upkeep counts its seconds too.
     Client(const Clock& clock, const Schema& schema);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
     void SetListener(ClientListener* listener) { listener_ = listener; }
+    // The clock of the connection's upkeep: keep-alive pings, the connect and silence timeouts.
+    // A game whose clock is not wall time (scripted runs step it per frame) passes the wall
+    // clock here, so that a slow machine still pings a real-time server every second and is
+    // never dropped for slowness alone. Pings also go out every second of game time, for a
+    // server that counts game time. Must outlive the client; nullptr: the game clock.
+    void SetLinkClock(const Clock* clock) { link_clock_ = clock; }
 
     // ---- connection ----
 
@@ -220,7 +227,10 @@ private:
     void RunLocally(const RemoteCall& call);
     void Later(std::function<void()> event) { local_events_.push_back(std::move(event)); }
 
+    double LinkNow() const { return link_clock_ ? link_clock_->Now() : clock_.Now(); }
+
     const Clock& clock_;
+    const Clock* link_clock_ = nullptr;
     const Schema& schema_;
     ClientListener* listener_ = nullptr;
     std::unique_ptr<ClientTransport> transport_;
@@ -233,9 +243,10 @@ private:
     Region region_ = Region::eu;
     std::string nickname_;
     DisconnectCause bye_cause_ = DisconnectCause::None;
-    double connect_started_ = 0;
-    double last_receive_ = 0;
-    double next_ping_ = 0;
+    double connect_started_ = 0;  // link clock
+    double last_receive_ = 0;     // link clock
+    double next_ping_ = 0;        // link clock
+    double next_game_ping_ = 0;   // game clock
     int pings_sent_ = 0;
     double room_request_sent_ = 0;
 

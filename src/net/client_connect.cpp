@@ -7,8 +7,17 @@
 namespace net {
 
 math::Result<void> Client::ConnectToRegion(Region region, std::string game_version, const RegionTable& regions) {
-    const ServerAddress address = regions.Find(region);
+    ServerAddress address = regions.Find(region);
     const bool local = IsLocalAddress(address.host);
+    if (local && address.port == 0) {
+        // Port 0 on this machine: host here on any free port (tests that run many at once).
+        auto port = EnsureLocalServer(address, schema_);
+        if (!port) return port.error();
+        address.port = *port;
+        auto transport = EnetClientTransport::Connect(address, 3.0);
+        if (!transport) return transport.error();
+        return Connect(std::move(*transport), std::move(game_version), region);
+    }
     // On this machine an answer comes within milliseconds; wait briefly before hosting here.
     auto transport = EnetClientTransport::Connect(address, local ? 1.0 : 5.0);
     if (!transport) return transport.error();
@@ -17,7 +26,7 @@ math::Result<void> Client::ConnectToRegion(Region region, std::string game_versi
     if (local) {
         connect_fallback_ = [this, address]() -> std::unique_ptr<ClientTransport> {
             // When the port is taken, some other process serves it: try again either way.
-            math::Result<void> started = EnsureLocalServer(address, schema_);
+            auto started = EnsureLocalServer(address, schema_);
             if (!started) Logf(LogLevel::Info, "local server not started: {}", started.error().message);
             auto retry = EnetClientTransport::Connect(address, 3.0);
             if (!retry) return nullptr;

@@ -2,6 +2,8 @@
 // transport can drive the server and clients with one manual clock.
 #pragma once
 
+#include <atomic>
+
 namespace net {
 
 class Clock {
@@ -19,16 +21,17 @@ public:
     static const SteadyClock& Instance();
 };
 
-// A clock that moves only when told to.
+// A clock that moves only when told to. Safe to read from another thread (a server thread
+// that shares the game's time) while one thread moves it.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(double start = 0) : now_(start) {}
-    double Now() const override { return now_; }
-    void Advance(double seconds) { now_ += seconds; }
-    void Set(double now) { now_ = now; }
+    double Now() const override { return now_.load(std::memory_order_relaxed); }
+    void Advance(double seconds) { now_.store(Now() + seconds, std::memory_order_relaxed); }
+    void Set(double now) { now_.store(now, std::memory_order_relaxed); }
 
 private:
-    double now_;
+    std::atomic<double> now_;
 };
 
 }  // namespace net

@@ -18,8 +18,8 @@ double ThreadCpuSeconds() {
 }  // namespace
 
 math::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetServerHost::Options& options,
-                                                              const Schema& schema) {
-    auto host = EnetServerHost::Open(options, schema);
+                                                              const Schema& schema, const Clock& clock) {
+    auto host = EnetServerHost::Open(options, schema, clock);
     if (!host) return host.error();
     std::unique_ptr<EmbeddedServer> server(new EmbeddedServer());
     server->host_ = std::move(*host);
@@ -63,25 +63,46 @@ ServerStats EmbeddedServer::stats() const {
 
 namespace {
 
+// Wall time until the process says it plays on game time (SetLocalServerTime).
+class LocalServerClock final : public Clock {
+public:
+    double Now() const override {
+        return follows_game_.load(std::memory_order_acquire) ? game_.Now() : SteadyClock::Instance().Now();
+    }
+    void Set(double now) {
+        game_.Set(now);
+        follows_game_.store(true, std::memory_order_release);
+    }
+
+private:
+    ManualClock game_;
+    std::atomic<bool> follows_game_{false};
+};
+
+LocalServerClock local_clock;
 std::mutex local_mutex;
 std::unique_ptr<EmbeddedServer> local_server;
 ServerAddress local_address;
 
 }  // namespace
 
-math::Result<void> EnsureLocalServer(const ServerAddress& address, const Schema& schema) {
+void SetLocalServerTime(double now) { local_clock.Set(now); }
+
+math::Result<std::uint16_t> EnsureLocalServer(const ServerAddress& address, const Schema& schema) {
     std::lock_guard lock(local_mutex);
-    if (local_server && local_address.port == address.port) return {};
+    if (local_server && (address.port == 0 || local_address.port == address.port)) return local_server->port();
     EnetServerHost::Options options;
     options.bind = address.host;
     options.port = address.port;
     options.server_version = "orvik-server (in-process)";
-    auto started = EmbeddedServer::Start(options, schema);
+    auto started = EmbeddedServer::Start(options, schema, local_clock);
     if (!started) return started.error();
     local_server = std::move(*started);
     local_address = address;
-    Logf(LogLevel::Info, "nothing answered at {}:{}; serving rooms from this process", address.host, address.port);
-    return {};
+    local_address.port = local_server->port();
+    Logf(LogLevel::Info, "nothing answered at {}:{}; serving rooms from this process on port {}", address.host,
+         address.port, local_address.port);
+    return local_address.port;
 }
 
 void StopLocalServer() {

@@ -17,9 +17,13 @@ namespace net {
 class EmbeddedServer {
 public:
     // Opens the host on the calling thread (so that errors come back here) and starts serving
-    // on a new thread. The schema must outlive the server.
+    // on a new thread. The server's timeouts and room clocks count the given clock's seconds:
+    // in a process whose client runs a manual clock, pass that time (a thread-safe clock), so
+    // that server and client agree on how long a silence was. Schema and clock must outlive
+    // the server.
     static math::Result<std::unique_ptr<EmbeddedServer>> Start(const EnetServerHost::Options& options,
-                                                         const Schema& schema);
+                                                         const Schema& schema,
+                                                         const Clock& clock = SteadyClock::Instance());
     // Stops the thread; clients get a clean goodbye.
     ~EmbeddedServer();
 
@@ -43,8 +47,14 @@ private:
 };
 
 // Starts the process-wide local server at address (bound to that address) unless it runs
-// already. Fails when the port is taken, which usually means another server answers there.
-math::Result<void> EnsureLocalServer(const ServerAddress& address, const Schema& schema);
+// already, and gives the port it serves. Port 0 takes any free port (and reuses a running local
+// server). Fails when the port is taken, which usually means another server answers there.
+math::Result<std::uint16_t> EnsureLocalServer(const ServerAddress& address, const Schema& schema);
+// From the first call on, the local server counts game time instead of wall time: a process
+// whose client runs a manual clock calls this with that clock's reading after every step, from
+// before it connects, so that the server and its clients count the same seconds (a slow frame
+// is no silence). Without it the local server keeps real time.
+void SetLocalServerTime(double now);
 // Stops the process-wide local server, if any.
 void StopLocalServer();
 

@@ -82,7 +82,7 @@ public:
 math::Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options& options, const Schema& schema,
                                                              const Clock& clock) {
     if (options.limits.max_clients == 0 || options.limits.max_clients > kMaxClients) {
-        return Error{fmt::format("max clients must be between 1 and {} (ENet serves {} peers, {} of them kept "
+        return math::Error{fmt::format("max clients must be between 1 and {} (ENet serves {} peers, {} of them kept "
                                  "to refuse connections when full), not {}",
                                  kMaxClients, ENET_PROTOCOL_MAXIMUM_PEER_ID, kRefusalSlots,
                                  options.limits.max_clients)};

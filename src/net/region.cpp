@@ -68,8 +68,9 @@ math::Result<RegionTable> RegionTable::Parse(std::string_view text) {
         const std::string_view port_text = Trim(line.substr(colon + 1));
         unsigned port = 0;
         auto [ptr, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+        // Port 0 means "host here on any free port", which only this machine can do.
         if (host.empty() || ec != std::errc() || ptr != port_text.data() + port_text.size() ||
-            port == 0 || port > 65535) {
+            (port == 0 && !IsLocalAddress(std::string(host))) || port > 65535) {
             return math::Error{fmt::format("line {}: bad address", line_number)};
         }
         table.Set(*region, {std::string(host), static_cast<std::uint16_t>(port)});

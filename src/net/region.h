@@ -48,7 +48,8 @@ public:
     static const RegionTable& Default();
 
     // Lines of "region = host:port" ("eu = 10.0.0.5:5055"); '#' starts a comment. Regions that
-    // the text does not name keep the default address.
+    // the text does not name keep the default address. Port 0 is allowed on this machine only
+    // (127.0.0.1:0): the client then hosts the rooms itself on any free port.
     static math::Result<RegionTable> Parse(std::string_view text);
 
     void Set(Region region, ServerAddress address) { addresses_[static_cast<int>(region)] = std::move(address); }

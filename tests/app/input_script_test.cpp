@@ -49,6 +49,19 @@ TEST(InputScript, ReadsEveryActionAndKeepsFrameOrder) {
     EXPECT_EQ(script->LastFrame(), 90);
 }
 
+TEST(InputScript, AWaitKeepsItsQuotedTextWithSpacesAndHashes) {
+    std::string error;
+    const auto script = InputScript::Parse("1 key down W\n3 wait log \"room #1 created by  Host\" 90.5  # the host\n4 quit",
+                                           error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->events.size(), 3u);
+    const ScriptEvent& wait = script->events[1];
+    EXPECT_EQ(wait.kind, ScriptEvent::Kind::Wait);
+    EXPECT_EQ(wait.name, "room #1 created by  Host");
+    EXPECT_FLOAT_EQ(wait.value, 90.5f);
+    EXPECT_EQ(wait.line, 2);
+}
+
 TEST(InputScript, BadLinesAreNamedWithTheirNumber) {
     struct Case {
         const char* text;
@@ -69,6 +82,13 @@ TEST(InputScript, BadLinesAreNamedWithTheirNumber) {
         {"6 screenshot", "line 1: screenshot takes a file name"},
         {"7 quit now", "line 1: quit takes nothing"},
         {"\n\n8", "line 3: an action follows the frame number"},
+        {"9 wait joined 5", "line 1: wait takes log, a quoted text"},
+        {"9 wait log joined 5", "line 1: wait takes log, a quoted text"},
+        {"9 wait log \"joined 5", "line 1: wait takes log, a quoted text"},
+        {"9 wait log \"\" 5", "line 1: wait log needs a text"},
+        {"9 wait log \"joined\"", "line 1: wait log \"joined\" needs a limit"},
+        {"9 wait log \"joined\" 0", "line 1: wait log \"joined\" needs a limit"},
+        {"9 wait log \"joined\" soon", "line 1: wait log \"joined\" needs a limit"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -21,6 +21,10 @@ TEST(RegionTable, DefaultsToThisMachineAndParsesOverrides) {
         EXPECT_FALSE(RegionTable::Parse(bad).ok()) << bad;
     }
     EXPECT_EQ(RegionName(Region::cae), "cae");
+    // Port 0 asks this machine to host on any free port; no other machine can be asked that.
+    auto any_port = RegionTable::Parse("eu = 127.0.0.1:0");
+    ASSERT_TRUE(any_port.ok()) << any_port.error().message;
+    EXPECT_EQ(any_port->Find(Region::eu).port, 0);
     EXPECT_EQ(RegionFromName("jp"), Region::jp);
     EXPECT_FALSE(RegionFromName("JP").has_value());
 }

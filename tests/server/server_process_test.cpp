@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "net/enet_client_transport.h"
 #include "net/orvik_schema.h"
 #include "net/stream_codec.h"
+#include "support/child_process.h"
 #include "support/net_harness.h"
 
 extern char** environ;
@@ -31,25 +33,8 @@ namespace net {
 namespace {
 
 constexpr const char* kVersion = "OrvikIntegration0.1.0";
-
-std::uint16_t FreeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Generous: a loaded 2-core machine may take seconds for what takes milliseconds alone.
+constexpr double kLimit = 30;
 
 bool WaitFor(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -61,50 +46,11 @@ bool WaitFor(const std::function<bool()>& done, double seconds, const std::funct
     return true;
 }
 
-class ServerProcess {
-public:
-    explicit ServerProcess(std::uint16_t port) : log_(testing::TempDir() + "orvik_server_" + std::to_string(port) + ".log") {
-        const std::string port_text = std::to_string(port);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {ORVIK_SERVER_BINARY, "--bind", "127.0.0.1", "--port", port_text.c_str(), nullptr};
-        spawned_ = posix_spawn(&pid_, ORVIK_SERVER_BINARY, &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool spawned() const { return spawned_; }
-    std::string Log() const { return ReadFile(log_); }
-    // SIGTERM, then the exit status (or -1 when it did not stop within the time); each runs
-    // while waiting (the clients keep servicing, as a game loop would).
-    int Terminate(double seconds, const std::function<void()>& each) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        const bool stopped = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds, each);
-        if (!stopped) return -1;
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    std::string log_;
-    pid_t pid_ = -1;
-    bool spawned_ = false;
-    bool exited_ = false;
-};
-
 TEST(ServerProcess, TwoClientsPlayARoomAndTheServerStopsCleanly) {
-    const std::uint16_t port = FreeUdpPort();
-    ServerProcess server(port);
-    ASSERT_TRUE(server.spawned());
-    ASSERT_TRUE(WaitFor([&] { return server.Log().find("listening on 127.0.0.1:" + std::to_string(port)) != std::string::npos; }, 5))
-        << server.Log();
+    testing_support::ChildProcess server({ORVIK_SERVER_BINARY, "--bind", "127.0.0.1", "--port", "0"});
+    ASSERT_TRUE(server.started());
+    const std::uint16_t port = server.WaitForPort(60);
+    ASSERT_NE(port, 0) << server.Output();
 
     const Clock& clock = SteadyClock::Instance();
     Client a(clock, OrvikSchema()), b(clock, OrvikSchema());
@@ -122,15 +68,15 @@ TEST(ServerProcess, TwoClientsPlayARoomAndTheServerStopsCleanly) {
         ASSERT_TRUE(transport.ok()) << transport.error().message;
         ASSERT_TRUE(c->Connect(std::move(*transport), kVersion, Region::eu).ok());
     }
-    ASSERT_TRUE(WaitFor([&] { return a.InLobby() && b.InLobby(); }, 5, service));
+    ASSERT_TRUE(WaitFor([&] { return a.InLobby() && b.InLobby(); }, kLimit, service));
 
     RoomOptions options = test::NetHarness::DefaultRoomOptions();
     options.password = "pw";
     ASSERT_TRUE(a.CreateRoom("Integration", options).ok());
-    ASSERT_TRUE(WaitFor([&] { return a.InRoom() && !b.RoomList().empty(); }, 5, service));
+    ASSERT_TRUE(WaitFor([&] { return a.InRoom() && !b.RoomList().empty(); }, kLimit, service));
     EXPECT_TRUE(b.RoomList()[0].has_password);
     ASSERT_TRUE(b.JoinRoom("Integration", "pw").ok());
-    ASSERT_TRUE(WaitFor([&] { return b.InRoom() && a.Players().size() == 2; }, 5, service));
+    ASSERT_TRUE(WaitFor([&] { return b.InRoom() && a.Players().size() == 2; }, kLimit, service));
 
     // Properties both ways.
     ASSERT_TRUE(a.SetRoomProperties({{"GameStarted", true}}).ok());
@@ -138,12 +84,12 @@ TEST(ServerProcess, TwoClientsPlayARoomAndTheServerStopsCleanly) {
     ASSERT_TRUE(WaitFor([&] {
         const Player* bob = a.FindPlayer(b.LocalActor());
         return b.RoomProperties().count("GameStarted") && bob && bob->properties.count("Team");
-    }, 5, service));
+    }, kLimit, service));
 
     // Objects, calls and a stream.
     auto character = b.Instantiate("MyPlayer", {1, 2, 3}, {}, 0, {Value::Int32(1)});
     ASSERT_TRUE(character.ok());
-    ASSERT_TRUE(WaitFor([&] { return a.FindObject(*character) != nullptr; }, 5, service));
+    ASSERT_TRUE(WaitFor([&] { return a.FindObject(*character) != nullptr; }, kLimit, service));
     ASSERT_TRUE(a.Call(*character, "TakeDamage", Target::All, {12.5f, "Alice"}).ok());
     ASSERT_TRUE(b.Call(1, "KickPlayer", Target::MasterClient, {Value::Int32(99)}).ok());
     StreamWriter w;
@@ -152,7 +98,7 @@ TEST(ServerProcess, TwoClientsPlayARoomAndTheServerStopsCleanly) {
     ASSERT_TRUE(WaitFor([&] {
         EXPECT_TRUE(b.SendStream(*character, 0, w.bytes()).ok());
         return !ea.streams.empty() && eb.IndexOf("call TakeDamage") >= 0 && ea.IndexOf("call KickPlayer") >= 0;
-    }, 5, service));
+    }, kLimit, service));
     EXPECT_EQ(ea.streams.back().second, std::vector<std::uint8_t>(w.bytes().begin(), w.bytes().end()));
     EXPECT_EQ(eb.calls.back().sender, a.LocalActor());
     EXPECT_GT(a.Time(), 0.0);
@@ -160,33 +106,40 @@ TEST(ServerProcess, TwoClientsPlayARoomAndTheServerStopsCleanly) {
 
     // Bob leaves; his character goes with him.
     ASSERT_TRUE(b.LeaveRoom().ok());
-    ASSERT_TRUE(WaitFor([&] { return a.Players().size() == 1 && a.FindObject(*character) == nullptr; }, 5, service));
-    ASSERT_TRUE(WaitFor([&] { return b.InLobby(); }, 5, service));
+    ASSERT_TRUE(WaitFor([&] { return a.Players().size() == 1 && a.FindObject(*character) == nullptr; }, kLimit, service));
+    ASSERT_TRUE(WaitFor([&] { return b.InLobby(); }, kLimit, service));
 
-    EXPECT_EQ(server.Terminate(5, service), 0) << server.Log();
-    ASSERT_TRUE(WaitFor([&] { return ea.disconnect != DisconnectCause::None; }, 5, service)) << server.Log() << testing::PrintToString(ea.lines);
+    // The clients keep servicing while the server says goodbye, as game loops would.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        EXPECT_EQ(server.Terminate(30), 0) << server.Output();
+        stopped = true;
+    });
+    const bool heard_bye = WaitFor([&] { return stopped && ea.disconnect != DisconnectCause::None; }, 30, service);
+    stopper.join();
+    ASSERT_TRUE(heard_bye) << server.Output() << testing::PrintToString(ea.lines);
     EXPECT_EQ(ea.disconnect, DisconnectCause::ServerShutdown);
-    const std::string log = server.Log();
+    const std::string log = server.Output();
     EXPECT_NE(log.find("room \"Integration\" created by Alice"), std::string::npos) << log;
     EXPECT_NE(log.find("Bob (actor 2) left room"), std::string::npos) << log;
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
 }
 
 TEST(LocalFallback, AClientHostsTheServerWhenNothingAnswersOnThisMachine) {
-    const std::uint16_t port = FreeUdpPort();
+    // Port 0: the first client hosts on any free port, and a second one finds that server.
     RegionTable regions;
-    regions.Set(Region::eu, {"127.0.0.1", port});
+    regions.Set(Region::eu, {"127.0.0.1", 0});
     const Clock& clock = SteadyClock::Instance();
     Client a(clock, OrvikSchema()), b(clock, OrvikSchema());
     test::NetEvents ea, eb;
     a.SetListener(&ea);
     b.SetListener(&eb);
     ASSERT_TRUE(a.ConnectToRegion(Region::eu, kVersion, regions).ok());
-    ASSERT_TRUE(WaitFor([&] { return a.InLobby(); }, 8, [&] { a.Service(); })) << "no local server came up";
+    ASSERT_TRUE(WaitFor([&] { return a.InLobby(); }, kLimit, [&] { a.Service(); })) << "no local server came up";
     // A second client of this process finds the same server.
     ASSERT_TRUE(b.ConnectToRegion(Region::eu, kVersion, regions).ok());
     ASSERT_TRUE(a.CreateRoom("Local", test::NetHarness::DefaultRoomOptions()).ok());
-    ASSERT_TRUE(WaitFor([&] { return b.InLobby() && !b.RoomList().empty(); }, 5, [&] {
+    ASSERT_TRUE(WaitFor([&] { return b.InLobby() && !b.RoomList().empty(); }, kLimit, [&] {
         a.Service();
         b.Service();
     }));

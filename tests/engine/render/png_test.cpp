@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/render/png.h"
+#include "support/png_file.h"
 #include "support/test_world.h"
 
 namespace {

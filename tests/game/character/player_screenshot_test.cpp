@@ -4,10 +4,7 @@
 // player's body and name tag on the host's screen.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +16,7 @@
 
 #include "app/run_orvik.h"
 
+#include "support/child_process.h"
 #include "support/png_file.h"
 
 namespace {
@@ -116,72 +114,66 @@ TEST(PlayerScreenshot, WalksInFirstPersonThenInThirdPersonWithHeartsAndHotbar) {
     EXPECT_LT(third.Count(1000, 682, 200, 36, ShirtBlue), 100) << "no first-person arm";
 }
 
-std::uint16_t FreeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
+// The one two-process run: both clients wait for what the other side does (log lines), with
+// limits generous enough for a loaded 2-core machine, instead of counting frames.
 TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
+    constexpr double kLimit = 600;  // seconds; each wait ends as soon as its line comes
     const std::string dir = testing_support::TestWorld::SandboxDir() + "/two";
-    const std::string regions = "eu = 127.0.0.1:" + std::to_string(FreeUdpPort()) + "\n";
-    for (const char* who : {"host", "guest"}) {
-        std::filesystem::create_directories(dir + "/" + who + "/Orvik");
-        std::ofstream(dir + "/" + who + "/Orvik/regions.txt") << regions;
-    }
-    // The host: Multiplayer, Create server, then pictures while the guest arrives and walks.
-    std::ostringstream host;
-    host << "230 pointer down 356 433\n232 pointer up 356 433\n"
-         << "450 pointer down 1020 621\n452 pointer up 1020 621\n";
-    constexpr int kFirstShot = 700, kShots = 40, kEvery = 30;
-    for (int i = 0; i < kShots; ++i) host << kFirstShot + i * kEvery << " screenshot " << dir << "/host-" << i << ".png\n";
-    host << kFirstShot + kShots * kEvery << " quit\n";
-    std::ofstream(dir + "/host.txt") << host.str();
-    // The guest: Multiplayer, the first server of the list; it arrives at the spawn point behind the
-    // host, so it steps to the right, walks ahead of the host, and stays there.
-    std::ofstream(dir + "/guest.txt") << "230 pointer down 356 433\n232 pointer up 356 433\n"
-                                      << "330 pointer down 390 238\n332 pointer up 390 238\n"
-                                      << "560 key down D\n572 key up D\n"
-                                      << "575 key down W\n615 key up W\n"
-                                      << "1400 quit\n";
     auto env = [&](const char* who) {
         return app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/" + who + " ORVIK_DATA_DIR=" + dir + "/" + who + "-data";
     };
-    auto hosting = std::async(std::launch::async, [&] { return app_test::RunOrvik(env("host"), "--script " + dir + "/host.txt"); });
-    // The guest starts once the host's room exists (the host's log is its own output file).
-    std::string host_log;
-    for (int i = 0; i < 240; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (const auto& e : std::filesystem::directory_iterator(testing_support::TestWorld::SandboxDir())) {
-            if (e.path().filename().string().rfind("orvik-out-", 0) != 0) continue;
-            const std::string text = ReadFile(e.path().string());
-            if (text.find("created by") != std::string::npos) host_log = text;
-        }
-        if (!host_log.empty()) break;
-    }
-    const auto guest = app_test::RunOrvik(env("guest"), "--script " + dir + "/guest.txt");
-    const auto r = hosting.get();
-    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
-    ASSERT_FALSE(host_log.empty()) << r.output;
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    ASSERT_EQ(guest.exit_code, 0) << guest.output;
+    for (const char* who : {"host", "guest"}) std::filesystem::create_directories(dir + "/" + who + "/Orvik");
+    // The host serves the rooms itself on a free port and says which.
+    std::ofstream(dir + "/host/Orvik/regions.txt") << "eu = 127.0.0.1:0\n";
+    // The host: Multiplayer, Create server, then a picture every 30 frames until the test stops it.
+    std::ostringstream host;
+    host << "230 pointer down 356 433\n232 pointer up 356 433\n"
+         << "233 wait log \"orvik: in the lobby\" " << kLimit << "\n"
+         << "450 pointer down 1020 621\n452 pointer up 1020 621\n"
+         << "453 wait log \"orvik: joined a room\" " << kLimit << "\n"
+         << "454 wait log \"entered the room\" " << kLimit << "\n";
+    constexpr int kFirstShot = 480, kShots = 100, kEvery = 30;
+    for (int i = 0; i < kShots; ++i) host << kFirstShot + i * kEvery << " screenshot " << dir << "/host-" << i << ".png\n";
+    std::ofstream(dir + "/host.txt") << host.str();
+    testing_support::ChildProcess hosting(testing_support::ChildProcess::WithEnv(env("host"), ORVIK_BINARY, "--script " + dir + "/host.txt"));
+    ASSERT_TRUE(hosting.started());
+    const std::uint16_t port = hosting.WaitForPort(kLimit);
+    if (port == 0 && hosting.Output().find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << hosting.Output();
+    ASSERT_NE(port, 0) << hosting.Output();
+    std::ofstream(dir + "/guest/Orvik/regions.txt") << "eu = 127.0.0.1:" << port << "\n";
+    ASSERT_TRUE(hosting.WaitForLine("created by", kLimit)) << hosting.Output();
+
+    // The guest: Multiplayer, the first server of the list once it is there; it arrives at the
+    // spawn point behind the host, so it steps to the right, walks ahead of the host, stays there
+    // (a picture marks that) and leaves when the host's server goes away.
+    std::ofstream(dir + "/guest.txt") << "230 pointer down 356 433\n232 pointer up 356 433\n"
+                                      << "233 wait log \"orvik: rooms listed: 1\" " << kLimit << "\n"
+                                      << "330 pointer down 390 238\n332 pointer up 390 238\n"
+                                      << "333 wait log \"orvik: joined a room\" " << kLimit << "\n"
+                                      << "560 key down D\n572 key up D\n"
+                                      << "575 key down W\n615 key up W\n"
+                                      << "640 screenshot " << dir << "/guest-in-place.png\n"
+                                      << "641 wait log \"disconnected\" " << kLimit << "\n"
+                                      << "642 quit\n";
+    testing_support::ChildProcess guest(testing_support::ChildProcess::WithEnv(env("guest"), ORVIK_BINARY, "--script " + dir + "/guest.txt"));
+    ASSERT_TRUE(guest.started());
+    ASSERT_TRUE(guest.WaitForLine("guest-in-place.png", kLimit)) << guest.Output() << hosting.Output();
+    // Two more pictures of the host after the guest stood still, then the host stops (SIGTERM
+    // closes the window as a user would), and the guest follows.
+    const std::string after = hosting.Output();
+    int saved = 0;
+    for (std::size_t at = after.find("orvik: saved"); at != std::string::npos; at = after.find("orvik: saved", at + 1)) ++saved;
+    ASSERT_TRUE(hosting.WaitForLine("host-" + std::to_string(std::min(saved + 1, kShots - 1)) + ".png", kLimit)) << hosting.Output();
+    const int host_exit = hosting.Terminate(kLimit);
+    const int guest_exit = guest.Wait(kLimit);
+    const std::string host_log = hosting.Output();
+    EXPECT_EQ(host_exit, 0) << host_log;
+    EXPECT_EQ(guest_exit, 0) << guest.Output();
+    struct { int exit_code; std::string output; } r{host_exit, host_log};
     // The host serves the room: its log names both players joining it.
     const std::size_t first_join = r.output.find("joined room");
     ASSERT_NE(first_join, std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("joined room", first_join + 1), std::string::npos) << r.output << guest.output;
+    EXPECT_NE(r.output.find("joined room", first_join + 1), std::string::npos) << r.output << guest.Output();
 
     // The best picture: the most blue shirt in the middle, under a white name above it.
     int best = -1, best_shirt = 0, best_tag = 0;
@@ -194,7 +186,7 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
         best_shirt = shirt;
         best_tag = OutlinedText(shot, 360, 40, 480, 400);
     }
-    ASSERT_GE(best, 0) << "no picture of the host shows the guest:\n" << r.output << guest.output;
+    ASSERT_GE(best, 0) << "no picture of the host shows the guest:\n" << r.output << guest.Output();
     EXPECT_GT(best_shirt, 800) << "the guest's body, picture " << best;
     EXPECT_GT(best_tag, 40) << "the guest's name tag, picture " << best;
     Keep(dir + "/host-" + std::to_string(best) + ".png", "two-clients.png");

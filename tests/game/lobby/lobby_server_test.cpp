@@ -4,14 +4,6 @@
 // B leaves and A sees it.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,57 +26,12 @@
 #include "game/lobby/server_button.h"
 #include "game/lobby/server_manager.h"
 #include "menu_world.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 using namespace lobby_test;
 using testing_support::TestWorld;
 
 namespace {
-
-std::uint16_t FreeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-class ServerProcess {
-public:
-    explicit ServerProcess(std::uint16_t port) : log_(testing::TempDir() + "orvik_lobby_server_" + std::to_string(port) + ".log") {
-        const std::string port_text = std::to_string(port);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {ORVIK_SERVER_BINARY, "--bind", "127.0.0.1", "--port", port_text.c_str(), nullptr};
-        spawned_ = posix_spawn(&pid_, ORVIK_SERVER_BINARY, &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool spawned() const { return spawned_; }
-    std::string Log() const {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string log_;
-    pid_t pid_ = -1;
-    bool spawned_ = false;
-};
 
 struct Client {
     TestWorld world;
@@ -100,9 +47,10 @@ struct Client {
 
 TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
     ClearPrefs();
-    const std::uint16_t port = FreeUdpPort();
-    ServerProcess server(port);
-    ASSERT_TRUE(server.spawned());
+    testing_support::ChildProcess server({ORVIK_SERVER_BINARY, "--bind", "127.0.0.1", "--port", "0"});
+    ASSERT_TRUE(server.started());
+    const std::uint16_t port = server.WaitForPort(60);
+    ASSERT_NE(port, 0) << server.Output();
     Client a, b;
     // Both engines run in real time, in turns, as two game loops would.
     auto step = [&] {
@@ -110,9 +58,12 @@ TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
         b.world.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     };
-    auto wait = [&](const std::function<bool()>& done) { return StepUntil(step, done, 8); };
-    ASSERT_TRUE(wait([&] { return server.Log().find("listening on 127.0.0.1:" + std::to_string(port)) != std::string::npos; }))
-        << server.Log();
+    // Waits for what the server answers by real time, generously: a loaded machine is slow.
+    auto wait = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) step();
+        return done();
+    };
     ASSERT_TRUE(StartMenu(a.world, step));
     ASSERT_TRUE(StartMenu(b.world, step));
 
@@ -124,7 +75,7 @@ TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
         c.menu->Connect();
         return wait([&] { return c.net().InLobby() && c.menu->multiplayer_panel->activeSelf(); });
     };
-    ASSERT_TRUE(connect(a, "Alice")) << server.Log();
+    ASSERT_TRUE(connect(a, "Alice")) << server.Output();
 
     game::ServerManager& form = a.manager();
     form.server_create_setup.server_name_input_field->SetText("Integration");
@@ -139,12 +90,12 @@ TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
     engine::Transform* create = form.gameObject().transform().Find("CreatePanel/Create");
     ASSERT_NE(create, nullptr);
     ASSERT_TRUE(create->gameObject().GetComponent<engine::ui::Button>()->Click());
-    ASSERT_TRUE(wait([&] { return a.net().InRoom(); })) << server.Log();
-    EXPECT_NE(server.Log().find("room \"Integration\" created by Alice"), std::string::npos)
-        << "the room is on the server process, not on a server of this process:\n" << server.Log();
+    ASSERT_TRUE(wait([&] { return a.net().InRoom(); })) << server.Output();
+    EXPECT_NE(server.Output().find("room \"Integration\" created by Alice"), std::string::npos)
+        << "the room is on the server process, not on a server of this process:\n" << server.Output();
     EXPECT_TRUE(wait([&] { return ActiveScene(a.world) == "CreativeMap"; }));
 
-    ASSERT_TRUE(connect(b, "Bob")) << server.Log();
+    ASSERT_TRUE(connect(b, "Bob")) << server.Output();
     game::ServerButton* entry = nullptr;
     ASSERT_TRUE(wait([&] {
         b.list().UpdateRoomList();
@@ -159,7 +110,7 @@ TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
     EXPECT_FALSE(entry->password_icon->activeSelf());
     EXPECT_EQ(b.list().servers_count_text->text(), "Servers: 1");
     ASSERT_TRUE(entry->gameObject().GetComponent<engine::ui::Button>()->Click());
-    ASSERT_TRUE(wait([&] { return b.net().InRoom() && a.net().PlayerList().size() == 2; })) << server.Log();
+    ASSERT_TRUE(wait([&] { return b.net().InRoom() && a.net().PlayerList().size() == 2; })) << server.Output();
     EXPECT_TRUE(wait([&] { return ActiveScene(b.world) == "CreativeMap"; }));
 
     // The room's table is the creation table, on both clients (the play scene adds its own keys).

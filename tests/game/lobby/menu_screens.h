@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "app/run_orvik.h"
+#include "support/png_file.h"
 
 namespace menu_screens {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool Load(const std::string& path);
-    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+struct Png : testing_support::PngFile {
     // Mean colour of a rectangle (window pixels from the top-left).
     std::array<double, 3> Mean(int x0, int y0, int w, int h) const {
         std::array<double, 3> m{0, 0, 0};
@@ -49,11 +46,8 @@ struct Png {
 // Pixels of a rectangle whose colour differs clearly between two screenshots of the same size.
 int Differing(const Png& a, const Png& b, int x0, int y0, int w, int h);
 
-// A UDP port nothing listens on, so that the client hosts the rooms itself, whatever else this
-// machine runs on the default port.
-std::uint16_t FreeUdpPort();
-
-// Runs the client with a script in a fresh config folder whose regions point at a port of its own.
+// Runs the client with a script in a fresh config folder whose regions say 127.0.0.1:0, so that
+// the client hosts the rooms itself on a free port, whatever else this machine runs.
 app_test::RunResult RunScript(const std::string& name, const std::string& lines);
 
 }  // namespace menu_screens
