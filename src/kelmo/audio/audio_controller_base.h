@@ -81,14 +81,9 @@ public:
     // Whether a sound may start now: not while a scene change covers the screen.
     static bool IsValidPlay();
 
-    // The clip of that name (see SetSoundLookup), or null.
+    // The clip of that name: LocalizationManager::GetSound (the current language's clips, then the
+    // language-free ones; a miss is logged there).
     static Clip GetSound(std::string_view snd_name);
-    // Replaces the clip lookup of the running framework (localisation installs one). The default
-    // looks in the engine's resources under "Sounds/MultiLanguage/<language>/" and then
-    // "Sounds/NonLanguage/", by path and then by clip name ignoring case. Empty: the default.
-    using SoundLookup = std::function<Clip(std::string_view name)>;
-    static void SetSoundLookup(SoundLookup lookup);
-    static Clip DefaultSoundLookup(std::string_view name);
 
     // Starts the controller now if it has not started (it also starts at any first use).
     static bool Init();
