@@ -10,6 +10,7 @@
 #include "kelmo/analytics/analytics_log.h"
 #include "kelmo/analytics/analytics_manager.h"
 #include "kelmo/analytics/remote_config.h"
+#include "kelmo/scene_management/go_to_scene_button.h"
 #include "kelmo/services/awake_static.h"
 #include "kelmo/services/kelmo_runtime.h"
 
@@ -68,6 +69,7 @@ void RegisterAnalytics(engine::Engine& engine, const AnalyticsSettings& settings
     ServiceAnalyticsLog::SetRemoteSettings(std::make_unique<LocalRemoteSettings>(remote));
     Services::RemoteConfig::SetPlatform(std::make_shared<Services::LocalRemoteConfigFile>(remote));
     AnalyticsManager::Init();
+    SceneManagement::GoToSceneButton::SetGameModeReset([] { AnalyticsManager::SetGameMode(0); });
 
     AwakeStatic::Add(engine, engine::StartupMoment::BeforeFirstScene, "EngineAnalyticsLog.StaticAwake",
                      &EngineAnalyticsLog::StaticAwake, true);

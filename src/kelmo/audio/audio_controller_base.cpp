@@ -17,6 +17,7 @@
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
+#include "kelmo/ui/canvas_constructor.h"
 #include "kelmo/utility/utils.h"
 #include "math/number_text.h"
 #include "math/random.h"
@@ -308,6 +309,14 @@ bool AudioControllerBase::IsValidPlay() {
     if (!s) return true;
     if (!s->valid_play && !SceneLoaderBase::IsLoadingLevel()) s->valid_play = true;
     return s->valid_play;
+}
+
+engine::ui::Toggle* AudioControllerBase::AddMuteMusicToHiddenMenu(engine::ui::RectTransform& parent) {
+    AudioStreamContainer* music = GetGroup(MUSIC);
+    return UI::CanvasConstructor::AddToggle(parent, std::string(kEnableMusicLabel), music && !music->IsMuted(),
+                                            [](bool on) {
+                                                if (AudioStreamContainer* group = GetGroup(MUSIC)) group->Mute(!on, false);
+                                            });
 }
 
 Clip AudioControllerBase::GetSound(std::string_view snd_name) { return Localization::LocalizationManager::GetSound(snd_name); }

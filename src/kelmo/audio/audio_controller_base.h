@@ -18,6 +18,11 @@
 #include "kelmo/audio/playing_sound.h"
 #include "kelmo/audio/stream_group.h"
 
+namespace engine::ui {
+class RectTransform;
+class Toggle;
+}  // namespace engine::ui
+
 namespace Kelmo::Audio {
 
 class AudioControllerBase {
@@ -84,6 +89,11 @@ public:
     // The clip of that name: LocalizationManager::GetSound (the current language's clips, then the
     // language-free ones; a miss is logged there).
     static Clip GetSound(std::string_view snd_name);
+
+    // The developer menu's switch "Enable Music": on while the music group plays unmuted; it mutes
+    // and unmutes that group for this run only.
+    static constexpr std::string_view kEnableMusicLabel = "Enable Music";
+    static engine::ui::Toggle* AddMuteMusicToHiddenMenu(engine::ui::RectTransform& parent);
 
     // Starts the controller now if it has not started (it also starts at any first use).
     static bool Init();
