@@ -11,6 +11,7 @@
 #include "kelmo/analytics/analytics_manager.h"
 #include "kelmo/analytics/remote_config.h"
 #include "kelmo/scene_management/go_to_scene_button.h"
+#include "kelmo/scene_management/screen_event_log.h"
 #include "kelmo/services/awake_static.h"
 #include "kelmo/services/kelmo_runtime.h"
 
@@ -70,6 +71,8 @@ void RegisterAnalytics(engine::Engine& engine, const AnalyticsSettings& settings
     Services::RemoteConfig::SetPlatform(std::make_shared<Services::LocalRemoteConfigFile>(remote));
     AnalyticsManager::Init();
     SceneManagement::GoToSceneButton::SetGameModeReset([] { AnalyticsManager::SetGameMode(0); });
+    SceneManagement::ScreenEventLog::SetSink(
+        [](const std::string& screen) { AnalyticsManager::Log(AnalyticsEvents::LogScreen, screen); });
 
     AwakeStatic::Add(engine, engine::StartupMoment::BeforeFirstScene, "EngineAnalyticsLog.StaticAwake",
                      &EngineAnalyticsLog::StaticAwake, true);

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "kelmo/kelmo_world.h"
 #include "kelmo/scene_management/go_to_scene_button.h"
+#include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "math/random.h"
 
@@ -221,6 +222,17 @@ TEST(AnalyticsManager, AClickedGoToSceneButtonWithResetReportsThePlainSceneName)
         EXPECT_EQ(*Param(*w.Last(), "screen_name"), ParamValue(std::string(c.screen))) << c.reset;
         EXPECT_EQ(AnalyticsManager::game_mode(), c.mode_after);
     }
+}
+
+TEST(AnalyticsManager, ASimulatedTransitionWithOffersReportsItsScreen) {
+    AnalyticsWorld w;
+    Kelmo::SceneManagement::SceneLoaderBase::RemoveLoadable(
+        std::string(Kelmo::SceneManagement::InAppUpdateLoadable::kIdentifier));
+    w.events.clear();
+    Kelmo::SceneManagement::SceneLoaderBase::SimulateTransition("Shop", {}, 0.1f);
+    ASSERT_TRUE(w.k.StepUntil([] { return !Kelmo::SceneManagement::SceneLoaderBase::IsLoadingLevel(); }));
+    ASSERT_EQ(w.events.size(), 1u) << "no scene changed, so only the transition reports";
+    EXPECT_EQ(*Param(*w.Last(), "screen_name"), ParamValue(std::string("Shop")));
 }
 
 TEST(ServiceAnalyticsLog, TheRemoteSettingPicksOneDeviceInF) {
