@@ -184,6 +184,19 @@ TEST(HiddenWindow, EnableMusicMutesTheMusicGroupForThisRunOnly) {
     EXPECT_FALSE(music->IsMuted());
 }
 
+TEST(WarningPanel, UpdateOnAPhoneOpensTheConfiguredStorePage) {
+    kelmo_test::DeviceGuard device;
+    device->platform = "Android";
+    Kelmo::DeveloperMenuSettings settings;
+    settings.store_page_url = "https://store.example/orvik";
+    DevWorld w(settings);
+    Kelmo::UI::WarningPanel* update = Kelmo::UI::WarningPanel::ShowUpdateApplication();
+    ASSERT_NE(update, nullptr);
+    update->accept_button.Click();
+    EXPECT_EQ(device->opened, (std::vector<std::string>{"https://store.example/orvik"}));
+    EXPECT_FALSE(update->disposed) << "the prompt stays until the game is updated";
+}
+
 TEST(HiddenWindow, TheTestHelperToggleAddsAndRemovesTheOverlay) {
     DevWorld w;
     w.OpenMenu();
