@@ -136,6 +136,7 @@ TEST(HiddenWindow, ExtensionsAddToEveryPlaceAndAFailingOneIsSkipped) {
     const std::string info = window->BuildInformation();
     EXPECT_NE(info.find("org.orvik.sandbox: <b>"), std::string::npos);
     EXPECT_NE(info.find("</b> Prototype: <b>7.9.8</b>\nCore: "), std::string::npos);
+    EXPECT_NE(info.find(" GPU: none\n"), std::string::npos) << "headless: no adapter; " << info;
     engine::Transform* content = window->mainContentTran->transform().GetChild(0);
     ASSERT_NE(content, nullptr);
     const auto* text = content->gameObject().GetComponent<engine::ui::Text>();
