@@ -1,6 +1,7 @@
 // What `orvik` was asked to do on its command line.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace app {
@@ -14,6 +15,9 @@ struct AppOptions {
     bool fullscreen = false;
     bool demo = false;         // the engine demo scene instead of the game
     std::string scene;         // go to this scene after start-up instead of the settings' first one
+    // Frames a second at most in a window (0: no limit); unset: the stored preference "MaxFps",
+    // else 60. Vsync is asked for as well.
+    std::optional<int> max_fps;
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,9 +11,11 @@
 #include "app/app_options.h"
 #include "app/demo_scene.h"
 #include "app/desktop_input.h"
+#include "app/frame_pacer.h"
 #include "app/input_script.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/gl33_device.h"
 #include "engine/render/null_device.h"
 #include "engine/render/render_system.h"
@@ -36,6 +39,8 @@ namespace app {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
+// The stored preference with the frame cap, when --max-fps is not given.
+constexpr std::string_view kMaxFpsPref = "MaxFps";
 
 // Every log line of the run, for the script's waits. Lines come from any thread (the local
 // server logs from its own).
@@ -219,6 +224,10 @@ int RunApp(const AppOptions& options) {
         });
     };
 
+    // A window draws no faster than the cap: the menu would otherwise spin every core.
+    const int max_fps = options.max_fps ? *options.max_fps
+                                        : engine->prefs().GetInt(std::string(kMaxFpsPref), FramePacer::kDefaultFps);
+    FramePacer pacer(std::max(0, max_fps));
     const auto started = std::chrono::steady_clock::now();
     auto next_tick = started;
     int frame = 0;
@@ -232,6 +241,7 @@ int RunApp(const AppOptions& options) {
     std::string active_scene;
     while (!quit) {
         ++frame;
+        const auto frame_start = std::chrono::steady_clock::now();
         if (window) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
@@ -240,10 +250,22 @@ int RunApp(const AppOptions& options) {
                     switch (event.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: SyncScreen(*engine, *window); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine->SendApplicationFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine->SendApplicationFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine->SendApplicationPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine->SendApplicationPause(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        pacer.SetFocused(true);
+                        engine->SendApplicationFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        pacer.SetFocused(false);
+                        engine->SendApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        pacer.SetMinimised(true);
+                        engine->SendApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        pacer.SetMinimised(false);
+                        engine->SendApplicationPause(false);
+                        break;
                     default: break;
                     }
                 }
@@ -301,6 +323,8 @@ int RunApp(const AppOptions& options) {
             // outside (a server answering) need.
             next_tick += std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6));
             std::this_thread::sleep_until(next_tick);
+        } else if (window && !manual_clock) {
+            pacer.Wait(frame_start);
         }
     }
     if (options.frames == 0 && !options.screenshot.empty()) {

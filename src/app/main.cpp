@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Window size WxH in screen points (default 1280x720)");
     cli.add_flag("--fullscreen", options.fullscreen, "Fill the desktop");
     cli.add_option("--scene", options.scene, "Go straight to scene NAME (e.g. CreativeMap) instead of the menu");
+    int max_fps = -1;
+    cli.add_option("--max-fps", max_fps,
+                   "Draw at most N frames a second in a window (default: the setting MaxFps, else 60; 0: no "
+                   "limit); 10 while the window is in the background")
+        ->check(CLI::Range(0, 1000));
     cli.add_flag("--demo", options.demo, "Show the engine demo scene (blocks, sky, a UI panel) instead of the game");
     cli.footer(R"(Script files (--script): one event per line, '#' starts a comment.
   <frame> key down|up <Key>          keyboard key: A..Z, Digit0..Digit9, Space, Escape, Return,
@@ -42,6 +47,7 @@ Frames count from 1; an event happens just before its frame runs.
 Without a display, or without OpenGL 3.3, use --headless, or SDL_VIDEODRIVER=offscreen to render
 off screen (Mesa).)");
     CLI11_PARSE(cli, argc, argv);
+    if (max_fps >= 0) options.max_fps = max_fps;
     if (!app::ParseSize(size, options.width, options.height)) {
         std::fprintf(stderr, "orvik: --size takes WxH, for example 1280x720\n");
         return 2;

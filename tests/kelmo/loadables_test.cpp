@@ -240,16 +240,28 @@ TEST(Loadables, TheUpdateLoadableFollowsTheBridgesNoticesFromAnotherThread) {
     EXPECT_EQ(w.k.ActiveScene(), "A");
 }
 
-TEST(Loadables, WithoutNativeCallsTheUpdateCheckFailsAndIsDone) {
-    LoadWorld w;
-    auto update = std::make_shared<InAppUpdateLoadable>(std::make_unique<Kelmo::SceneManagement::AppUpdateBridge>());
-    SceneLoaderBase::AddLoadable(update);
-    EXPECT_EQ(update->GetProgressBytesString(), "...");
-    SceneLoaderBase::SwitchToScene("A", -1);
-    ASSERT_TRUE(w.Idle());
-    EXPECT_TRUE(update->isDone());
-    EXPECT_EQ(w.k.Count(engine::LogLevel::Exception, "Kelmo SceneLoader ► Check app version NativeCallException"), 1);
-    EXPECT_FALSE(Kelmo::SceneManagement::CheckVersionModule::IsAvailableUpdateApp());
+TEST(Loadables, AnUpdateCheckThatCannotRunIsDoneAndOnlyAFailureOnAPhone) {
+    struct Case {
+        bool native_calls;  // false: a desktop, where no check is expected
+        int infos, exceptions;
+    };
+    for (const Case& c : {Case{false, 1, 0}, Case{true, 0, 1}}) {
+        kelmo_test::DeviceGuard device;
+        device->native_calls = c.native_calls;
+        LoadWorld w;
+        auto update =
+            std::make_shared<InAppUpdateLoadable>(std::make_unique<Kelmo::SceneManagement::AppUpdateBridge>());
+        SceneLoaderBase::AddLoadable(update);
+        EXPECT_EQ(update->GetProgressBytesString(), "...");
+        SceneLoaderBase::SwitchToScene("A", -1);
+        ASSERT_TRUE(w.Idle());
+        EXPECT_TRUE(update->isDone());
+        EXPECT_EQ(w.k.Count(engine::LogLevel::Info, "Kelmo SceneLoader ► Check app version: not on this platform"),
+                  c.infos);
+        EXPECT_EQ(w.k.Count(engine::LogLevel::Exception, "Kelmo SceneLoader ► Check app version NativeCallException"),
+                  c.exceptions);
+        EXPECT_FALSE(Kelmo::SceneManagement::CheckVersionModule::IsAvailableUpdateApp());
+    }
 }
 
 }  // namespace

@@ -87,8 +87,10 @@ TEST(Startup, GoesFromInitSceneToTheFirstSceneThroughTheFadeAfterTheLoadables) {
     EXPECT_FLOAT_EQ(Kelmo::UI::ServiceFade::Instance()->alpha(), 0.0f);
     EXPECT_FALSE(Kelmo::UI::ServiceFade::Instance()->gameObject().activeSelf());
     EXPECT_NE(k.world.Find("MenuMarker"), nullptr);
-    // The store-update loadable has no bridge on the desktop: logged, and it did not hold the switch.
-    EXPECT_EQ(k.Count(engine::LogLevel::Exception, "Kelmo SceneLoader ► Check app version"), 1);
+    // The store-update loadable has no bridge on the desktop: said once, as the expected outcome it
+    // is, and it did not hold the switch.
+    EXPECT_EQ(k.Count(engine::LogLevel::Info, "Kelmo SceneLoader ► Check app version: not on this platform"), 1);
+    EXPECT_EQ(k.Count(engine::LogLevel::Exception, ""), 0);
     EXPECT_EQ(k.Count(engine::LogLevel::Error, ""), 0);
 }
 

@@ -2,6 +2,8 @@
 // empty scene.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/core/game_object.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/scene_loader_base.h"
@@ -107,15 +109,27 @@ TEST(SimulatedTransition, AnAnsweringOfferShowsItsSceneOnTopUntilItCompletes) {
     VariantWorld w;
     auto offer = std::make_shared<RateOffer>();
     SceneLoaderBase::AddOffer(offer);
+    // Both scenes carry a listener, as every scene with a camera does.
+    w.k.world.RegisterScene("RateMeScene", [](engine::Engine& e, engine::Scene&) {
+        e.CreateGameObject("Offer Camera")->AddComponent<engine::AudioListener>();
+    });
+    auto* start_listener = w.k.engine().CreateGameObject("Camera")->AddComponent<engine::AudioListener>();
     int changed = 0;
-    SceneLoaderBase::SimulateTransition("Shop", [&] { ++changed; }, 0.2f);
+    const math::Color teal{0, 0.5f, 0.5f, 1};
+    SceneLoaderBase::SimulateTransition("Shop", [&] { ++changed; }, 0.2f)->FadeColor(teal);
     w.k.world.Advance(2);
     EXPECT_EQ(w.k.ActiveScene(), "RateMeScene");
+    auto* offer_listener = w.k.engine().Find("Offer Camera")->GetComponent<engine::AudioListener>();
+    EXPECT_FALSE(offer_listener->enabled()) << "one listener at a time";
+    EXPECT_TRUE(start_listener->enabled());
+    EXPECT_EQ(ServiceFade::Instance()->color(), teal) << "uncovered in the transition's colour";
     EXPECT_NE(w.k.engine().scenes().GetLoadedScene("Start"), nullptr) << "loaded on top";
     EXPECT_TRUE(SceneLoaderBase::IsLoadingLevel()) << "the transition stays while the offer is shown";
     EXPECT_FLOAT_EQ(ServiceFade::Instance()->alpha(), 0.0f);
 
     offer->OnComplete();
+    w.k.world.Step();
+    EXPECT_EQ(ServiceFade::Instance()->color(), teal) << "covered again in the same colour";
     ASSERT_TRUE(w.Idle());
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(w.k.engine().scenes().GetLoadedScene("RateMeScene"), nullptr);
@@ -128,6 +142,8 @@ TEST(TransitionViaEmpty, FreesTheOldSceneFirstAndReportsProgressInTwoBands) {
     bool start_gone_before_a = false;
     SceneLoaderBase::AddOnLoadProgressChange([&](float p) {
         progress.push_back(p);
+        if (p < 0.5f && p > 0.01f) EXPECT_TRUE(w.k.engine().scenes().GetLoadedScene("Start")) << p;
+        if (p == 0.5f) EXPECT_FALSE(w.k.engine().scenes().GetLoadedScene("Start")) << "half once unloaded";
         if (p >= 0.6f && p < 1) start_gone_before_a = !w.k.engine().scenes().GetLoadedScene("Start");
     });
     SceneLoaderBase::SwitchViaEmpty("A");

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "engine/device/device.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/prefs/prefs.h"
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
@@ -296,6 +298,36 @@ TEST(ConstSettings, StorageIconPathIsNamedByTheFirstPartOfTheAlias) {
     EXPECT_EQ(std::filesystem::path(*path).filename(), "shop.png");
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(*path).parent_path()));
     EXPECT_FALSE(ConstSettings::GetStorageIconPath(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utils, ClipLengthsComeFromTheAnimatorsControllerByExactName) {
+    KelmoWorld k;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddState("Reload", 1.25f);
+    controller->AddState("Fire", 0.1f);
+    engine::GameObject* gun = k.engine().CreateGameObject("Rifle");
+    auto* animator = gun->AddComponent<engine::Animator>();
+    animator->SetController(controller);
+    struct Case {
+        const char* name;
+        float length;
+        bool error;
+    };
+    for (const Case& c : {Case{"Reload", 1.25f, false}, Case{"Fire", 0.1f, false}, Case{"reload", 0, true},
+                          Case{"Draw", 0, true}}) {
+        EXPECT_FLOAT_EQ(Kelmo::Utility::Utils::GetClipLength(*animator, c.name), c.length) << c.name;
+        EXPECT_EQ(k.Count(engine::LogLevel::Error, std::string("Animator [Rifle] have no clip with name: ") + c.name),
+                  c.error ? 1 : 0)
+            << c.name;
+    }
+    // An animator with no controller has no clips.
+    auto* bare = k.engine().CreateGameObject("Bare")->AddComponent<engine::Animator>();
+    EXPECT_EQ(Kelmo::Utility::Utils::GetClipLength(*bare, "Reload"), 0);
+    EXPECT_EQ(k.Count(engine::LogLevel::Error, "Animator [Bare] have no clip with name: Reload"), 1);
 }
 
 }  // namespace

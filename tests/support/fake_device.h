@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/device/desktop_device.h"
 #include "support/test_world.h"
@@ -18,6 +19,7 @@ public:
     bool native_calls = false;
     std::string version = "1.2.10";
     std::string platform = "Linux";  // "Android" makes it a phone
+    std::vector<std::string> opened;  // the addresses asked to be opened
     engine::Language language;       // English unless set
 
     std::filesystem::path StorageRoot() const override { return inner_.StorageRoot(); }
@@ -32,7 +34,10 @@ public:
     std::string UniqueDeviceId() override { return "0123456789abcdef0123456789abcdef"; }
     engine::Language DeviceLanguage() const override { return language; }
     bool InternetReachable() const override { return reachable; }
-    bool OpenUrl(std::string_view) override { return false; }
+    bool OpenUrl(std::string_view url) override {
+        opened.emplace_back(url);
+        return false;
+    }
     void ShowToast(std::string_view) override {}
     void Vibrate() override {}
     int ProcessorCount() const override { return 1; }

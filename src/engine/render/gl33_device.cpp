@@ -457,6 +457,9 @@ std::unique_ptr<GL33Device> GL33Device::Create(std::shared_ptr<GlSurface> surfac
 GL33Device::GL33Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     impl_->uploads = &stats_.uploads;
     impl_->mipmaps = &mipmaps_;
+    // Made with its context current.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    adapter_name_ = renderer ? renderer : "";
 }
 
 GL33Device::~GL33Device() = default;

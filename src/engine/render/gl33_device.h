@@ -23,6 +23,7 @@ public:
     ~GL33Device() override;
 
     std::string_view name() const override { return "opengl3.3"; }
+    std::string adapterName() const override { return adapter_name_; }
     bool producesPixels() const override { return true; }
 
     void BeginFrame(int width, int height) override;
@@ -50,6 +51,7 @@ private:
     struct Impl;
     explicit GL33Device(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+    std::string adapter_name_;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +91,8 @@ public:
     virtual ~RenderDevice() = default;
 
     virtual std::string_view name() const = 0;
+    // The graphics adapter as the driver names it (OpenGL's renderer string); "" when there is none.
+    virtual std::string adapterName() const { return {}; }
     // False for devices that draw nothing (ReadPixels then gives an empty image).
     virtual bool producesPixels() const = 0;
 

@@ -10,6 +10,8 @@
 #include "kelmo/analytics/analytics_log.h"
 #include "kelmo/analytics/analytics_manager.h"
 #include "kelmo/analytics/remote_config.h"
+#include "kelmo/scene_management/go_to_scene_button.h"
+#include "kelmo/scene_management/screen_event_log.h"
 #include "kelmo/services/awake_static.h"
 #include "kelmo/services/kelmo_runtime.h"
 
@@ -68,6 +70,9 @@ void RegisterAnalytics(engine::Engine& engine, const AnalyticsSettings& settings
     ServiceAnalyticsLog::SetRemoteSettings(std::make_unique<LocalRemoteSettings>(remote));
     Services::RemoteConfig::SetPlatform(std::make_shared<Services::LocalRemoteConfigFile>(remote));
     AnalyticsManager::Init();
+    SceneManagement::GoToSceneButton::SetGameModeReset([] { AnalyticsManager::SetGameMode(0); });
+    SceneManagement::ScreenEventLog::SetSink(
+        [](const std::string& screen) { AnalyticsManager::Log(AnalyticsEvents::LogScreen, screen); });
 
     AwakeStatic::Add(engine, engine::StartupMoment::BeforeFirstScene, "EngineAnalyticsLog.StaticAwake",
                      &EngineAnalyticsLog::StaticAwake, true);

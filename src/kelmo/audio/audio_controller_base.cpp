@@ -11,11 +11,13 @@
 #include "kelmo/audio/audio_internal.h"
 #include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
+#include "kelmo/localization/localization_manager.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/framework_language.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
+#include "kelmo/ui/canvas_constructor.h"
 #include "kelmo/utility/utils.h"
 #include "math/number_text.h"
 #include "math/random.h"
@@ -75,7 +77,6 @@ struct AudioState {
     float main_volume = 1;
     bool paused = false;
     std::vector<std::shared_ptr<AudioStreamContainer>> groups;
-    AudioControllerBase::SoundLookup lookup;
 };
 
 AudioState* State() { return KelmoRuntime::CurrentState<AudioState>(); }
@@ -310,28 +311,14 @@ bool AudioControllerBase::IsValidPlay() {
     return s->valid_play;
 }
 
-Clip AudioControllerBase::GetSound(std::string_view snd_name) {
-    AudioState* s = Controller();
-    if (s && s->lookup) return s->lookup(snd_name);
-    return DefaultSoundLookup(snd_name);
+engine::ui::Toggle* AudioControllerBase::AddMuteMusicToHiddenMenu(engine::ui::RectTransform& parent) {
+    AudioStreamContainer* music = GetGroup(MUSIC);
+    return UI::CanvasConstructor::AddToggle(parent, std::string(kEnableMusicLabel), music && !music->IsMuted(),
+                                            [](bool on) {
+                                                if (AudioStreamContainer* group = GetGroup(MUSIC)) group->Mute(!on, false);
+                                            });
 }
 
-void AudioControllerBase::SetSoundLookup(SoundLookup lookup) {
-    if (AudioState* s = State()) s->lookup = std::move(lookup);
-}
-
-Clip AudioControllerBase::DefaultSoundLookup(std::string_view name) {
-    engine::Engine* e = detail::AudioEngine();
-    if (!e || name.empty()) return nullptr;
-    engine::Resources& resources = e->resources();
-    const std::string language_folder = std::string(kMultiLanguageSounds) + FrameworkLanguage() + "/";
-    const std::string folders[] = {language_folder, std::string(kNonLanguageSounds)};
-    for (const std::string& folder : folders)
-        if (auto clip = resources.Load<engine::AudioClip>(folder + std::string(name))) return clip;
-    for (const std::string& folder : folders)
-        for (const auto& clip : resources.LoadAll<engine::AudioClip>(folder))
-            if (clip && detail::EqualsIgnoreCase(clip->name(), name)) return clip;
-    return nullptr;
-}
+Clip AudioControllerBase::GetSound(std::string_view snd_name) { return Localization::LocalizationManager::GetSound(snd_name); }
 
 }  // namespace Kelmo::Audio

@@ -18,6 +18,11 @@
 #include "kelmo/audio/playing_sound.h"
 #include "kelmo/audio/stream_group.h"
 
+namespace engine::ui {
+class RectTransform;
+class Toggle;
+}  // namespace engine::ui
+
 namespace Kelmo::Audio {
 
 class AudioControllerBase {
@@ -81,14 +86,14 @@ public:
     // Whether a sound may start now: not while a scene change covers the screen.
     static bool IsValidPlay();
 
-    // The clip of that name (see SetSoundLookup), or null.
+    // The clip of that name: LocalizationManager::GetSound (the current language's clips, then the
+    // language-free ones; a miss is logged there).
     static Clip GetSound(std::string_view snd_name);
-    // Replaces the clip lookup of the running framework (localisation installs one). The default
-    // looks in the engine's resources under "Sounds/MultiLanguage/<language>/" and then
-    // "Sounds/NonLanguage/", by path and then by clip name ignoring case. Empty: the default.
-    using SoundLookup = std::function<Clip(std::string_view name)>;
-    static void SetSoundLookup(SoundLookup lookup);
-    static Clip DefaultSoundLookup(std::string_view name);
+
+    // The developer menu's switch "Enable Music": on while the music group plays unmuted; it mutes
+    // and unmutes that group for this run only.
+    static constexpr std::string_view kEnableMusicLabel = "Enable Music";
+    static engine::ui::Toggle* AddMuteMusicToHiddenMenu(engine::ui::RectTransform& parent);
 
     // Starts the controller now if it has not started (it also starts at any first use).
     static bool Init();

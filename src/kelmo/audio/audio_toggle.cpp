@@ -26,7 +26,7 @@ void AudioToggle::Created() {
         gameObject().SetActive(false);
         return;
     }
-    toggle.onValueChanged += SafeEvent<bool>::Listener::Bind(this, &AudioToggle::OnValueChanged);
+    ToggleButton::Created();
 }
 
 void AudioToggle::Enabled() {
@@ -46,11 +46,6 @@ void AudioToggle::Enabled() {
     }
     SetToggle(silenced);
     active = true;
-}
-
-void AudioToggle::SetToggle(bool param) {
-    toggle.isOn = param;
-    toggle.onValueChanged.Invoke(param);
 }
 
 void AudioToggle::OnValueChanged(bool value) {

@@ -6,7 +6,7 @@
 
 namespace Kelmo::Audio {
 
-void ButtonClickSound::OnPointerClick() {
+void ButtonClickSound::OnPointerClick(engine::ui::PointerEventData&) {
     AudioControllerBase::Play(KelmoSettings::settings().click_btn_sound).IgnorePause(true).Start();
     Vibration::Vibrate(kVibrationMilliseconds);
 }

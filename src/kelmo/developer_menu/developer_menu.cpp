@@ -8,6 +8,7 @@
 
 #include "kelmo/developer_menu/hidden_menu_extension.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/ui/warning_panel.h"
 
 namespace Kelmo {
 namespace {
@@ -51,6 +52,8 @@ void RegisterDeveloperMenu(engine::Engine& engine, const DeveloperMenuSettings& 
     engine::Engine::Scope scope(engine);
     KelmoRuntime::Ensure(engine).State<MenuSettingsState>().settings = settings;
     HiddenMenuExtensions::RegisterFrameworkExtensions();
+    // The update prompt's "Update" leads to the same store page as "Rate app".
+    UI::WarningPanel::SetStorePageAddress(settings.store_page_url);
 }
 
 const DeveloperMenuSettings& GetDeveloperMenuSettings() {

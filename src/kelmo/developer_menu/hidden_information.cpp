@@ -8,6 +8,7 @@
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_group.h"
@@ -175,13 +176,25 @@ std::vector<HiddenMenuExtensionEntry> HiddenWindow::Extensions(HiddenMenuExtensi
     return out;
 }
 
+namespace {
+
+// The graphics adapter the game draws with; "none" for a renderer without one (headless).
+std::string GpuName() {
+    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    auto* render = e ? e->GetSubsystem<engine::RenderSystem>() : nullptr;
+    const std::string name = render ? render->device().adapterName() : std::string();
+    return name.empty() ? "none" : name;
+}
+
+}  // namespace
+
 std::string HiddenWindow::BuildInformation() const {
     engine::Device& d = engine::Device::Current();
     std::string text = d.ApplicationIdentifier() + ": <b>" + d.ApplicationVersion() + "</b>\n";
     text += std::string("Orvik Engine: <b>") + orvik::kVersion + "</b> Prototype: <b>" + std::string(kFrameworkVersion) +
             "</b>\n";
     text += "Core: " + std::to_string(d.ProcessorCount()) + "x" + std::to_string(d.ProcessorFrequencyMhz()) + "hz " +
-            d.OperatingSystem() + " RAM: " + std::to_string(d.SystemMemoryMb()) + " GPU: 0\n";
+            d.OperatingSystem() + " RAM: " + std::to_string(d.SystemMemoryMb()) + " GPU: " + GpuName() + "\n";
     return text;
 }
 

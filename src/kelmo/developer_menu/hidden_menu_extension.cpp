@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kelmo/audio/audio_controller_base.h"
 #include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/kelmo_runtime.h"
@@ -82,6 +83,10 @@ void HiddenMenuExtensions::RegisterFrameworkExtensions() {
                   UI::CanvasConstructor::AddToggle(*call.parent, std::string(KelmoDebugExtensions::kDebugToggleLabel),
                                                    KelmoDebugExtensions::DebugToggleState(),
                                                    [](bool on) { KelmoDebugExtensions::SetDebugToggle(on); });
+              }});
+    Register({HiddenMenuExtension::Utility, 0, "Kelmo.Audio.AudioControllerBase", "AddMuteMusicToHiddenMenu",
+              [](HiddenMenuCall& call) {
+                  if (call.parent) Audio::AudioControllerBase::AddMuteMusicToHiddenMenu(*call.parent);
               }});
 }
 

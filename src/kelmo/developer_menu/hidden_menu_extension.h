@@ -55,7 +55,8 @@ public:
     // Target: <class>.<function>" and false is returned.
     static bool Call(const HiddenMenuExtensionEntry& entry, HiddenMenuCall& call);
 
-    // The framework's own: "Unlock progress" (Utility, 0) and "Debug Kelmo" (Utility, 1).
+    // The framework's own: "Unlock progress" (Utility, 0), "Debug Kelmo" (Utility, 1) and
+    // "Enable Music" (Utility, 0).
     static void RegisterFrameworkExtensions();
     // The flag "Unlock progress" toggles; nothing in this game reads it.
     static bool isUnlockedProgress();

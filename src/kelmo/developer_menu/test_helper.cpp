@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "kelmo/ads/ads_manager.h"
+#include "kelmo/audio/audio_controller.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/kelmo_runtime.h"
 
@@ -173,6 +174,8 @@ void TestHelper::Draw(engine::ui::DebugOverlay& overlay) {
             engine().time().SetScale(TimeScaleForSlider(moved));
             if (firstChange) {
                 firstChange = false;
+                // From now on sounds speed up and slow down with the game.
+                Audio::AudioCoreBridge::ChangeHandleTimeScaleForAudio(true);
                 OnFirstTimeScaleChange().Invoke();
             }
         }

@@ -74,7 +74,9 @@ std::shared_ptr<Utility::IEnumerator> LoadableLangText::GetInstruction() {
     return Utility::Share(Load(std::static_pointer_cast<LoadableLangText>(shared_from_this())));
 }
 
-bool LoadableLangText::IsWebAddress() const { return IsValidURL() || TextDownload::IsLoopbackHttp(identifier_); }
+bool LoadableLangText::IsWebAddress() const {
+    return IsValidURL() || (TextDownload::LoopbackHttpAllowed() && TextDownload::IsLoopbackHttp(identifier_));
+}
 
 Utility::Enumerator LoadableLangText::Load(std::shared_ptr<LoadableLangText> self) {
     if (!self->onDone_) co_return;

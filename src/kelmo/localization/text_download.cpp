@@ -1,5 +1,7 @@
 #include "kelmo/localization/text_download.h"
 
+#include <atomic>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -59,11 +61,23 @@ bool TextDownload::IsLoopbackHttp(const std::string& url) {
     return dots == 3 && host.back() != '.' && host.find("..") == std::string::npos;
 }
 
+namespace {
+std::atomic<bool> loopback_http_allowed{false};
+}  // namespace
+
+void TextDownload::AllowLoopbackHttp(bool allow) { loopback_http_allowed = allow; }
+
+bool TextDownload::LoopbackHttpAllowed() { return loopback_http_allowed; }
+
+bool TextDownload::MayFetch(const std::string& url) {
+    return StartsWithNoCase(url, "https://") || (LoopbackHttpAllowed() && IsLoopbackHttp(url));
+}
+
 TextDownload::TextDownload(std::string url) : TextDownload(std::move(url), Options{}) {}
 
 TextDownload::TextDownload(std::string url, Options options) : url_(std::move(url)), options_(options) {
-    const bool loopback = IsLoopbackHttp(url_);
-    if (!loopback && !StartsWithNoCase(url_, "https://")) {
+    const bool loopback = !StartsWithNoCase(url_, "https://");
+    if (!MayFetch(url_)) {
         Finish("only https addresses are fetched: " + url_);
         return;
     }

@@ -1,7 +1,7 @@
 // TextDownload: one web GET of a small text file, advanced by Poll() from the main loop without
 // ever blocking it (libcurl's multi interface; name resolution runs on curl's own resolver thread).
-// Only https is spoken, except plain http to this machine's loopback addresses (local tools and
-// tests, no traffic leaves the machine). Redirects are followed over https only. The transfer
+// Only https is spoken; plain http to this machine's loopback addresses only once a test or a
+// local tool has allowed it (AllowLoopbackHttp; no traffic leaves the machine). Redirects are followed over https only. The transfer
 // gives up after its time-outs or when the body outgrows the size limit.
 #pragma once
 
@@ -45,6 +45,11 @@ public:
 
     // Whether the address is http:// to 127.0.0.0/8, localhost or [::1].
     static bool IsLoopbackHttp(const std::string& url);
+    // Lets plain http to loopback addresses be fetched (for the whole process); off in the game.
+    static void AllowLoopbackHttp(bool allow);
+    static bool LoopbackHttpAllowed();
+    // Whether the address would be fetched: https, or allowed loopback http.
+    static bool MayFetch(const std::string& url);
 
 private:
     static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self);

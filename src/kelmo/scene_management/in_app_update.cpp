@@ -1,6 +1,7 @@
 #include "kelmo/scene_management/in_app_update.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
@@ -19,7 +20,12 @@ struct UpdateState {
 Utility::Enumerator UpdateSteps(std::shared_ptr<InAppUpdateLoadable> self, AppUpdateBridge* bridge) {
     if (bridge) {
         math::Result<void> checked = bridge->Check(*self);
-        if (!checked) {
+        if (!checked && !engine::Device::Current().NativeCallsAvailable()) {
+            // A desktop has no store to update from: expected, so said plainly, not as a failure.
+            engine::Log::Info(KelmoDebugExtensions::GetTag(KelmoDebug::SceneLoader) +
+                              "Check app version: not on this platform (" + checked.error().message + ")");
+            self->Dispose();
+        } else if (!checked) {
             CatchedException(KelmoDebugExtensions::GetTag(KelmoDebug::SceneLoader) + "Check app version",
                              "NativeCallException", checked.error().message)
                 .Write();

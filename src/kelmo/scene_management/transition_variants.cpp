@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/scene_management/scene_loader_base.h"
+#include "kelmo/scene_management/screen_event_log.h"
 #include "kelmo/scene_management/transition_handler_main.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/routine_handler.h"
@@ -69,11 +72,14 @@ engine::Routine TransitionViaEmpty::EmptySceneRoutine(std::shared_ptr<Transition
     engine::Scene& empty = scenes.CreateScene(std::string(SceneLoaderBase::none_scene));
     scenes.SetActiveScene(empty);
     scenes.Unload(self->current_scene);
-    while (scenes.GetLoadedScene(self->current_scene)) {
-        SceneLoaderBase::ChangeLoadProgress(0.0f);
+    // The first half of the bar is the unload's. The engine unloads a scene in one go at the end of
+    // a frame, so its progress is 0 until it is done and 1 after.
+    for (;;) {
+        const float unload_progress = scenes.GetLoadedScene(self->current_scene) ? 0.0f : 1.0f;
+        SceneLoaderBase::ChangeLoadProgress(unload_progress * 0.5f);
+        if (unload_progress >= 1) break;
         co_await engine::NextFrame{};
     }
-    SceneLoaderBase::ChangeLoadProgress(0.5f);
     if (self->completed_) co_return;
     const OfferReply reply = SceneLoaderBase::CheckAllOffers(self->current_scene, self->target_scene);
     if (reply == OfferReply::ShowWithAds) {
@@ -210,21 +216,27 @@ engine::Routine SimulationTransitionOffersHandler::OfferSceneRoutine(
     while (self->operation && !self->operation->IsDone()) co_await engine::NextFrame{};
     KelmoRuntime* rt = KelmoRuntime::Current();
     if (rt) {
-        // The offer scene's own audio listener would be switched off here once scenes carry one.
-        if (engine::Scene* offer_scene = rt->engine().scenes().GetLoadedScene(self->target_scene))
+        if (engine::Scene* offer_scene = rt->engine().scenes().GetLoadedScene(self->target_scene)) {
+            // The scene below keeps its listener: two would fight over what is heard.
+            for (engine::GameObject* root : offer_scene->GetRootGameObjects())
+                if (auto* listener = root->GetComponent<engine::AudioListener>()) {
+                    listener->SetEnabled(false);
+                    break;
+                }
             rt->engine().scenes().SetActiveScene(*offer_scene);
+        }
     }
     UI::ServiceFade::HideLoadingUI();
     self->has_load_action_ = false;  // the load goes on when the offer completes
     self->loadAction = {};
-    UI::ServiceFade::FadeScreen(0, self->fade_out_duration, {});
+    UI::ServiceFade::FadeScreen(0, self->fade_out_duration, {}, self->fade_color);
 }
 
 void SimulationTransitionOffersHandler::CompleteOffer(ISceneOffer& sceneOffer) {
     (void)sceneOffer;
     Say("Complete offer");
     auto self = std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this());
-    UI::ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->ContinueLoad(); }, kOpaqueBlack);
+    UI::ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->ContinueLoad(); }, fade_color);
 }
 
 engine::Routine SimulationTransitionOffersHandler::LoadAction() {
@@ -246,7 +258,7 @@ engine::Routine SimulationTransitionOffersHandler::LoadRoutine(std::shared_ptr<S
     }
     co_await WaitAnimation(self->animation_duration, start);
     while (!self->allow_done_transition) co_await engine::NextFrame{};
-    // The screen event of the analytics hub ("LogScreen") is logged here once analytics exists.
+    ScreenEventLog::Log(self->transition_name);
     self->Complete();
     RunScreenChanged(self->screen_changed);
 }

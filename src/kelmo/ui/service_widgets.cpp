@@ -206,7 +206,9 @@ void DressServiceCanvas(engine::GameObject& go) {
     if (!scaler) scaler = go.AddComponent<ui::CanvasScaler>();
     scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = kReferenceResolution;
-    scaler->matchWidthOrHeight = 0.5f;
+    // Expand: the whole reference area always fits, so no service widget is cut off on a tall
+    // phone or a wide monitor.
+    scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
     if (!go.GetComponent<ui::GraphicRaycaster>()) go.AddComponent<ui::GraphicRaycaster>();
     // Lives with the canvas, so the service widgets take clicks in every scene.
     if (!go.GetComponent<ui::EventSystem>()) go.AddComponent<ui::EventSystem>();

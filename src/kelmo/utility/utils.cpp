@@ -7,7 +7,10 @@
 
 #include <openssl/evp.h>
 
+#include "engine/animation/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
@@ -92,6 +95,13 @@ float Utils::GetAspectDelta(float min_aspect, float max_aspect, std::optional<fl
     if (hi == lo) return 0;
     const float a = math::Clamp(*camera_aspect, lo, hi);
     return (a / hi - lo / hi) / (1 - lo / hi);
+}
+
+float Utils::GetClipLength(const engine::Animator& animator, std::string_view clipName) {
+    const auto& controller = animator.controller();
+    if (const engine::AnimationClip* clip = controller ? controller->FindClip(clipName) : nullptr) return clip->length;
+    engine::Log::Error("Animator [" + animator.gameObject().name() + "] have no clip with name: " + std::string(clipName));
+    return 0;
 }
 
 float Utils::CalcMultiplier(float current, float target, float duration) {

@@ -22,6 +22,7 @@
 #include "math/vec3.h"
 
 namespace engine {
+class Animator;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -60,6 +61,9 @@ public:
     // |target − current| / duration; 0 for a zero duration.
     static float CalcMultiplier(float current, float target, float duration);
     static float CalcMultiplier(math::Vec3 current, math::Vec3 target, float duration);
+    // Seconds of the animator's clip named exactly clipName; 0, with the error "Animator [<name>]
+    // have no clip with name: <clipName>", when it has none.
+    static float GetClipLength(const engine::Animator& animator, std::string_view clipName);
     // Removes every numeric character reference "&#...;"; an "&#" without a ';' after it stays, with
     // the rest of the text.
     static std::string UnencodeHtml(std::string_view str);

@@ -149,8 +149,8 @@ TEST(GameSounds, WithoutACacheTheClipsAreStillMade) {
 }
 
 TEST(GameSounds, TheFrameworkFindsThemByName) {
-    audio_test::AudioWorld w;
-    game::RegisterGameSounds(w.k.engine(), {std::nullopt});
+    audio_test::AudioWorld w(audio_test::Prefs::Fresh,
+                             [](engine::Engine& e) { game::RegisterGameSounds(e, {std::nullopt}); });
     for (const char* name : {"Button - Click", "fire - ak47", "ENGINE - ON"}) {
         auto clip = Kelmo::Audio::AudioControllerBase::GetSound(name);
         ASSERT_TRUE(clip) << name;

@@ -13,9 +13,14 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/wav.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/ui_system.h"
 #include "kelmo/audio/audio_controller_base.h"
 #include "kelmo/audio/audio_setup.h"
 #include "kelmo/audio/button_click_sound.h"
+#include "kelmo/localization/init_localization.h"
 #include "kelmo/kelmo_world.h"
 #include "game/sounds/game_sounds.h"
 
@@ -57,18 +62,27 @@ TEST(WaveOutput, AClickAndAGunshotAreWrittenWhereTheyWerePlayed) {
     {
         kelmo_test::KelmoWorld k(kelmo_test::KelmoWorld::FirstScene("Start"));
         k.AddScene("Start");
+        game::RegisterGameSounds(k.engine(), {std::nullopt});
+        Kelmo::Localization::InitLocalization::Register(k.engine());
         ASSERT_TRUE(k.world.Start("Start"));
         Kelmo::Audio::InstallAudio(k.engine());
-        game::RegisterGameSounds(k.engine(), {std::nullopt});
         k.engine().CreateGameObject("Camera")->AddComponent<engine::AudioListener>();
-        auto* button = k.engine().CreateGameObject("Button")->AddComponent<Kelmo::Audio::ButtonClickSound>();
+        k.engine().AddSubsystem<engine::ui::UiSystem>();
+        k.engine().screen().SetSize(800, 600);
+        engine::ui::Canvas* canvas = engine::ui::CreateCanvas(k.engine(), "Canvas", {800, 600});
+        engine::ui::Button* button = engine::ui::CreateButton(canvas->transform(), "Play", {200, 60});
+        button->gameObject().AddComponent<Kelmo::Audio::ButtonClickSound>();
+        k.world.Step(1);  // lays the button out
+        math::Vec3 corners[4];
+        button->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+        const engine::ScreenPoint at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
         // The file starts when the device opens: from here on times in the run and in the file agree.
         auto* audio = k.engine().AddSubsystem<engine::AudioSystem>(engine::AudioBackend::OpenAL);
         if (audio->device().IsNull()) GTEST_SKIP() << "OpenAL's wave backend did not open";
         const auto opened = Clock::now();
 
         // The engine is paced by the wall clock, as the device is.
-        bool clicked = false, shot = false;
+        bool pressed = false, clicked = false, shot = false;
         auto last = Clock::now();
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -76,8 +90,12 @@ TEST(WaveOutput, AClickAndAGunshotAreWrittenWhereTheyWerePlayed) {
             const double t = std::chrono::duration<double>(now - opened).count();
             k.world.Step(1, std::chrono::duration<float>(now - last).count());
             last = now;
-            if (!clicked && t >= kClickAt) {
-                button->OnPointerClick();
+            // The click is a press and a release through the event system; it sounds on the release.
+            if (!pressed && t >= kClickAt - 0.03) {
+                k.world.feed().PointerDown(0, at);
+                pressed = true;
+            } else if (pressed && !clicked && t >= kClickAt) {
+                k.world.feed().PointerUp(0, at);
                 clicked = true;
             }
             if (!shot && t >= kShotAt) {

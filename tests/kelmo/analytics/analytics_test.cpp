@@ -10,7 +10,14 @@
 #include "kelmo/analytics/analytics_log.h"
 #include "kelmo/analytics/analytics_manager.h"
 #include "kelmo/analytics/analytics_setup.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "kelmo/kelmo_world.h"
+#include "kelmo/scene_management/go_to_scene_button.h"
+#include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "math/random.h"
 
@@ -176,6 +183,56 @@ TEST(AnalyticsManager, EverySceneChangeLogsAScreenEventExceptTheEmptyScene) {
     w.k.engine().scenes().LoadNow("Menu");
     ASSERT_EQ(w.events.size(), 2u);
     EXPECT_EQ(*Param(*w.Last(), "screen_name"), ParamValue("MainMenu"));
+}
+
+TEST(AnalyticsManager, AClickedGoToSceneButtonWithResetReportsThePlainSceneName) {
+    AnalyticsWorld w;
+    w.k.engine().AddSubsystem<engine::ui::UiSystem>();
+    w.k.engine().screen().SetSize(800, 600);
+    struct Case {
+        bool reset;
+        const char* screen;
+        int mode_after;
+    };
+    const Case cases[] = {{false, "Menu_2", 2}, {true, "Menu", 0}};
+    for (const Case& c : cases) {
+        w.k.engine().scenes().LoadNow("Start");
+        AnalyticsManager::SetGameMode(2);
+        engine::ui::Canvas* canvas = engine::ui::CreateCanvas(w.k.engine(), "Canvas", {800, 600});
+        engine::ui::Button* back = engine::ui::CreateButton(canvas->transform(), "Back", {200, 60});
+        auto* go = back->gameObject().AddComponent<Kelmo::SceneManagement::GoToSceneButton>();
+        go->target = Kelmo::SceneManagement::Scenes::Menu;
+        go->resetGameMode = c.reset;
+        w.k.world.Step();
+        math::Vec3 corners[4];
+        back->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+        const engine::ScreenPoint at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+        w.events.clear();
+        w.k.world.feed().PointerDown(0, at);
+        w.k.world.Step();
+        int clicks = 0;
+        back->onClick.AddListener([&clicks] { ++clicks; });
+        w.k.world.feed().PointerUp(0, at);
+        w.k.world.Step();
+        ASSERT_EQ(clicks, 1) << c.reset;
+        ASSERT_TRUE(w.k.StepUntil([&] {
+            return w.k.ActiveScene() == "Menu" && !Kelmo::SceneManagement::SceneLoaderBase::IsLoadingLevel();
+        })) << c.reset;
+        ASSERT_FALSE(w.events.empty()) << c.reset;
+        EXPECT_EQ(*Param(*w.Last(), "screen_name"), ParamValue(std::string(c.screen))) << c.reset;
+        EXPECT_EQ(AnalyticsManager::game_mode(), c.mode_after);
+    }
+}
+
+TEST(AnalyticsManager, ASimulatedTransitionWithOffersReportsItsScreen) {
+    AnalyticsWorld w;
+    Kelmo::SceneManagement::SceneLoaderBase::RemoveLoadable(
+        std::string(Kelmo::SceneManagement::InAppUpdateLoadable::kIdentifier));
+    w.events.clear();
+    Kelmo::SceneManagement::SceneLoaderBase::SimulateTransition("Shop", {}, 0.1f);
+    ASSERT_TRUE(w.k.StepUntil([] { return !Kelmo::SceneManagement::SceneLoaderBase::IsLoadingLevel(); }));
+    ASSERT_EQ(w.events.size(), 1u) << "no scene changed, so only the transition reports";
+    EXPECT_EQ(*Param(*w.Last(), "screen_name"), ParamValue(std::string("Shop")));
 }
 
 TEST(ServiceAnalyticsLog, TheRemoteSettingPicksOneDeviceInF) {

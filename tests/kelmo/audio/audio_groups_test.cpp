@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "audio_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/toggle.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/audio/audio_controller.h"
 #include "kelmo/audio/audio_toggle.h"
@@ -97,37 +100,51 @@ TEST(AudioGroups, MasterVolumeIsStoredAndToldToTheAdsOnlyWhenSaved) {
     }
 }
 
-TEST(AudioGroups, TheTogglesSaveTheMasterSwitchButNotTheGroups) {
-    AudioWorld w;
-    auto* go = w.k.engine().CreateGameObject("Toggles");
-    auto* sounds = go->AddComponent<AudioToggle>();
-    sounds->ToggleType = AudioToggle::Toggles::Sounds;
-    auto* go2 = w.k.engine().CreateGameObject("MusicToggle");
-    go2->SetActive(false);
-    auto* music = go2->AddComponent<AudioToggle>();
-    music->ToggleType = AudioToggle::Toggles::Music;
-    go2->SetActive(true);
-    EXPECT_FALSE(music->toggle.isOn) << "music is not muted";
+// A settings switch as a screen has it: a real toggle with an AudioToggle beside it.
+engine::ui::Toggle* AudioSwitch(engine::Transform& parent, AudioToggle::Toggles type, const std::string& name) {
+    engine::ui::Toggle* toggle = engine::ui::CreateToggle(parent, name, false, {160, 30}, name);
+    toggle->gameObject().SetActive(false);
+    toggle->gameObject().AddComponent<AudioToggle>()->ToggleType = type;
+    toggle->gameObject().SetActive(true);
+    return toggle;
+}
 
-    music->toggle.Click();
+TEST(AudioGroups, ClickedTogglesSaveTheMasterSwitchButNotTheGroups) {
+    AudioWorld w;
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas(w.k.engine(), "Canvas", {800, 600});
+    engine::ui::Toggle* sounds = AudioSwitch(canvas->transform(), AudioToggle::Toggles::Sounds, "Sounds");
+    engine::ui::Toggle* music = AudioSwitch(canvas->transform(), AudioToggle::Toggles::Music, "Music");
+    music->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0, 100});
+    EXPECT_FALSE(music->isOn()) << "music is not muted";
+    PlayingSound tune = AudioController::PlaySound("music", StreamGroup::MUSIC);
+    w.Step();
+    ASSERT_GT(w.HeardGain("music"), 0);
+
+    w.Click(music->gameObject());
+    EXPECT_TRUE(music->isOn());
     EXPECT_TRUE(AudioControllerBase::GetGroup(StreamGroup::MUSIC)->IsMuted());
+    EXPECT_FALSE(sounds->isOn()) << "the click reached only the toggle under the pointer";
     EXPECT_FALSE(engine::Prefs::Current().HasKey("kelmogroupmutedMUSIC"));
-    sounds->toggle.Click();
+    w.Step();
+    EXPECT_LE(w.HeardGain("music"), 0) << "the tune playing is silenced";
+
+    w.Click(sounds->gameObject());
     EXPECT_TRUE(AudioControllerBase::IsMuted());
     EXPECT_EQ(engine::Prefs::Current().GetFloat("KelmoMainVolume", -1), 0.0f);
 
     // Shown again, a toggle reflects the state without changing it.
-    go2->SetActive(false);
-    go2->SetActive(true);
-    EXPECT_TRUE(music->toggle.isOn);
+    music->gameObject().SetActive(false);
+    music->gameObject().SetActive(true);
+    EXPECT_TRUE(music->isOn());
     EXPECT_TRUE(AudioControllerBase::GetGroup(StreamGroup::MUSIC)->IsMuted());
 
+    // A second click gives the music back.
+    w.Click(music->gameObject());
+    EXPECT_FALSE(AudioControllerBase::GetGroup(StreamGroup::MUSIC)->IsMuted());
+
     // Vibration has no toggle off the phone.
-    auto* go3 = w.k.engine().CreateGameObject("VibroToggle");
-    go3->SetActive(false);
-    go3->AddComponent<AudioToggle>()->ToggleType = AudioToggle::Toggles::Vibro;
-    go3->SetActive(true);
-    EXPECT_FALSE(go3->activeSelf());
+    engine::ui::Toggle* vibro = AudioSwitch(canvas->transform(), AudioToggle::Toggles::Vibro, "Vibro");
+    EXPECT_FALSE(vibro->gameObject().activeSelf());
 }
 
 TEST(AudioGroups, ASoloGroupStopsItsOtherSoundsUnlessTheyWaitForCompletion) {

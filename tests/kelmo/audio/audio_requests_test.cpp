@@ -7,6 +7,7 @@
 #include "kelmo/audio/audio_controller.h"
 #include "kelmo/audio/audio_sequence_stream.h"
 #include "kelmo/debug/kelmo_debug.h"
+#include "kelmo/localization/localization_manager.h"
 
 namespace {
 
@@ -23,6 +24,26 @@ std::vector<std::string> ClipNames(const AudioHandler& h) {
     std::vector<std::string> out;
     for (const auto& c : h.request().audio_clips) out.push_back(c ? c->name() : "null");
     return out;
+}
+
+TEST(AudioRequests, SoundsAreFoundThroughLocalization) {
+    AudioWorld w;
+    // A clip handed to localization at run time plays by its name, in any case.
+    Kelmo::Localization::LocalizationManager::AddSound(audio_test::Tone("Fanfare", 1.0f), false);
+    PlayingSound fanfare = AudioControllerBase::Play("fanfare").Start();
+    w.Step();
+    EXPECT_TRUE(fanfare.IsPlaying());
+    EXPECT_GT(w.HeardGain("Fanfare"), 0);
+    // The current language's clips come first.
+    const auto language = Kelmo::Localization::LocalizationManager::GetLanguage();
+    Kelmo::Localization::LocalizationManager::AddSound(audio_test::Tone("a", 0.1f), true);
+    ASSERT_NE(AudioControllerBase::GetSound("a"), nullptr);
+    EXPECT_NEAR(AudioControllerBase::GetSound("a")->length(), 0.1f, 0.01f) << Kelmo::Localization::Languages::Name(language);
+    // A name nobody has is said once per lookup, and plays nothing.
+    AudioHandler missing = AudioControllerBase::Play("Nowhere");
+    missing.DisableWarning();
+    EXPECT_TRUE(missing.request().audio_clips.empty());
+    EXPECT_EQ(w.Count(engine::LogLevel::Error, "Sound [Nowhere] not found!"), 1);
 }
 
 TEST(AudioRequests, NamesWithPausesBecomeClipsAndTheIntervalsBeforeThem) {

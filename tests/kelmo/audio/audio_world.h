@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,12 @@
 #include "engine/audio/null_audio_device.h"
 #include "engine/device/desktop_device.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "kelmo/audio/audio_controller_base.h"
 #include "kelmo/audio/audio_setup.h"
 #include "kelmo/audio/audio_stream.h"
+#include "kelmo/localization/init_localization.h"
 #include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/kelmo_world.h"
@@ -59,15 +63,22 @@ inline std::shared_ptr<engine::AudioClip> Tone(const std::string& name, float se
 enum class Prefs { Fresh, Keep };
 
 struct AudioWorld {
-    explicit AudioWorld(Prefs prefs = Prefs::Fresh) : reset_prefs(prefs), k(Options()) {
+    // before_start registers what the engine should hold before the framework starts (more clips).
+    explicit AudioWorld(Prefs prefs = Prefs::Fresh, const std::function<void(engine::Engine&)>& before_start = {})
+        : reset_prefs(prefs), k(Options()) {
         auto d = std::make_unique<engine::NullAudioDevice>();
         device = d.get();
         audio = k.engine().AddSubsystem<engine::AudioSystem>(std::move(d));
+        k.engine().AddSubsystem<engine::ui::UiSystem>();  // settings toggles and buttons are clicked
+        k.engine().screen().SetSize(800, 600);
         k.AddScene("Start");
         k.AddScene("A");
         for (const auto& [name, seconds] : std::vector<std::pair<std::string, float>>{
                  {"a", 0.5f}, {"b", 0.3f}, {"long", 10.0f}, {"music", 2.0f}, {"Button - Click", 0.05f}})
             k.engine().resources().Register<engine::AudioClip>("Sounds/NonLanguage/" + name, Tone(name, seconds));
+        if (before_start) before_start(k.engine());
+        // Sounds are looked up through localization, which reads the clip folders when it starts.
+        Kelmo::Localization::InitLocalization::Register(k.engine());
         EXPECT_TRUE(k.world.Start("Start"));
         // The store-update loadable waits for the first transition; these tests look at others.
         Kelmo::SceneManagement::SceneLoaderBase::RemoveLoadable(
@@ -89,6 +100,18 @@ struct AudioWorld {
     void Advance(float seconds) { k.world.Advance(seconds); }
     bool StepUntil(const std::function<bool()>& done, float max_seconds = 10) { return k.StepUntil(done, max_seconds); }
     int Count(engine::LogLevel level, const std::string& text) const { return k.Count(level, text); }
+
+    // A click through the event system at the middle of a widget: down in one frame, up in the next.
+    void Click(const engine::GameObject& go) {
+        Step();  // lay out what was just built
+        math::Vec3 c[4];
+        go.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        const float x = (c[0].x + c[2].x) * 0.5f, y = (c[0].y + c[2].y) * 0.5f;
+        k.world.feed().PointerDown(0, {x, y});
+        Step();
+        k.world.feed().PointerUp(0, {x, y});
+        Step();
+    }
 
     // The gain the device was last given for the voice playing `clip`; -1 when none plays it.
     float HeardGain(const std::string& clip) const {

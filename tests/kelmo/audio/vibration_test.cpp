@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "audio_world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/default_controls.h"
 #include "kelmo/audio/button_click_sound.h"
 #include "kelmo/audio/vibration.h"
 #include "kelmo/services/pause_manager.h"
@@ -96,16 +99,21 @@ TEST(Vibration, APhoneWithoutTheNativeClassSaysSoOnceAndStaysOff) {
     EXPECT_FALSE(Vibration::IsEnabled()) << "although the preference says enabled";
 }
 
-TEST(ButtonClickSound, ClicksDuringAPauseAndAsksForAShortVibration) {
+TEST(ButtonClickSound, AClickedButtonClicksDuringAPauseAndAsksForAShortVibration) {
     NativeRecorder native;
     native.Install();
     AudioWorld w;
     w.test_device->platform = "Android";
     w.test_device->native_calls = true;
     Kelmo::PauseManager::SetPause(true);
-    auto* button = w.k.engine().CreateGameObject("Button")->AddComponent<Kelmo::Audio::ButtonClickSound>();
-    button->OnPointerClick();
-    w.Step();
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas(w.k.engine(), "Canvas", {800, 600});
+    engine::ui::Button* button = engine::ui::CreateButton(canvas->transform(), "Play", {200, 60});
+    button->gameObject().AddComponent<Kelmo::Audio::ButtonClickSound>();
+    int clicks = 0;
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    ASSERT_TRUE(w.device->Playing().empty());
+    w.Click(button->gameObject());
+    EXPECT_EQ(clicks, 1) << "the button itself still works";
     const auto* voice = w.device->Playing().empty() ? nullptr : w.device->Playing().front();
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->clip->name(), "Button - Click");

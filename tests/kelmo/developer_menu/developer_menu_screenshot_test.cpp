@@ -46,6 +46,10 @@ TEST(DeveloperMenuScreenshot, TheOverlayOverTheMenu) {
         });
         w.OpenMenu();
         ASSERT_TRUE(Kelmo::HiddenInformation::isOpened());
+        // The build information names the adapter that draws it.
+        const std::string info = Kelmo::HiddenInformation::CurrentWindow()->BuildInformation();
+        EXPECT_NE(info.find(" GPU: " + window->glRenderer() + "\n"), std::string::npos) << info;
+        EXPECT_FALSE(window->glRenderer().empty());
         ASSERT_TRUE(w.Press("Test Helper"));
         w.k.world.Advance(1.2f);
         engine::Log::Error("A sample error for the list");

@@ -6,6 +6,9 @@
 #include "engine/device/desktop_device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui_system.h"
+#include "kelmo/audio/audio_controller_base.h"
+#include "kelmo/audio/audio_stream_container.h"
+#include "kelmo/audio/stream_group.h"
 #include "kelmo/developer_menu/in_app_review.h"
 #include "kelmo/developer_menu/test_helper.h"
 #include "kelmo/services/service_container.h"
@@ -76,9 +79,10 @@ TEST(HiddenWindow, UtilityExtensionsFillRowsOfSevenInLandscapeAndFourInPortrait)
     const Case cases[] = {{1280, 720, 9, 70 + 140}, {720, 1280, 9, 70 + 210}, {1280, 720, 7, 70 + 70}, {1280, 720, 0, 70}};
     for (const Case& c : cases) {
         DevWorld w({}, c.width, c.height);
-        // The framework's own two are replaced by c.extensions of the test's.
+        // The framework's own three are replaced by c.extensions of the test's.
         HiddenMenuExtensions::Unregister("Kelmo.KelmoSettings", "AddUnlockProgressToHiddenMenu");
         HiddenMenuExtensions::Unregister("Kelmo.KelmoDebugExtensions", "AddDebugToggleToHiddenMenu");
+        HiddenMenuExtensions::Unregister("Kelmo.Audio.AudioControllerBase", "AddMuteMusicToHiddenMenu");
         for (int i = 0; i < c.extensions; ++i)
             HiddenMenuExtensions::Register({HiddenMenuExtension::Utility, i, "Test", "Ext" + std::to_string(i),
                                             [i](Kelmo::HiddenMenuCall& call) {
@@ -132,6 +136,7 @@ TEST(HiddenWindow, ExtensionsAddToEveryPlaceAndAFailingOneIsSkipped) {
     const std::string info = window->BuildInformation();
     EXPECT_NE(info.find("org.orvik.sandbox: <b>"), std::string::npos);
     EXPECT_NE(info.find("</b> Prototype: <b>7.9.8</b>\nCore: "), std::string::npos);
+    EXPECT_NE(info.find(" GPU: none\n"), std::string::npos) << "headless: no adapter; " << info;
     engine::Transform* content = window->mainContentTran->transform().GetChild(0);
     ASSERT_NE(content, nullptr);
     const auto* text = content->gameObject().GetComponent<engine::ui::Text>();
@@ -161,6 +166,36 @@ TEST(HiddenWindow, ClearDataRemovesEveryStoredPreference) {
     for (const char* key : {"Nickname", "Sensivity", "CurrentLanguage", "kelmogroupmutedMUSIC"})
         EXPECT_FALSE(prefs.HasKey(key)) << key;
     EXPECT_FALSE(prefs.Dirty()) << "written at the next frame";
+}
+
+TEST(HiddenWindow, EnableMusicMutesTheMusicGroupForThisRunOnly) {
+    DevWorld w;
+    w.OpenMenu();
+    using Kelmo::Audio::AudioControllerBase;
+    AudioControllerBase::Init();
+    Kelmo::Audio::AudioStreamContainer* music = AudioControllerBase::GetGroup(Kelmo::Audio::StreamGroup::MUSIC);
+    ASSERT_NE(music, nullptr);
+    engine::GameObject* control = w.Control("Enable Music");
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->GetComponent<engine::ui::Toggle>()->isOn()) << "music plays";
+    ASSERT_TRUE(w.Press("Enable Music"));
+    EXPECT_TRUE(music->IsMuted());
+    EXPECT_FALSE(engine::Prefs::Current().HasKey("kelmogroupmutedMUSIC")) << "not saved";
+    ASSERT_TRUE(w.Press("Enable Music"));
+    EXPECT_FALSE(music->IsMuted());
+}
+
+TEST(WarningPanel, UpdateOnAPhoneOpensTheConfiguredStorePage) {
+    kelmo_test::DeviceGuard device;
+    device->platform = "Android";
+    Kelmo::DeveloperMenuSettings settings;
+    settings.store_page_url = "https://store.example/orvik";
+    DevWorld w(settings);
+    Kelmo::UI::WarningPanel* update = Kelmo::UI::WarningPanel::ShowUpdateApplication();
+    ASSERT_NE(update, nullptr);
+    update->accept_button.Click();
+    EXPECT_EQ(device->opened, (std::vector<std::string>{"https://store.example/orvik"}));
+    EXPECT_FALSE(update->disposed) << "the prompt stays until the game is updated";
 }
 
 TEST(HiddenWindow, TheTestHelperToggleAddsAndRemovesTheOverlay) {
@@ -250,8 +285,15 @@ TEST(TestHelper, TheSliderAtThreeSetsTheTimeScaleToOneAndAHalf) {
     Kelmo::ServiceContainer::AddComponent<TestHelper>();
     int first_changes = 0;
     TestHelper::OnFirstTimeScaleChange() += [&] { ++first_changes; };
+    Kelmo::Audio::AudioControllerBase::Init();
+    auto follows_time_scale = [] {
+        for (auto* group : Kelmo::Audio::AudioControllerBase::GetGroups())
+            if (!group->HandleTimeScale()) return false;
+        return true;
+    };
     w.Step();
     EXPECT_FLOAT_EQ(w.engine().time().Scale(), 1);
+    EXPECT_FALSE(follows_time_scale()) << "until the slider moves";
     struct Case {
         float slider;
         float scale;
@@ -260,6 +302,7 @@ TEST(TestHelper, TheSliderAtThreeSetsTheTimeScaleToOneAndAHalf) {
         overlay->slider = c.slider;
         w.Step();
         EXPECT_FLOAT_EQ(w.engine().time().Scale(), c.scale) << c.slider;
+        EXPECT_TRUE(follows_time_scale()) << "audio follows the time scale from the first move on";
     }
     EXPECT_EQ(first_changes, 1);
 }

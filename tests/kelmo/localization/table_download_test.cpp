@@ -23,6 +23,14 @@ using Kelmo::Localization::LocalizationManager;
 using Kelmo::Localization::TextDownload;
 using Kelmo::SceneManagement::SceneLoaderBase;
 
+// The tables here come from a server on this machine, over plain http.
+class LoopbackHttp final : public ::testing::Environment {
+public:
+    void SetUp() override { TextDownload::AllowLoopbackHttp(true); }
+    void TearDown() override { TextDownload::AllowLoopbackHttp(false); }
+};
+[[maybe_unused]] ::testing::Environment* const kLoopbackHttp = ::testing::AddGlobalTestEnvironment(new LoopbackHttp);
+
 const std::string kTablePath = "/orvik/LanguageText/Textrussian.json";
 const std::string kRussian = R"json({"data": [{"key": "play_btn", "text": "Играть (из сети)"}]})json";
 
@@ -199,6 +207,16 @@ TEST(TextDownloadAddresses, OnlyHttpsLeavesTheMachine) {
     TextDownload refused("http://example.org/Textrussian.json");
     EXPECT_TRUE(refused.Poll());
     EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(TextDownload::MayFetch("https://example.org/t"));
+
+    // The shipped game speaks no plain http at all, not even to this machine.
+    TextDownload::AllowLoopbackHttp(false);
+    EXPECT_FALSE(TextDownload::MayFetch("http://127.0.0.1:8080/t"));
+    TextDownload local("http://127.0.0.1:9/Textrussian.json");
+    EXPECT_TRUE(local.Poll());
+    EXPECT_NE(local.error().find("only https addresses are fetched"), std::string::npos) << local.error();
+    TextDownload::AllowLoopbackHttp(true);
+    EXPECT_TRUE(TextDownload::MayFetch("http://127.0.0.1:8080/t"));
 }
 
 }  // namespace

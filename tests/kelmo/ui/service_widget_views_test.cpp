@@ -47,6 +47,29 @@ TEST(ServiceWidgets, TheServiceCanvasIsAScreenCanvasAboveEveryScene) {
     EXPECT_EQ(ui::EventSystem::Current(w.engine()), canvas->GetComponent<ui::EventSystem>());
 }
 
+TEST(ServiceWidgets, TheServiceCanvasExpandsSoAPanelFitsEveryScreen) {
+    struct Case {
+        int width, height;
+        float scale;  // the smaller of the two ratios to 1280 x 720
+    };
+    const Case cases[] = {{1280, 720, 1}, {800, 1280, 0.625f}, {2560, 1080, 1.5f}};
+    for (const Case& c : cases) {
+        UiWorld w;
+        w.engine().screen().SetSize(c.width, c.height);
+        WarningPanel* p = WarningPanel::Show("Connection lost", false, false);
+        p->SetTitle("Oops")->OnAccept({}, false);
+        w.Step(2);
+        auto* canvas = ServiceContainer::canvas()->GetComponent<ui::Canvas>();
+        EXPECT_FLOAT_EQ(canvas->EffectiveScale(), c.scale) << c.width << "x" << c.height;
+        math::Vec3 corners[4];
+        Child(p->gameObject(), "Panel").GetComponent<ui::RectTransform>()->GetWorldCorners(corners);
+        EXPECT_GE(corners[0].x, 0) << c.width << "x" << c.height;
+        EXPECT_GE(corners[0].y, 0) << c.width << "x" << c.height;
+        EXPECT_LE(corners[2].x, c.width) << c.width << "x" << c.height;
+        EXPECT_LE(corners[2].y, c.height) << c.width << "x" << c.height;
+    }
+}
+
 TEST(ServiceWidgets, AWarningPanelShowsItsPartsAndTakesTouches) {
     UiWorld w;
     int accepted = 0;
