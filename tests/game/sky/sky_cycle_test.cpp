@@ -201,9 +201,9 @@ TEST(SkyFade, TheScenesFortyStepFadesEndOnEveryTargetStarsIncluded) {
     w.RunUntil(310);
     EXPECT_TRUE(w.ShowsNight());
     EXPECT_FALSE(w.sky->Fading());
-    w.room.offset += 300;
+    w.room.offset += 290;  // the cycle ends
     float stars = w.sky->StarsExtinction();
-    while (w.room.Now() < 611) {
+    while (w.room.Now() < 612) {
         w.world.Step(1, 1.0f / 50);
         ASSERT_LE(w.sky->StarsExtinction(), stars) << "the stars only go down";
         stars = w.sky->StarsExtinction();
