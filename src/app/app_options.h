@@ -14,6 +14,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool demo = false;         // the engine demo scene instead of the game
     std::string scene;         // go to this scene after start-up instead of the settings' first one
+    std::string sky_cycle;     // "SECONDS:NIGHT": the play scene's day-night lengths (development)
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

@@ -9,9 +9,10 @@
 namespace game {
 
 SkyManager3& AddDayNightSky(engine::Engine& engine, engine::MaterialPtr sky, engine::Light& sun) {
-    // The switches as the material starts: nothing in play applies them later. The sun stays
-    // where the light is and would hang in the night sky, so sun and moon stay off.
-    constexpr bool kStars = true, kClouds = true;
+    // The switches as the material starts: nothing in play applies them later. The clouds keep
+    // their daylight white and would glow in the night sky, the sun stays where the light is:
+    // stars on, the rest off.
+    constexpr bool kStars = true, kClouds = false;
     sky->SetKeyword(engine::kSkyStarsOff, !kStars);
     sky->SetKeyword(engine::kSkyCloudsOff, !kClouds);
     sky->EnableKeyword(engine::kSkySunOff);
