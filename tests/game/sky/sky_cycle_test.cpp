@@ -217,7 +217,17 @@ TEST(SkyFade, ADayFadeStartedDuringANightFadeStopsItAndLandsOnDay) {
     ASSERT_TRUE(w.sky->Fading());
     ASSERT_TRUE(Between(w));
     w.room.offset += 300;  // the cycle ends: a new one starts as day
-    w.RunUntil(w.room.Now() + 6);
+    auto to_day = [&] {
+        const math::Color d = w.sky->TopColor() - w.dayp()._topColor;
+        return d.r * d.r + d.g * d.g + d.b * d.b;
+    };
+    float distance = to_day();
+    const double until = w.room.Now() + 6;
+    while (w.room.Now() < until) {
+        w.world.Step(1, 1.0f / 50);
+        ASSERT_LE(to_day(), distance) << "nothing pulls the sky back towards night";
+        distance = to_day();
+    }
     EXPECT_TRUE(w.sky->day);
     EXPECT_TRUE(w.ShowsDay());
     EXPECT_FALSE(w.sky->Fading());
