@@ -18,6 +18,7 @@ struct AppOptions {
     // Frames a second at most in a window (0: no limit); unset: the stored preference "MaxFps",
     // else 60. Vsync is asked for as well.
     std::optional<int> max_fps;
+    std::string sky_cycle;     // "SECONDS:NIGHT": the play scene's day-night lengths (development)
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

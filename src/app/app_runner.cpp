@@ -26,6 +26,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
+#include "game/sky/sky_cycle_override.h"
 #include "engine/ui/imgui_debug_overlay.h"
 #include "kelmo/analytics/analytics_setup.h"
 #include "kelmo/audio/audio_setup.h"
@@ -106,6 +107,14 @@ int RunApp(const AppOptions& options) {
             std::fprintf(stderr, "orvik: bad script: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (!options.sky_cycle.empty()) {
+        const std::optional<game::SkyCycle> cycle = game::ParseSkyCycle(options.sky_cycle);
+        if (!cycle) {
+            std::fprintf(stderr, "orvik: --sky-cycle takes SECONDS:NIGHT with 0 <= NIGHT < SECONDS, for example 40:20\n");
+            return 1;
+        }
+        game::SetSkyCycleOverride(cycle);
     }
     if (options.headless && !options.screenshot.empty()) {
         std::fprintf(stderr,

@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
                    "Draw at most N frames a second in a window (default: the setting MaxFps, else 60; 0: no "
                    "limit); 10 while the window is in the background")
         ->check(CLI::Range(0, 1000));
+    cli.add_option("--sky-cycle", options.sky_cycle,
+                   "For development: a day-night cycle of SECONDS in the play scene, night from NIGHT seconds "
+                   "into it (SECONDS:NIGHT, e.g. 40:20; the game's own is 900:600)");
     cli.add_flag("--demo", options.demo, "Show the engine demo scene (blocks, sky, a UI panel) instead of the game");
     cli.footer(R"(Script files (--script): one event per line, '#' starts a comment.
   <frame> key down|up <Key>          keyboard key: A..Z, Digit0..Digit9, Space, Escape, Return,

@@ -94,6 +94,14 @@ int RoomProperties::GetStartTime() {
     return v->AsInt32();
 }
 
+std::optional<float> RoomProperties::FindStartTime() {
+    const net::Value* v = Find(Keys::StartTime);
+    if (!v) return std::nullopt;
+    if (const float* f = v->get_if<float>()) return *f;
+    if (const std::int32_t* i = v->get_if<std::int32_t>()) return static_cast<float>(*i);
+    return std::nullopt;
+}
+
 int RoomProperties::GetDurationTime() {
     const net::Value* v = Find(Keys::Duration);
     return v ? v->AsInt32() : 0;

@@ -5,6 +5,7 @@
 // The engine whose room is meant is the one running the current frame (engine::Engine::Current).
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace game {
@@ -39,6 +40,9 @@ public:
     static void SetupTimerToStart(int time);
     // 0 when absent; a float written by the sky reads as its whole seconds.
     static int GetStartTime();
+    // "StartTime" as the sky reads it: the stored float, or an int as its value; nullopt when
+    // the room has none (or holds another type).
+    static std::optional<float> FindStartTime();
     static int GetDurationTime();
 
     static void SetGameStarted(bool value);

@@ -12,6 +12,7 @@
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"
+#include "game/sky/day_night_sky.h"
 
 namespace game {
 namespace {
@@ -33,11 +34,12 @@ void SetUpSkyAndSun(engine::Engine& e) {
     light->shadows = engine::LightShadows::Soft;
     light->shadowStrength = 0.7f;
 
+    auto sky = engine::CreateGradientSkyMaterial();
+    sky->SetMatrix(engine::kSkySunMatrix, sun->transform().worldToLocalMatrix());
+    AddDayNightSky(e, sky, *light);
+
     auto* rs = e.GetSubsystem<engine::RenderSystem>();
     if (!rs) return;
-    auto sky = engine::CreateGradientSkyMaterial();
-    sky->EnableKeyword(engine::kSkyMoonOff);
-    sky->SetMatrix(engine::kSkySunMatrix, sun->transform().worldToLocalMatrix());
     engine::RenderSettings& settings = rs->settings();
     settings.skybox = sky;
     settings.sun = engine::Ref<engine::Light>(light);

@@ -2,7 +2,7 @@
 // network view with a fixed scene id, so remote calls reach it in every room), the three ground
 // environments (the default "Map" with its ground plane "CreativeMap", "ConstructionSite" and
 // "BuildersYard", the last two hidden), "SpawnPoint", the PvP waiting points, the overview camera
-// "SceneCamera", the sun and the gradient sky.
+// "SceneCamera", the sun and the gradient sky with its day-night cycle "DayNightSky".
 #pragma once
 
 #include "net/protocol.h"
