@@ -14,6 +14,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool demo = false;         // the engine demo scene instead of the game
     std::string scene;         // go to this scene after start-up instead of the settings' first one
+    bool print_digest = false; // print "state-digest <16 hex digits>" of the networked state at the end
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

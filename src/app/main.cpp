@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Window size WxH in screen points (default 1280x720)");
     cli.add_flag("--fullscreen", options.fullscreen, "Fill the desktop");
     cli.add_option("--scene", options.scene, "Go straight to scene NAME (e.g. CreativeMap) instead of the menu");
+    cli.add_flag("--print-digest", options.print_digest,
+                 "At the end print \"state-digest <hex>\": a fingerprint of every network object's pose and "
+                 "data and of the room's and players' properties (replay checks)");
     cli.add_flag("--demo", options.demo, "Show the engine demo scene (blocks, sky, a UI panel) instead of the game");
     cli.footer(R"(Script files (--script): one event per line, '#' starts a comment.
   <frame> key down|up <Key>          keyboard key: A..Z, Digit0..Digit9, Space, Escape, Return,
