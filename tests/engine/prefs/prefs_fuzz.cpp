@@ -59,12 +59,16 @@ void WriteSeeds(const fs::path& dir) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetConsoleOutput(false);
-    char pattern[] = "/tmp/orvik-prefs-fuzz-XXXXXX";
-    Check(mkdtemp(pattern) != nullptr, "cannot make a scratch folder");
+    // In memory where there is a tmpfs: every save is flushed to disk, which would be most of
+    // the run time on a real disk.
+    std::error_code ec;
+    std::string pattern = fs::is_directory("/dev/shm", ec) ? "/dev/shm/orvik-prefs-fuzz-XXXXXX"
+                                                           : "/tmp/orvik-prefs-fuzz-XXXXXX";
+    Check(mkdtemp(pattern.data()) != nullptr, "cannot make a scratch folder");
     g_dir = pattern;
     std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(g_dir, ec);
+        std::error_code error;
+        fs::remove_all(g_dir, error);
     });
     if (const char* dir = std::getenv("ORVIK_FUZZ_SEED_DIR")) WriteSeeds(dir);
     return 0;
