@@ -1,9 +1,9 @@
 // The order of one frame as engine.h promises it, seen through every kind of callback at once:
 // a subsystem's network pump, the input it feeds, two fixed steps with their callbacks, trigger
-// events and routines, Update, frame routines, scheduled calls, LateUpdate, the end of the frame,
-// deferred destroys and the null renderer. A frame that runs any of them out of turn (input
-// applied after the fixed steps, routines resumed before Update, a destroy before the end of
-// the frame) fails here with the whole sequence in the message.
+// events and routines, Update, frame routines, scheduled calls, LateUpdate, the end of the frame
+// with a scene load, deferred destroys and the null renderer. A frame that runs any of them out
+// of turn (input applied after the fixed steps, routines resumed before Update, a destroy before
+// the end of the frame) fails here with the whole sequence in the message.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,6 +42,7 @@ public:
     void FixedStep(float) override { journal_.push_back(label_ + " fixed step"); }
     void EndOfFrame() override { journal_.push_back(label_ + " end of frame"); }
     void Render() override { journal_.push_back(label_ + " render"); }
+    void SceneLoaded(engine::Scene&) override { journal_.push_back(label_ + " scene loaded"); }
     void ObjectDestroying(engine::GameObject& object) override {
         journal_.push_back(label_ + " destroying " + object.name());
     }
@@ -56,6 +57,7 @@ class Probe final : public engine::Component {
 public:
     Journal* journal = nullptr;
     engine::GameObject* destroy_in_update = nullptr;
+    bool load_in_update = false;
 
     void StartRoutines() {
         StartRoutine(Every(engine::NextPhysicsStep{}, "fixed-step routine"));
@@ -72,6 +74,11 @@ protected:
             Write("destroy requested");
             engine().Destroy(destroy_in_update);
             destroy_in_update = nullptr;
+        }
+        if (load_in_update) {
+            Write("scene load requested");
+            engine().scenes().Load("Extra", engine::LoadSceneMode::Additive);
+            load_in_update = false;
         }
     }
     void LateUpdate() override { Write("late update"); }
@@ -116,6 +123,7 @@ TEST(FrameOrder, OneFrameRunsEveryStageInThePromisedOrder) {
     render->AddDrawListSource([&](std::vector<const engine::DrawList2D*>&) { journal.push_back("renderer draws"); });
     e.AddSubsystem<FrameHooks>(journal, "late hooks");  // added last: its hooks follow the others'
     world.RegisterScene("Frame", [](engine::Engine&, engine::Scene&) {});
+    world.RegisterScene("Extra", [&](engine::Engine&, engine::Scene&) { journal.push_back("extra scene built"); });
     ASSERT_TRUE(world.Start("Frame"));
 
     // A trigger zone and a body that will stand in it; the probe sits on the zone.
@@ -134,6 +142,7 @@ TEST(FrameOrder, OneFrameRunsEveryStageInThePromisedOrder) {
     probe->journal = &journal;
     probe->StartRoutines();
     probe->destroy_in_update = victim;
+    probe->load_in_update = true;
     ball->transform().SetPosition({0, 0, 0});
     hooks->press_space = true;
     journal.clear();
@@ -157,14 +166,18 @@ TEST(FrameOrder, OneFrameRunsEveryStageInThePromisedOrder) {
         "fixed-step routine",
         "update",
         "destroy requested",
+        "scene load requested",
         "routine",
         "scheduled call",
         "late update",
-        // end of frame: components, routines, subsystems
+        // end of frame: components, routines, subsystems, then scene loads
         "after frame",
         "end-of-frame routine",
         "hooks end of frame",
         "late hooks end of frame",
+        "extra scene built",
+        "hooks scene loaded",
+        "late hooks scene loaded",
         // deferred destroys: the components' callbacks, then the subsystems before the free
         "victim disabled",
         "victim destroyed",
