@@ -19,6 +19,7 @@ struct AppOptions {
     // else 60. Vsync is asked for as well.
     std::optional<int> max_fps;
     std::string sky_cycle;     // "SECONDS:NIGHT": the play scene's day-night lengths (development)
+    bool print_digest = false; // print "state-digest <16 hex digits>" of the networked state at the end
 };
 
 // Parses "WxH" (1..16384 each); false for anything else.

@@ -23,6 +23,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/network/network.h"
 #include "net/embedded_server.h"
+#include "engine/network/state_digest.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
@@ -346,6 +347,10 @@ int RunApp(const AppOptions& options) {
     std::snprintf(summary, sizeof summary, "orvik: %d frames in %.2f s (%.1f frames/s), %d draw calls in the last",
                   frame, seconds, seconds > 0 ? frame / seconds : 0.0, render->lastFrameStats().draw_calls);
     engine::Log::Info(summary);
+    if (options.print_digest) {
+        std::printf("state-digest %s\n", engine::StateDigest(*engine).c_str());
+        std::fflush(stdout);
+    }
 
     engine->Shutdown();
     engine.reset();  // the device goes with the engine, before the window and its context

@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     cli.add_option("--sky-cycle", options.sky_cycle,
                    "For development: a day-night cycle of SECONDS in the play scene, night from NIGHT seconds "
                    "into it (SECONDS:NIGHT, e.g. 40:20; the game's own is 900:600)");
+    cli.add_flag("--print-digest", options.print_digest,
+                 "At the end print \"state-digest <hex>\": a fingerprint of every network object's pose and "
+                 "data and of the room's and players' properties (replay checks)");
     cli.add_flag("--demo", options.demo, "Show the engine demo scene (blocks, sky, a UI panel) instead of the game");
     cli.footer(R"(Script files (--script): one event per line, '#' starts a comment.
   <frame> key down|up <Key>          keyboard key: A..Z, Digit0..Digit9, Space, Escape, Return,

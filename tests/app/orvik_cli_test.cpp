@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "run_orvik.h"
 
@@ -58,10 +60,54 @@ TEST(OrvikCli, RefusesWhatItCannotDo) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.png"));
 }
 
+// The digest line of a run's output, or "" when there is none.
+std::string DigestOf(const std::string& output) {
+    const std::string tag = "state-digest ";
+    const auto at = output.find(tag);
+    return at == std::string::npos ? std::string() : output.substr(at + tag.size(), 16);
+}
+
+// A scripted headless game in the creative map; each run gets its own fresh config folder, so
+// both start from the same stored preferences.
+app_test::RunResult PlayScript(const std::string& name, const std::string& script) {
+    static int run = 0;
+    const std::string dir = testing_support::TestWorld::SandboxDir() + "/replay-" + std::to_string(++run);
+    std::filesystem::create_directories(dir + "/config");
+    std::ofstream(dir + "/" + name) << script;
+    return RunOrvik(kNoDisplay + " ORVIK_CONFIG_DIR=" + dir + "/config",
+                    "--headless --scene CreativeMap --frames 240 --print-digest --script " + dir + "/" + name);
+}
+
+TEST(OrvikCli, AReplayedScriptEndsInTheSameStateAndAnotherScriptDoesNot) {
+    const std::string walk_and_jump =
+        "20 key down W\n"
+        "60 axis Mouse X 3.5\n"
+        "90 key down Space\n"
+        "92 key up Space\n"
+        "120 button down Fire\n"
+        "121 button up Fire\n"
+        "150 key up W\n"
+        "160 key down D\n"
+        "200 key up D\n";
+    const std::string walk_back =
+        "20 key down S\n"
+        "150 key up S\n";
+    const auto first = PlayScript("walk.txt", walk_and_jump);
+    const auto again = PlayScript("walk.txt", walk_and_jump);
+    const auto other = PlayScript("back.txt", walk_back);
+    for (const auto* r : {&first, &again, &other}) {
+        ASSERT_EQ(r->exit_code, 0) << r->output;
+        ASSERT_EQ(DigestOf(r->output).size(), 16u) << r->output;
+    }
+    EXPECT_EQ(DigestOf(first.output), DigestOf(again.output)) << first.output << "\n----\n" << again.output;
+    EXPECT_NE(DigestOf(first.output), DigestOf(other.output));
+    EXPECT_EQ(DigestOf(RunOrvik(kNoDisplay, "--headless --frames 3").output), "") << "only when asked";
+}
+
 TEST(OrvikCli, HelpDescribesTheScriptFormatAndVersionPrints) {
     const auto help = RunOrvik("", "--help");
     EXPECT_EQ(help.exit_code, 0);
-    for (const char* part : {"--headless", "--frames", "--screenshot", "--script", "--size", "--fullscreen",
+    for (const char* part : {"--headless", "--frames", "--screenshot", "--script", "--size", "--fullscreen", "--print-digest",
                              "pointer down|move|up", "screenshot <file.png>"})
         EXPECT_TRUE(Contains(help.output, part)) << part;
     const auto version = RunOrvik("", "--version");

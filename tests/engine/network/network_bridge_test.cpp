@@ -108,11 +108,24 @@ TEST_F(BridgeTest, TransformSyncMovesCopiesAndRestingObjectsGoQuiet) {
     GameObject* crate = h.net(0).Instantiate("Props/Crate", {0, 0, 0}, {});
     ASSERT_NE(crate, nullptr);
     ASSERT_TRUE(h.StepUntil([&] { return FindThing(h.world(1), "Crate(Clone)") != nullptr; }));
+    const net::ServerStats& stats = h.loopback().server().Stats();
+    const std::uint64_t relayed_before_move = stats.stream_entries_relayed;
     crate->transform().SetPosition({10, 1, -4});
     ASSERT_TRUE(h.StepUntil([&] {
         auto p = FindThing(h.world(1), "Crate(Clone)")->transform().position();
         return (p - math::Vec3{10, 1, -4}).Length() < 0.05f;
     }));
+    EXPECT_GT(stats.stream_entries_relayed, relayed_before_move) << "the move travelled as stream state";
+
+    // At rest the owner sends one last keyframe, then nothing: over 30 stream ticks no state
+    // reaches the server and none is relayed.
+    h.Step(30);
+    const std::uint64_t relayed_at_rest = stats.stream_entries_relayed;
+    const std::uint64_t datagrams_at_rest = stats.datagrams_sent;
+    const float tick = 1.0f / h.net(0).serialization_rate;
+    h.Step(static_cast<int>(30 * tick * 60), 1.0f / 60);
+    EXPECT_EQ(stats.stream_entries_relayed, relayed_at_rest) << "a resting object still streams";
+    EXPECT_EQ(stats.datagrams_sent, datagrams_at_rest) << "the server still relays datagrams";
 }
 
 TEST_F(BridgeTest, ALateJoinerGetsExistingObjectsWithTheirData) {

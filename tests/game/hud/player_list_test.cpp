@@ -3,6 +3,7 @@
 // stamped on the call.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,44 +107,60 @@ struct ListRoom {
     bool InRoom(int i) { return h.net(0).FindPlayer(Actor(i)) != nullptr; }
 };
 
-TEST(PlayerListKicks, TheMasterRefusesAKickFromAPlayerWithoutTheRight) {
-    ListRoom r;
-    ASSERT_TRUE(r.h.net(0).IsMasterClient());
-    r.panel(1).Kick(r.PlayerOn(1, 2));
-    r.h.Step(30);
-    EXPECT_TRUE(r.InRoom(2));
-    EXPECT_EQ(r.h.net(2).PlayerList().size(), 3u);
-}
+// Kicks over the network, client indices 0 (the master), 1 and 2. A kick goes through the kicker's
+// panel, or as a hand-made call to the master's view (`call_to`): the sender is stamped by the
+// server, so a non-creator sending the request itself is judged as itself, whatever its
+// arguments say.
+TEST(PlayerListKicks, OnlyAKickerWithTheRightIsObeyed) {
+    struct Case {
+        const char* name;
+        int creator;  // client index, -1 for none
+        int kicker;
+        int target;
+        std::optional<net::Target> call_to;  // a raw call instead of the panel's Kick
+        bool kicked;
+    } cases[] = {
+        {"a player without the right is refused", -1, 1, 2, std::nullopt, false},
+        {"a creator's kick is carried out by the master", 1, 1, 2, std::nullopt, true},
+        {"the master kicks at once when nobody created the room", -1, 0, 1, std::nullopt, true},
+        {"a raw request to the master cannot claim the creator's right", 2, 1, 2, net::Target::MasterClient, false},
+        {"a raw request to all cannot kick the master", 2, 1, 0, net::Target::All, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRoom r;
+        ASSERT_TRUE(r.h.net(0).IsMasterClient());
+        if (c.creator >= 0) r.MakeCreator(c.creator);
+        const net::ActorId target = r.Actor(c.target);
+        const net::Player as_listed = r.PlayerOn(c.kicker, c.target);  // the entry the kicker sees
+        if (c.call_to) {
+            r.panel(c.kicker).GetComponent<engine::NetworkView>()->RPC("KickPlayer", *c.call_to,
+                                                                       static_cast<int>(target));
+        } else {
+            r.panel(c.kicker).Kick(as_listed);
+        }
+        if (!c.kicked) {
+            r.h.Step(30);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(r.h.net(i).PlayerList().size(), 3u) << "seen by client " << i;
+            EXPECT_TRUE(r.h.net(0).IsMasterClient());
+            continue;
+        }
+        ASSERT_TRUE(r.h.StepUntil([&] { return r.h.net(0).FindPlayer(target) == nullptr; }));
+        EXPECT_FALSE(r.h.net(c.target).InRoom());
+        const int bystander = 3 - c.target;  // the client neither kicked nor the master
+        ASSERT_TRUE(r.h.StepUntil([&] { return r.h.net(bystander).PlayerList().size() == 2u; }));
 
-TEST(PlayerListKicks, ACreatorsKickIsCarriedOutByTheMaster) {
-    ListRoom r;
-    r.MakeCreator(1);
-    const net::ActorId target = r.Actor(2);
-    r.panel(1).Kick(r.PlayerOn(1, 2));
-    EXPECT_TRUE(r.h.StepUntil([&] { return r.h.net(0).FindPlayer(target) == nullptr; }));
-    EXPECT_FALSE(r.h.net(2).InRoom());
-}
-
-TEST(PlayerListKicks, ARequestCannotClaimAnotherSender) {
-    // The call's sender is stamped by the server: a non-creator sending the request itself, to
-    // the master's view, is judged as itself, whatever its arguments say.
-    ListRoom r;
-    r.MakeCreator(2);  // someone else has the right
-    auto* view = r.panel(1).GetComponent<engine::NetworkView>();
-    view->RPC("KickPlayer", net::Target::MasterClient, static_cast<int>(r.Actor(2)));
-    view->RPC("KickPlayer", net::Target::All, static_cast<int>(r.Actor(0)));
-    r.h.Step(30);
-    EXPECT_TRUE(r.InRoom(2));
-    EXPECT_EQ(r.h.net(0).PlayerList().size(), 3u);
-}
-
-TEST(PlayerListKicks, TheMasterKicksAtOnceWhenNobodyCreatedTheRoom) {
-    ListRoom r;
-    const net::ActorId target = r.Actor(1);
-    r.panel(0).Kick(r.PlayerOn(0, 1));
-    EXPECT_TRUE(r.h.StepUntil([&] { return r.h.net(0).FindPlayer(target) == nullptr; }));
-    r.panel(0).Kick(r.PlayerOn(0, 2));  // the list as it was opened: a stale entry is harmless
-    r.h.Step(5);
+        // The list as it was opened: kicking the gone player's entry again is refused by the
+        // master and touches nobody else.
+        r.panel(c.kicker).Kick(as_listed);
+        r.h.Step(30);
+        for (int i : {0, bystander}) {
+            EXPECT_TRUE(r.h.net(i).InRoom()) << "client " << i;
+            EXPECT_EQ(r.h.net(i).PlayerList().size(), 2u) << "seen by client " << i;
+        }
+        EXPECT_TRUE(r.h.net(0).IsMasterClient());
+        EXPECT_GE(r.h.world(0).CountLogs(engine::LogLevel::Info, "refused: no kick right"), 1);
+    }
 }
 
 TEST(PlayerListMaster, ChangeGlavnuyIsObeyedOnlyFromTheMaster) {
