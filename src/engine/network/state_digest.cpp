@@ -8,21 +8,13 @@
 #include "engine/core/engine.h"
 #include "engine/network/network.h"
 #include "engine/network/network_view.h"
+#include "math/fnv_hash.h"
 #include "net/wire.h"
 
 namespace engine {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint64_t Fnv1a64(const Bytes& bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::uint8_t b : bytes) {
-        hash ^= b;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
 
 Bytes Record(const NetworkView& view) {
     Bytes bytes;
@@ -68,7 +60,7 @@ std::uint64_t StateDigestValue(Engine& engine) {
             w.Map(p->properties);
         }
     }
-    return Fnv1a64(bytes);
+    return math::Fnv1a64(bytes);
 }
 
 std::string StateDigest(Engine& engine) {

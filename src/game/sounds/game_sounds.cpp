@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "game/sounds/sound_synth.h"
+#include "math/fnv_hash.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ std::string CacheFileName(const SoundRecipe& recipe, int rate) {
     std::string safe;
     for (char c : recipe.name) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     const std::uint64_t key =
-        Fnv1a64(std::string(kSynthVersion) + "|" + std::to_string(rate) + "|" + recipe.source);
+        math::Fnv1a64(std::string(kSynthVersion) + "|" + std::to_string(rate) + "|" + recipe.source);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
     return safe + "-" + hex + ".wav";

@@ -1,4 +1,5 @@
 #include "game/sounds/sound_recipe.h"
+#include "math/fnv_hash.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -203,7 +204,7 @@ std::optional<SoundRecipe> ReadRecipe(const json& object, std::size_t index, std
     f.Number("peak", recipe.peak, 0.05f, 0.95f);
     f.Bool("loop", recipe.loop);
     f.Number("crossfade", recipe.crossfade, 0.001f, 2);
-    recipe.seed = Fnv1a32(recipe.name);
+    recipe.seed = math::Fnv1a32(recipe.name);
     if (f.Has("seed")) {
         const json& s = object.at("seed");
         if (!s.is_number_integer() || s.get<long long>() < 0 || s.get<long long>() > 0xFFFFFFFFll) {
@@ -273,24 +274,6 @@ SoundTable ParseSoundTable(std::string_view text) {
         table.recipes.push_back(std::move(*recipe));
     }
     return table;
-}
-
-std::uint32_t Fnv1a32(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
-std::uint64_t Fnv1a64(std::string_view text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 }  // namespace game

@@ -86,8 +86,5 @@ struct SoundTable {
 // an unknown field or a duplicate name is refused with an error naming the recipe and the field.
 SoundTable ParseSoundTable(std::string_view json);
 
-// FNV-1a, 32 bits: stable on every platform (seeds and cache keys).
-std::uint32_t Fnv1a32(std::string_view text);
-std::uint64_t Fnv1a64(std::string_view text);
 
 }  // namespace game
