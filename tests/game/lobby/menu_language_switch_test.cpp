@@ -76,7 +76,10 @@ TEST(MenuLanguageSwitch, RelabelsTheMenuKeepsTheChoicesAndComesBackToTheMenusEng
     const Language languages[] = {Language::English, Language::Russian, Language::English};
     for (Language lang : languages) {
         for (const char* p : panels) canvas.Find(p)->gameObject().SetActive(false);
-        Languages::SetLanguage(lang);
+        {
+            engine::Engine::Scope scope(world.engine());
+            Languages::SetLanguage(lang);
+        }
         world.Step(5);
         for (const char* p : panels) canvas.Find(p)->gameObject().SetActive(true);
         const bool ru = lang == Language::Russian;

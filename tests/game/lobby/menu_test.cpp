@@ -146,7 +146,10 @@ TEST_F(LobbyEntry, ANewOfflineMapLeavesTheServiceFirstAndLoadsThePlaySceneOnTheC
     const int lava = static_cast<int>(std::find(grounds.begin(), grounds.end(), 55) - grounds.begin());
     offline->map_texture->SetTexture(lava);
 
-    offline->SinglePlayNew();
+    {
+        engine::Engine::Scope scope(h.world(0).engine());  // the menu's static fronts act on this client
+        offline->SinglePlayNew();
+    }
     EXPECT_TRUE(h.net(0).OfflineMode());
     EXPECT_EQ(h.world(0).engine().prefs().GetInt(SinglePlayerMenu::kMapTextureKey), 55);
     EXPECT_TRUE(StepUntil([&] { h.Step(); }, [&] { return ActiveScene(h.world(0)) == "CreativeMap"; }));
