@@ -62,6 +62,7 @@ const Label kLabels[] = {
 TEST(MenuLanguageSwitch, RelabelsTheMenuKeepsTheChoicesAndComesBackToTheMenusEnglish) {
     lobby_test::ClearPrefs();
     TestWorld world;
+    engine::Engine::Scope scope(world.engine());  // for the test's own calls into the framework
     AddLocalizedGame(world);
     ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
     auto* menu = lobby_test::Find<game::MainMenu>(world);
@@ -76,10 +77,7 @@ TEST(MenuLanguageSwitch, RelabelsTheMenuKeepsTheChoicesAndComesBackToTheMenusEng
     const Language languages[] = {Language::English, Language::Russian, Language::English};
     for (Language lang : languages) {
         for (const char* p : panels) canvas.Find(p)->gameObject().SetActive(false);
-        {
-            engine::Engine::Scope scope(world.engine());
-            Languages::SetLanguage(lang);
-        }
+        Languages::SetLanguage(lang);
         world.Step(5);
         for (const char* p : panels) canvas.Find(p)->gameObject().SetActive(true);
         const bool ru = lang == Language::Russian;

@@ -107,6 +107,8 @@ TEST(MainMenuStart, RegionsOutsideTheTableAreRefused) {
 
 struct LobbyEntry : ::testing::Test {
     NetHarness h{1, net::OrvikSchema(), AddGame};
+    // The client's engine is current for the test's own calls into the menu and the framework.
+    engine::Engine::Scope scope{h.world(0).engine()};
     MainMenu* menu = nullptr;
     void SetUp() override {
         ClearPrefs();
@@ -146,10 +148,7 @@ TEST_F(LobbyEntry, ANewOfflineMapLeavesTheServiceFirstAndLoadsThePlaySceneOnTheC
     const int lava = static_cast<int>(std::find(grounds.begin(), grounds.end(), 55) - grounds.begin());
     offline->map_texture->SetTexture(lava);
 
-    {
-        engine::Engine::Scope scope(h.world(0).engine());  // the menu's static fronts act on this client
-        offline->SinglePlayNew();
-    }
+    offline->SinglePlayNew();
     EXPECT_TRUE(h.net(0).OfflineMode());
     EXPECT_EQ(h.world(0).engine().prefs().GetInt(SinglePlayerMenu::kMapTextureKey), 55);
     EXPECT_TRUE(StepUntil([&] { h.Step(); }, [&] { return ActiveScene(h.world(0)) == "CreativeMap"; }));
