@@ -2,10 +2,10 @@
 
 #include "engine/core/log.h"
 #include "kelmo/ads/ads_manager.h"
-#include "kelmo/ads/ads_offers.h"
+#include "kelmo/scene_management/ads_offers.h"
 #include "kelmo/scene_management/in_app_update.h"
-#include "kelmo/scene_management/sleepless_scene_offer.h"
 #include "kelmo/scene_management/scene_loader_base.h"
+#include "kelmo/scene_management/sleepless_scene_offer.h"
 #include "kelmo/services/awake_static.h"
 #include "kelmo/services/key_listener.h"
 #include "kelmo/services/next_frame_call.h"

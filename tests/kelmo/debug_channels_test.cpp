@@ -2,8 +2,8 @@
 // toggle, and the wrapped errors.
 #include <gtest/gtest.h>
 
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
+#include "kelmo/utility/catched_exception.h"
 #include "kelmo_world.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kelmo/ads/ads_manager.h"
-#include "kelmo/ads/ads_offers.h"
+#include "kelmo/scene_management/ads_offers.h"
 #include "kelmo/scene_management/in_app_update.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/scene_management/scene_offer_base.h"

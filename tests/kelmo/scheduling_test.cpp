@@ -78,6 +78,7 @@ TEST(NextFrameCall, TakesActionsFromOtherThreads) {
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&] {
+            engine::Engine::Scope scope(w.k.engine());  // a worker names the engine it hands work to
             for (int i = 0; i < 100; ++i) NextFrameCall::Add([&] { ++ran; });
         });
     for (auto& t : workers) t.join();

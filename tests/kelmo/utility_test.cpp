@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/device/device.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/prefs/prefs.h"
+#include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
 #include "kelmo/utility/buffer_manager.h"
@@ -328,6 +330,49 @@ TEST(Utils, ClipLengthsComeFromTheAnimatorsControllerByExactName) {
     auto* bare = k.engine().CreateGameObject("Bare")->AddComponent<engine::Animator>();
     EXPECT_EQ(Kelmo::Utility::Utils::GetClipLength(*bare, "Reload"), 0);
     EXPECT_EQ(k.Count(engine::LogLevel::Error, "Animator [Bare] have no clip with name: Reload"), 1);
+}
+
+// The utilities and debug channels sit below the framework's services and reach its settings through
+// their engine: on the engine's thread they answer from its record; on a thread with no current
+// engine they give the fresh record's answers, never the newest runtime's.
+TEST(FrameworkReach, UtilitiesAnswerFromTheCurrentEngineOnlyAndDefaultWithoutOne) {
+    Kelmo::BootstrapOptions o = KelmoWorld::NoFile();
+    o.settings.global_bundle_storage_path = "https://cdn.example/";
+    o.settings.localized_local_storage = {"Russian"};
+    o.settings.custom_global_assets_version = 7;
+    o.settings.audio_controller_debug = true;
+    KelmoWorld k(o);
+    Kelmo::Utility::BufferManager::SetVar("k", 5);
+    struct Answers {
+        bool runtime;
+        std::string root, local_root, versioned;
+        bool audio_channel;
+        int buffered;
+    };
+    const auto ask = [] {
+        const PathInfo main = PathInfo::FromPostfix("x", false);
+        return Answers{Kelmo::KelmoRuntime::Current() != nullptr,
+                       main.GetRoot("English", true),
+                       main.GetRoot("Russian", true),
+                       main.Path("None", "Android", Kelmo::KelmoSettings::settings().GlobalAssetsVersionFolder(), false),
+                       Kelmo::KelmoDebugExtensions::IsEnabled(Kelmo::KelmoDebug::Audio),
+                       Kelmo::Utility::BufferManager::GetVar<int>("k", -1)};
+    };
+    const Answers here = ask();
+    Answers elsewhere;
+    std::thread([&] { elsewhere = ask(); }).join();
+    EXPECT_TRUE(here.runtime);
+    EXPECT_EQ(here.root, "https://cdn.example/");
+    EXPECT_EQ(here.local_root, "") << "a local-storage language has no root";
+    EXPECT_EQ(here.versioned, "https://cdn.example/Android/7/x");
+    EXPECT_TRUE(here.audio_channel);
+    EXPECT_EQ(here.buffered, 5);
+    EXPECT_FALSE(elsewhere.runtime);
+    EXPECT_EQ(elsewhere.root, "");
+    EXPECT_EQ(elsewhere.local_root, "");
+    EXPECT_EQ(elsewhere.versioned, PathInfo::StreamingAssetsPath() + "/Android/x") << "shipped content, no version";
+    EXPECT_FALSE(elsewhere.audio_channel);
+    EXPECT_EQ(elsewhere.buffered, -1);
 }
 
 }  // namespace

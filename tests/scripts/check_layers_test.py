@@ -34,6 +34,11 @@ CASES = [
      'engine/core/engine.h:2: #include "engine/input/input.h"'),
     ("a subsystem may not include its layer's root", {"kelmo/services/timer.h": '#include "kelmo/bootstrap.h"\n'},
      1, "kelmo/services includes the root of kelmo/"),
+    ("kelmo's subsystems may include those below them", {"kelmo/ui/panel.h": '#include "kelmo/services/runtime.h"\n'},
+     0, "follow the layer order"),
+    ("an include up kelmo's subsystem order is caught, with no cycle",
+     {"kelmo/utility/paths.cpp": '#include "kelmo/services/runtime.h"\n'}, 1,
+     'kelmo/utility may not use kelmo/services'),
     ("includes that do not resolve under src/ are ignored", {"engine/core/x.h": '#include "game/nowhere.h"\n'}, 0,
      ""),
 ]

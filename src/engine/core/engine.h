@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -79,15 +80,23 @@ public:
 
     // The engine's own instance of a service's state (a static front such as the options cache
     // keeps its values here), made on first use; slots go, newest first, when the engine is
-    // destroyed, after its subsystems.
+    // destroyed, after its subsystems. May be called from any thread (a worker inside a Scope
+    // hands work to the main loop through a slot); what the slot holds guards itself.
     template <class T>
     T& Service() {
+        std::lock_guard lock(services_mutex_);
         for (auto& slot : services_)
             if (slot.first == typeid(T)) return *static_cast<T*>(slot.second->Get());
         auto holder = std::make_unique<ServiceHolder<T>>();
         T& ref = holder->value;
         services_.emplace_back(typeid(T), std::move(holder));
         return ref;
+    }
+    // The current engine's slot of T (see Current()), or nullptr when no engine is current.
+    template <class T>
+    static T* CurrentService() {
+        Engine* e = Current();
+        return e ? &e->Service<T>() : nullptr;
     }
 
     // ---- subsystems ----
@@ -233,6 +242,8 @@ private:
     std::unique_ptr<IClock> clock_;
     // Made by engine/prefs; the deleter comes with it, so core needs no complete Prefs.
     std::unique_ptr<Prefs, void (*)(Prefs*)> prefs_{nullptr, nullptr};
+    // Recursive: a slot's constructor may ask for another slot.
+    std::recursive_mutex services_mutex_;
     std::vector<std::pair<std::type_index, std::unique_ptr<ServiceHolderBase>>> services_;
     GameTime time_;
     std::unique_ptr<FrameInput> input_;  // an engine::Input once anyone asked for it

@@ -6,9 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "kelmo/analytics/analytics_manager.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 #include "math/random.h"
 
 namespace Kelmo::AnalyticsLog {

@@ -45,7 +45,7 @@ void OnSceneChanged(const std::string&, const std::string& to) {
         name += '_';
         name += std::to_string(s->game_mode);
     }
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     engine::Scene* scene = e ? e->scenes().ActiveScene() : nullptr;
     for (const auto& handler : s->on_screen_view_log.CopyToList()) {
         try {

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/next_frame_call.h"
+#include "kelmo/utility/catched_exception.h"
 #include "kelmo/utility/enumerator.h"
 
 namespace Kelmo::Services {
@@ -143,6 +143,7 @@ math::Result<std::map<std::string, std::string>> InvalidService::GetDictionary(s
 
 ConfigService::ConfigService(std::shared_ptr<IRemoteConfigPlatform> remote) : remote_(std::move(remote)) {
     if (!remote_) throw std::invalid_argument("ConfigService needs a remote-configuration platform");
+    shared_->engine = engine::Engine::Current();
     std::shared_ptr<Shared> shared = shared_;
     IRemoteConfigPlatform* platform = remote_.get();  // joins its workers before it goes
     remote_->ActivateStored([shared, platform] {
@@ -160,6 +161,8 @@ ConfigService::~ConfigService() {
 void ConfigService::Completed(Shared& shared) {
     std::lock_guard guard(shared.lock);
     if (shared.closed) return;
+    std::optional<engine::Engine::Scope> scope;
+    if (shared.engine) scope.emplace(*shared.engine);
     for (Utility::Action& handler : shared.OnUpdated) NextFrameCall::Add(std::move(handler));
     shared.OnUpdated.clear();
     shared.isDone.store(true, std::memory_order_release);

@@ -26,6 +26,10 @@
 #include "kelmo/utility/delegate.h"
 #include "math/result.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Kelmo::Services {
 
 // The remote-configuration platform. Both completions may come on any thread.
@@ -119,6 +123,9 @@ private:
         std::atomic<bool> isDone{false};
         std::vector<Utility::Action> OnUpdated;
         bool closed = false;
+        // The engine the service was made on (it must not outlive it): the platform completes on
+        // its own threads, and the handlers go to that engine's next frame.
+        engine::Engine* engine = nullptr;
     };
     static void Completed(Shared& shared);
 

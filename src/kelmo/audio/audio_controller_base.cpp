@@ -9,7 +9,6 @@
 #include "engine/prefs/prefs.h"
 #include "kelmo/ads/ads_manager.h"
 #include "kelmo/audio/audio_internal.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/localization/localization_manager.h"
 #include "kelmo/scene_management/scene_loader_base.h"
@@ -18,6 +17,7 @@
 #include "kelmo/services/kelmo_settings.h"
 #include "kelmo/services/next_frame_call.h"
 #include "kelmo/ui/canvas_constructor.h"
+#include "kelmo/utility/catched_exception.h"
 #include "kelmo/utility/utils.h"
 #include "math/number_text.h"
 #include "math/random.h"
@@ -28,7 +28,7 @@ namespace Kelmo::Audio {
 
 namespace detail {
 
-engine::Engine* AudioEngine() { return KelmoRuntime::CurrentEngine(); }
+engine::Engine* AudioEngine() { return engine::Engine::Current(); }
 
 bool IsDevelopment() { return engine::Device::Current().IsDevelopmentBuild(); }
 

@@ -8,10 +8,10 @@
 #include "engine/prefs/prefs.h"
 #include "kelmo/audio/audio_internal.h"
 #include "kelmo/audio/audio_stream.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/next_frame_call.h"
 #include "kelmo/services/routine_handler.h"
+#include "kelmo/utility/catched_exception.h"
 #include "math/number_text.h"
 
 namespace Kelmo::Audio {

@@ -4,9 +4,9 @@
 
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/next_frame_call.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo::Audio {
 namespace {

@@ -1,24 +1,31 @@
 #include "kelmo/debug/kelmo_debug.h"
 
 #include <array>
+#include <functional>
+#include <utility>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
-#include "kelmo/debug/catched_exception.h"
-#include "kelmo/services/kelmo_runtime.h"
-#include "kelmo/services/kelmo_settings.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {
 
 struct DebugState {
     std::array<std::uint8_t, KelmoDebugExtensions::kChannelCount> debugMode{};
+    std::function<bool(KelmoDebug)> settings_switch;
 };
 
-// Without a running framework every channel follows its default rule.
+// Without a current engine every channel follows its default rule.
 std::array<std::uint8_t, KelmoDebugExtensions::kChannelCount>* Modes() {
-    DebugState* s = KelmoRuntime::CurrentState<DebugState>();
+    DebugState* s = engine::Engine::CurrentService<DebugState>();
     return s ? &s->debugMode : nullptr;
+}
+
+bool SettingsSwitch(KelmoDebug type) {
+    DebugState* s = engine::Engine::CurrentService<DebugState>();
+    return s && s->settings_switch && s->settings_switch(type);
 }
 
 std::size_t Index(KelmoDebug type) { return static_cast<std::size_t>(type) % KelmoDebugExtensions::kChannelCount; }
@@ -54,8 +61,8 @@ bool KelmoDebugExtensions::IsEnabled(KelmoDebug type) {
         default: break;
     }
     switch (type) {
-        case KelmoDebug::Audio: return KelmoSettings::settings().audio_controller_debug;
-        case KelmoDebug::SceneLoader: return KelmoSettings::settings().scene_loader_debug;
+        case KelmoDebug::Audio:
+        case KelmoDebug::SceneLoader: return SettingsSwitch(type);
         case KelmoDebug::Analytics: return false;
         default: return engine::Device::Current().IsDevelopmentBuild();
     }
@@ -67,6 +74,10 @@ void KelmoDebugExtensions::SetEnabled(KelmoDebug type, bool debugLogMode) {
 
 void KelmoDebugExtensions::SetDefaultRule(KelmoDebug type) {
     if (auto* modes = Modes()) (*modes)[Index(type)] = kDefaultRule;
+}
+
+void KelmoDebugExtensions::SetSettingsSwitch(engine::Engine& engine, std::function<bool(KelmoDebug)> on) {
+    engine.Service<DebugState>().settings_switch = std::move(on);
 }
 
 std::string KelmoDebugExtensions::GetTag(KelmoDebug type) {

@@ -1,15 +1,20 @@
 // The framework's debug channels. Every framework message goes to a named channel and carries the
 // channel's tag ("Kelmo SceneLoader ► ..."); plain lines of a channel are written only while the
-// channel is enabled, warnings and errors always. Channel modes belong to the running framework
-// (one set per engine) and are not stored.
+// channel is enabled, warnings and errors always. Channel modes belong to the current engine (one
+// set per engine) and are not stored.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "kelmo/utility/type_name.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace Kelmo {
 
@@ -42,6 +47,10 @@ public:
     // Puts the channel back to its default rule.
     static void SetDefaultRule(KelmoDebug type);
     static std::uint8_t Mode(KelmoDebug type);
+    // Where the default rule of Audio and SceneLoader is read on `engine`: the settings record's
+    // switches, installed by the framework's runtime (debug sits below services). Without it,
+    // those channels are off, as in a fresh record.
+    static void SetSettingsSwitch(engine::Engine& engine, std::function<bool(KelmoDebug)> on);
 
     // "Kelmo " + channel name + " ► ".
     static std::string GetTag(KelmoDebug type);

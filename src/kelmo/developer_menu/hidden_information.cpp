@@ -15,7 +15,6 @@
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/developer_menu/developer_menu.h"
 #include "kelmo/developer_menu/in_app_review.h"
 #include "kelmo/developer_menu/test_helper.h"
@@ -24,6 +23,7 @@
 #include "kelmo/services/routine_handler.h"
 #include "kelmo/services/service_container.h"
 #include "kelmo/ui/orientation_monitor.h"
+#include "kelmo/utility/catched_exception.h"
 #include "orvik/version.h"
 
 namespace Kelmo {
@@ -41,7 +41,7 @@ MenuState* State() { return KelmoRuntime::CurrentState<MenuState>(); }
 
 engine::Engine* CurrentEngine() {
     if (engine::Engine* e = engine::Engine::Current()) return e;
-    return KelmoRuntime::CurrentEngine();
+    return engine::Engine::Current();
 }
 
 TestHelper* FindTestHelper() {
@@ -180,7 +180,7 @@ namespace {
 
 // The graphics adapter the game draws with; "none" for a renderer without one (headless).
 std::string GpuName() {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     auto* render = e ? e->GetSubsystem<engine::RenderSystem>() : nullptr;
     const std::string name = render ? render->device().adapterName() : std::string();
     return name.empty() ? "none" : name;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "kelmo/audio/audio_controller_base.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/ui/canvas_constructor.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {

@@ -1,14 +1,16 @@
 #include "kelmo/developer_menu/in_app_review.h"
 
+#include <optional>
+
 #include "engine/core/log.h"
 #include "engine/device/device.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/developer_menu/developer_menu.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/next_frame_call.h"
 #include "kelmo/ui/link_buttons.h"
 #include "kelmo/ui/warning_panel.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {
@@ -24,6 +26,8 @@ public:
         : panel_(std::move(panel)), callback_(std::move(callback)) {}
 
     void OnReviewCompleted() override {
+        std::optional<engine::Engine::Scope> scope;
+        if (engine_) scope.emplace(*engine_);
         auto panel = panel_;
         auto callback = callback_;
         NextFrameCall::Add([panel, callback] {
@@ -32,6 +36,8 @@ public:
         });
     }
     void OnReviewFailed() override {
+        std::optional<engine::Engine::Scope> scope;
+        if (engine_) scope.emplace(*engine_);
         auto self_panel = panel_;
         auto callback = callback_;
         NextFrameCall::Add([self_panel, callback] {
@@ -43,6 +49,8 @@ public:
 
 private:
     engine::Ref<UI::WarningPanel> panel_;
+    // The engine of the panel's frame, made current for notices from other threads.
+    engine::Engine* engine_ = engine::Engine::Current();
     std::function<void()> callback_;
 };
 

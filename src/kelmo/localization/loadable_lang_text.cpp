@@ -64,7 +64,7 @@ LoadableLangText::LoadableLangText(const Utility::PathInfo& path, TextFormat for
 }
 
 float LoadableLangText::progress() const {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     if (!e) return 0;
     const double t = e->time().Now();
     return static_cast<float>(std::clamp(t - std::floor(t), 0.0, 1.0));
@@ -133,7 +133,7 @@ void LoadableLangText::Deliver(bool successfully) {
 }
 
 bool LoadableLangText::LoadFromResources() {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     auto asset = e ? e->resources().Load<TextAsset>(identifier_) : nullptr;
     const bool ok =
         asset && TryParseLogged(asset->text, "LoadableLangText: could not read resources " + identifier_ + "\n");

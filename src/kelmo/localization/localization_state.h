@@ -1,4 +1,4 @@
-// What the localization services keep, one set per running framework (a KelmoRuntime slot).
+// What the localization services keep, one set per running framework (an engine slot, reached through KelmoRuntime).
 // Internal to the module.
 #pragma once
 

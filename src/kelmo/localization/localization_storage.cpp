@@ -27,7 +27,7 @@ bool Find(const LocalizationStorage::SoundList& list, std::string_view name, Loc
 }
 
 std::vector<LocalizationStorage::Clip> ClipsIn(std::string_view folder) {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     if (!e) return {};
     return e->resources().LoadAll<engine::AudioClip>(folder);
 }

@@ -3,11 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/scene_management/loadable_object.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo::SceneManagement {
 namespace {

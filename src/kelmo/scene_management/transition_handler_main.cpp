@@ -99,7 +99,7 @@ engine::Routine TransitionHandlerMain::LoadAction() {
 }
 
 engine::Routine TransitionHandlerMain::LoadRoutine(std::shared_ptr<TransitionHandlerMain> self) {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     if (!e) co_return;
     if (self->visible_loading_ui) UI::ServiceFade::ShowLoadingUI();
     SceneLoaderBase::ChangeLoadProgress(0.01f);

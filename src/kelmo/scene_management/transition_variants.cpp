@@ -22,14 +22,14 @@ void Say(std::string_view message) { KelmoDebugExtensions::Log(KelmoDebug::Scene
 
 // Waits out what is left of the handler's animation time since `start` (real time).
 engine::Routine WaitAnimation(float animation_duration, double start) {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     if (!e || animation_duration <= 0) co_return;
     const double left = animation_duration - (e->time().RealtimeSinceStartup() - start);
     if (left > 0) co_await engine::WaitRealtime(static_cast<float>(left));
 }
 
 double RealNow() {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     return e ? e->time().RealtimeSinceStartup() : 0.0;
 }
 

@@ -1,7 +1,7 @@
 #include "kelmo/services/awake_static.h"
 
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {

@@ -57,7 +57,7 @@ engine::Routine DoSmoothInstruction::Run() const { return Steps(*this); }
 
 engine::Routine DoSmoothInstruction::Steps(DoSmoothInstruction self) {
     for (;;) {
-        engine::Engine* e = KelmoRuntime::CurrentEngine();
+        engine::Engine* e = engine::Engine::Current();
         if (self.multiplier_ != 0 && e) {
             const float dt = self.unscaledTime_ ? e->time().UnscaledDelta() : e->time().Delta();
             const float step = self.multiplier_ * dt;

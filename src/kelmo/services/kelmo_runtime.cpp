@@ -1,61 +1,33 @@
 #include "kelmo/services/kelmo_runtime.h"
 
-#include <algorithm>
-
 #include "engine/core/scene.h"
+#include "kelmo/debug/kelmo_debug.h"
+#include "kelmo/services/kelmo_settings.h"
+#include "kelmo/services/next_frame_call.h"
+#include "kelmo/utility/utility_hooks.h"
 
 namespace Kelmo {
-namespace {
-
-// Live runtimes in creation order; read from any thread (NextFrameCall may be fed by workers).
-struct Registry {
-    std::mutex mutex;
-    std::vector<KelmoRuntime*> live;
-};
-
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
-
-}  // namespace
 
 KelmoRuntime::KelmoRuntime(engine::Engine& engine) : engine::Subsystem(engine) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.push_back(this);
+    // Utility and debug sit below services; what they ask of the framework comes from here.
+    Utility::UtilityHooks& hooks = Utility::UtilityHooks::Of(engine);
+    hooks.storage = [] {
+        const KelmoSettingsData& record = KelmoSettings::settings();
+        return Utility::UtilityHooks::Storage{record.localized_local_storage, record.global_bundle_storage_path,
+                                              record.GlobalAssetsVersionFolder()};
+    };
+    hooks.save_prefs = [] { NextFrameCall::SavePrefs(); };
+    KelmoDebugExtensions::SetSettingsSwitch(engine, [](KelmoDebug type) {
+        const KelmoSettingsData& record = KelmoSettings::settings();
+        return type == KelmoDebug::Audio ? record.audio_controller_debug : record.scene_loader_debug;
+    });
 }
 
-KelmoRuntime::~KelmoRuntime() {
-    {
-        Registry& r = TheRegistry();
-        std::lock_guard lock(r.mutex);
-        std::erase(r.live, this);
-    }
-    // Slots go newest first, each destroyed outside the lock: its destructor may reach older slots.
-    for (;;) {
-        std::unique_ptr<HolderBase> slot;
-        {
-            std::lock_guard lock(slots_mutex_);
-            if (slots_.empty()) break;
-            slot = std::move(slots_.back().second);
-            slots_.pop_back();
-        }
-        slot.reset();
-    }
-}
+KelmoRuntime::~KelmoRuntime() = default;
 
 KelmoRuntime* KelmoRuntime::Current() {
-    if (engine::Engine* e = engine::Engine::Current()) return Of(*e);
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.empty() ? nullptr : r.live.back();
-}
-
-engine::Engine* KelmoRuntime::CurrentEngine() {
-    if (engine::Engine* e = engine::Engine::Current()) return e;
-    KelmoRuntime* rt = Current();
-    return rt ? &rt->engine() : nullptr;
+    engine::Engine* e = engine::Engine::Current();
+    return e ? Of(*e) : nullptr;
 }
 
 KelmoRuntime* KelmoRuntime::Of(engine::Engine& engine) { return engine.GetSubsystem<KelmoRuntime>(); }

@@ -1,22 +1,20 @@
-// KelmoRuntime: the framework's state for one engine. The framework's services are static fronts
+// KelmoRuntime: the framework on one engine. The framework's services are static fronts
 // (SceneLoaderBase::SwitchToScene, PauseManager::IsPaused, NextFrameCall::Add ...); what they keep
-// lives here, one slot per service, so that several engines in one process (tests, bots, a hosted
-// game beside its clients) each have their own loader, pause state and queues, and so that all of
-// it is torn down when its engine shuts down. The runtime is an engine subsystem: it is destroyed
-// after the engine's scenes and routines are gone, and takes every slot with it.
+// lives in the engine, one engine::Engine::Service<T>() slot per service, so that several engines
+// in one process (tests, bots, a hosted game beside its clients) each have their own loader, pause
+// state and queues, and so that all of it goes with its engine. The runtime is an engine subsystem
+// that marks the framework as running there; when it is made it also gives the subsystems below
+// services (utility, debug) what they ask of the framework.
 //
-// Which runtime a static front uses: the runtime of the current engine on this thread
-// (engine::Engine::Current(): the engine running a frame, or the one an engine::Engine::Scope
-// names); otherwise (test code between frames, other threads) the most recently created runtime
-// that is still alive.
+// Which engine a static front uses: the current engine on this thread (engine::Engine::Current():
+// the engine running a frame, or the one an engine::Engine::Scope names). With no current engine,
+// or on an engine without the framework, the fronts give their documented empty answers: test
+// code between frames and worker threads set a Scope first.
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -30,40 +28,23 @@ public:
     explicit KelmoRuntime(engine::Engine& engine);
     ~KelmoRuntime() override;
 
-    // The runtime the static fronts use now (see above); nullptr when no engine runs the framework.
+    // The runtime of the current engine; nullptr with no current engine or when the framework was
+    // not bootstrapped on it.
     static KelmoRuntime* Current();
-    // The engine of the current runtime (the engine running a frame first), or nullptr. Routines
-    // use it: their first step may run outside a frame.
-    static engine::Engine* CurrentEngine();
     // The runtime of `engine`, or nullptr when the framework was not bootstrapped on it.
     static KelmoRuntime* Of(engine::Engine& engine);
     // Of(engine), adding it to the engine first when missing.
     static KelmoRuntime& Ensure(engine::Engine& engine);
 
-    // The state slot of one service, made on first use; slots are destroyed in reverse order of
-    // creation when the runtime goes.
+    // The state slot of one service: the engine's Service<T>().
     template <class T>
     T& State() {
-        std::lock_guard lock(slots_mutex_);
-        for (auto& slot : slots_)
-            if (slot.first == typeid(T)) return *static_cast<T*>(slot.second->Get());
-        auto holder = std::make_unique<Holder<T>>();
-        T& ref = holder->value;
-        slots_.emplace_back(typeid(T), std::move(holder));
-        return ref;
+        return engine().Service<T>();
     }
     // The slot of the current runtime, or nullptr when there is none.
     template <class T>
     static T* CurrentState() {
         KelmoRuntime* rt = Current();
-        return rt ? &rt->State<T>() : nullptr;
-    }
-    // The slot of the current engine's runtime only: nullptr with no current engine, never
-    // another engine's (for state that must not leak between clients of one process).
-    template <class T>
-    static T* CurrentEngineState() {
-        engine::Engine* e = engine::Engine::Current();
-        KelmoRuntime* rt = e ? Of(*e) : nullptr;
         return rt ? &rt->State<T>() : nullptr;
     }
 
@@ -78,18 +59,6 @@ public:
     void SceneLoaded(engine::Scene& scene) override;
 
 private:
-    struct HolderBase {
-        virtual ~HolderBase() = default;
-        virtual void* Get() = 0;
-    };
-    template <class T>
-    struct Holder final : HolderBase {
-        T value{};
-        void* Get() override { return &value; }
-    };
-
-    std::mutex slots_mutex_;  // NextFrameCall's slot is looked up from worker threads
-    std::vector<std::pair<std::type_index, std::unique_ptr<HolderBase>>> slots_;
     std::thread::id main_thread_ = std::this_thread::get_id();
     std::vector<SceneChangeHook> scene_change_hooks_;
     std::string last_active_scene_;

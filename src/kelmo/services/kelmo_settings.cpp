@@ -7,9 +7,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/awake_static.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {

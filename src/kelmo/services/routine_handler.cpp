@@ -1,7 +1,7 @@
 #include "kelmo/services/routine_handler.h"
 
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo {
 namespace {

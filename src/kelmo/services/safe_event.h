@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kelmo/debug/catched_exception.h"
+#include "kelmo/utility/catched_exception.h"
 #include "kelmo/utility/delegate.h"
 
 namespace Kelmo {

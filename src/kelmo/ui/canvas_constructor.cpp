@@ -21,7 +21,7 @@ namespace ui = engine::ui;
 // The engine the builder works on: the one running a frame, else the framework's.
 engine::Engine* CurrentEngine() {
     if (engine::Engine* e = engine::Engine::Current()) return e;
-    return KelmoRuntime::CurrentEngine();
+    return engine::Engine::Current();
 }
 
 ui::RectTransform& Rt(engine::GameObject& go) { return *go.GetComponent<ui::RectTransform>(); }
@@ -349,7 +349,7 @@ void AccessGateWindow::CancelGate() {
         return;
     }
     engine::GameObject* canvas = s.canvas.Get();
-    engine::Engine* e = canvas ? &canvas->engine() : KelmoRuntime::CurrentEngine();
+    engine::Engine* e = canvas ? &canvas->engine() : engine::Engine::Current();
     if (e) e->scenes().Load(s.returnToSceneOnCancel);
 }
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/log.h"
 #include "kelmo/ads/ads_manager.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/kelmo_runtime.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo::UI {
 

@@ -19,7 +19,7 @@ bool IsLandscapeOrientation(engine::ScreenOrientation o) {
 }  // namespace
 
 void OrientationMonitor::AddOnOrientationChanged(SafeEvent<>::Listener listener) {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     MonitorState* s = State();
     if (!e || !s) return;
     const engine::Screen& screen = e->screen();
@@ -46,7 +46,7 @@ bool OrientationMonitor::IsLandscape() {
 }
 
 bool OrientationMonitor::CheckLandscapeOrientation() {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     return e && IsLandscapeOrientation(e->screen().orientation());
 }
 

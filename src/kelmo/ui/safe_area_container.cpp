@@ -10,7 +10,7 @@ namespace Kelmo::UI {
 namespace {
 
 math::Vec3 ToWorld(float x, float y) {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     if (!e) return {};
     auto camera = FindSceneCamera(*e);
     if (!camera) return {};
@@ -68,7 +68,7 @@ void SafeAreaContainer::Refresh(engine::SafeArea area, engine::ui::RectTransform
 }
 
 engine::SafeArea SafeAreaContainer::SafeArea() {
-    engine::Engine* e = KelmoRuntime::CurrentEngine();
+    engine::Engine* e = engine::Engine::Current();
     return e ? e->screen().safeArea() : engine::SafeArea{};
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "kelmo/scene_management/scene_loader_base.h"
 
 namespace Kelmo::UI {
 
@@ -10,7 +9,7 @@ void DestroyWithDelay::OnStart() { engine().Destroy(&gameObject(), seconds); }
 
 void ObsoletedTemplateComponent::FirstActive() {
     engine::Log::Error("Game object " + gameObject().name() + " on scene " +
-                       SceneManagement::SceneLoaderBase::GetCurrentSceneName() + " are obsoleted: " + comment);
+                       engine().scenes().ActiveSceneName() + " are obsoleted: " + comment);
     gameObject().SetActive(false);
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/debug/kelmo_debug.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/routine_handler.h"
+#include "kelmo/utility/catched_exception.h"
 #include "math/mathf.h"
 
 namespace Kelmo::UI {
@@ -93,7 +93,7 @@ struct FadeAccess {
             if (!f || !(job->multiplier > 0) || f->alpha() == job->alpha) break;
             co_await engine::NextFrame{};
             f = job->target.Get();
-            engine::Engine* e = KelmoRuntime::CurrentEngine();
+            engine::Engine* e = engine::Engine::Current();
             if (!f || !e) break;
             f->SetOpacity(math::MoveTowards(f->alpha(), job->alpha, job->multiplier * e->time().UnscaledDelta()));
         }

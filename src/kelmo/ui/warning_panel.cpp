@@ -5,13 +5,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
-#include "kelmo/debug/catched_exception.h"
 #include "kelmo/services/agent_object.h"
 #include "kelmo/services/delayed_call_handler.h"
 #include "kelmo/services/do_smooth_instruction.h"
 #include "kelmo/services/framework_language.h"
 #include "kelmo/services/kelmo_runtime.h"
 #include "kelmo/services/service_container.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo::UI {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "kelmo/debug/catched_exception.h"
+#include "kelmo/utility/catched_exception.h"
 
 namespace Kelmo::Utility {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/device/device.h"
-#include "kelmo/services/kelmo_settings.h"
+#include "kelmo/utility/utility_hooks.h"
 
 namespace Kelmo::Utility {
 namespace {
@@ -20,7 +20,7 @@ std::string Lower(std::string_view s) {
 
 bool IsLocalLanguage(std::string_view lang) {
     if (IsNoLanguage(lang)) return false;
-    const auto& local = KelmoSettings::settings().localized_local_storage;
+    const auto local = UtilityHooks::CurrentStorage().localized_local_storage;
     return std::find(local.begin(), local.end(), lang) != local.end();
 }
 
@@ -41,7 +41,7 @@ PathInfo PathInfo::FromPostfix(std::string postfix, bool unique) {
 
 std::string PathInfo::GetRoot(std::string_view lang, bool allow_local_lang) const {
     if (allow_local_lang && IsLocalLanguage(lang)) return {};
-    if (prefix == main_project_folder) return KelmoSettings::settings().global_bundle_storage_path;
+    if (prefix == main_project_folder) return UtilityHooks::CurrentStorage().global_bundle_storage_path;
     return prefix;
 }
 
@@ -67,13 +67,13 @@ std::string PathInfo::Path(std::string_view lang, std::string_view platform, std
 
 std::string PathInfo::Path(std::string_view lang) const {
     return Path(lang, StreamingAssetsPath(), GetPlatformFolderName(),
-                KelmoSettings::settings().GlobalAssetsVersionFolder(), true, true);
+                UtilityHooks::CurrentStorage().global_assets_version_folder, true, true);
 }
 
 std::string PathInfo::GetRootForResource(std::string_view lang, bool allow_local_lang, bool force_local) const {
     if (prefix.empty()) return {};
     std::string root =
-        prefix == main_project_folder ? KelmoSettings::settings().global_bundle_storage_path : prefix;
+        prefix == main_project_folder ? UtilityHooks::CurrentStorage().global_bundle_storage_path : prefix;
     if (force_local || (allow_local_lang && IsLocalLanguage(lang))) root = LastFolder(root);
     return root;
 }

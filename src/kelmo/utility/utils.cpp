@@ -14,9 +14,8 @@
 #include "engine/core/transform.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
-#include "kelmo/debug/catched_exception.h"
-#include "kelmo/services/kelmo_runtime.h"
-#include "kelmo/services/next_frame_call.h"
+#include "kelmo/utility/catched_exception.h"
+#include "kelmo/utility/utility_hooks.h"
 #include "math/mathf.h"
 
 namespace Kelmo::Utility {
@@ -40,7 +39,7 @@ std::string Utils::GetUID() {
     if (!uid.empty()) return uid;
     uid = DeviceGuid();
     prefs.SetString(kUidPref, uid);
-    NextFrameCall::SavePrefs();
+    UtilityHooks::RequestPrefsSave();
     return uid;
 }
 
@@ -69,7 +68,7 @@ std::string Utils::Md5Sum(std::string_view strToEncrypt) {
 void Utils::SetCurrentTimeToPref(std::string_view prefKey) {
     const auto now = std::chrono::duration_cast<Micros>(std::chrono::system_clock::now().time_since_epoch()).count();
     engine::Prefs::Current().SetString(prefKey, std::to_string(now));
-    NextFrameCall::SavePrefs();
+    UtilityHooks::RequestPrefsSave();
 }
 
 bool Utils::HasTimePassed(std::string_view prefKey, std::chrono::system_clock::duration delay, bool defVal) {
@@ -140,7 +139,7 @@ engine::Routine Utils::FadeAction(OpacityTarget group, float target, float durat
             const float rate = std::fabs(target - group.get()) / duration;
             while (group.get() != target) {
                 co_await engine::NextFrame{};
-                engine::Engine* e = KelmoRuntime::CurrentEngine();
+                engine::Engine* e = engine::Engine::Current();
                 if (!e) co_return;
                 group.set(math::MoveTowards(group.get(), target, rate * e->time().UnscaledDelta()));
             }

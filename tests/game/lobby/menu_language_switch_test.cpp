@@ -62,6 +62,7 @@ const Label kLabels[] = {
 TEST(MenuLanguageSwitch, RelabelsTheMenuKeepsTheChoicesAndComesBackToTheMenusEnglish) {
     lobby_test::ClearPrefs();
     TestWorld world;
+    engine::Engine::Scope scope(world.engine());  // for the test's own calls into the framework
     AddLocalizedGame(world);
     ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
     auto* menu = lobby_test::Find<game::MainMenu>(world);

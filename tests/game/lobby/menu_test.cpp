@@ -107,6 +107,8 @@ TEST(MainMenuStart, RegionsOutsideTheTableAreRefused) {
 
 struct LobbyEntry : ::testing::Test {
     NetHarness h{1, net::OrvikSchema(), AddGame};
+    // The client's engine is current for the test's own calls into the menu and the framework.
+    engine::Engine::Scope scope{h.world(0).engine()};
     MainMenu* menu = nullptr;
     void SetUp() override {
         ClearPrefs();

@@ -1,4 +1,4 @@
-#include "kelmo/debug/catched_exception.h"
+#include "kelmo/utility/catched_exception.h"
 
 #include "engine/core/log.h"
 #include "kelmo/utility/type_name.h"

@@ -1,4 +1,4 @@
-#include "kelmo/ads/ads_offers.h"
+#include "kelmo/scene_management/ads_offers.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 // The scene offers of the ads services: an interstitial advertisement between scenes, and the
-// additional advertisement offer (empty in this game, so never registered).
+// additional advertisement offer (empty in this game, so never registered). They sit beside the
+// loader's other offers: an offer answers scene management's question, and the ads service below it
+// only shows the advertisement.
 #pragma once
 
 #include "kelmo/scene_management/scene_offer.h"
