@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "net/wire.h"
+
 namespace net {
 namespace {
 
@@ -274,18 +276,27 @@ std::optional<ConnectionId> Room::OnKick(ActorId sender, const Kick& m) {
     return target->connection;
 }
 
+std::uint32_t Room::InternPath(const std::string& path) {
+    auto [it, added] = path_index_.try_emplace(path, static_cast<std::uint32_t>(paths_.size()));
+    if (added) paths_.push_back(path);
+    return it->second;
+}
+
 ObjectCreated Room::CreationMessage(const Object& object, ActorId sender) const {
     ObjectCreated c;
     c.sender = sender;
     c.id = object.id;
-    c.path = object.path;
+    c.path = paths_[object.path];
     c.position = object.position;
     c.rotation = object.rotation;
     c.group = object.group;
     c.owner = object.owner;
     c.creator = object.creator;
     c.room_object = object.room_object;
-    c.data = object.data;
+    if (!object.data.empty()) {
+        WireReader reader(object.data);
+        c.data = reader.Array();
+    }
     for (const Stream& s : object.streams) c.streams.push_back({s.component, s.slot, s.payload});
     return c;
 }
@@ -307,7 +318,7 @@ void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
 
     Object object;
     object.id = m.id;
-    object.path = m.path;
+    object.path = InternPath(m.path);
     object.position = m.position;
     object.rotation = m.rotation;
     object.group = m.group;
@@ -315,7 +326,11 @@ void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
     object.creator = sender;
     object.room_object = m.room_object;
     object.transferable = schema_.IsTransferable(m.path);
-    object.data = m.data;
+    if (!m.data.empty()) {
+        WireWriter writer(object.data);
+        writer.Array(m.data);
+        object.data.shrink_to_fit();
+    }
     const std::uint64_t seq = next_object_seq_++;
     object_index_[m.id] = seq;
     const Object& stored = objects_.emplace(seq, std::move(object)).first->second;

@@ -107,17 +107,19 @@ private:
         ActorId last_sender = 0;
         bool dirty = false;
     };
+    // A block room holds hundreds of thousands of these: the path is an index into the room's
+    // interned paths and the creation data stays in its wire encoding until someone needs it.
     struct Object {
         ObjectId id = 0;
-        std::string path;
+        std::uint32_t path = 0;
         math::Vec3 position;
         math::Quat rotation;
-        std::uint8_t group = 0;
         ActorId owner = 0;
         ActorId creator = 0;
+        std::uint8_t group = 0;
         bool room_object = false;
         bool transferable = false;
-        ValueArray data;
+        Bytes data;  // the encoded ValueArray; empty for no data
         std::vector<Stream> streams;
     };
     struct Slot {
@@ -168,6 +170,10 @@ private:
     ObjectId next_block_ = 1;  // block 0 holds the scene objects
     std::unordered_map<ObjectId, ActorId> block_owner_;
 
+    std::uint32_t InternPath(const std::string& path);
+
+    std::vector<std::string> paths_;  // interned resource paths, never shrunk while the room lives
+    std::unordered_map<std::string, std::uint32_t> path_index_;
     std::map<std::uint64_t, Object> objects_;  // by creation order
     std::unordered_map<ObjectId, std::uint64_t> object_index_;
     std::uint64_t next_object_seq_ = 0;

@@ -25,7 +25,7 @@ struct ServerLimits {
     int max_bad_messages = 8;
 
     // Per room.
-    std::size_t max_objects_per_room = 8192;
+    std::size_t max_objects_per_room = 262144;  // a large building map, one object per block
     std::size_t max_buffered_calls_per_room = 2048;
     std::size_t max_id_blocks_per_actor = 64;
     std::uint16_t max_players_per_room = 1000;
