@@ -107,11 +107,46 @@ void Room::Refuse(ActorId actor, std::string_view what) {
 }
 
 ObjectId Room::GrantIdBlock(Member& member) {
-    if (next_block_ >= 0xFFFFFFFFu / kIdBlockSize) return 0;
-    const ObjectId block = next_block_++;
-    block_owner_[block] = member.actor;
-    ++member.id_blocks;
+    ObjectId block = 0;
+    if (!free_blocks_.empty()) {
+        block = free_blocks_.back();
+        free_blocks_.pop_back();
+    } else if (next_block_ < 0xFFFFFFFFu / kIdBlockSize) {
+        block = next_block_++;
+    } else {
+        return 0;
+    }
+    blocks_[block] = {member.actor, 0, 0};
+    member.held_blocks.push_back(block);
     return block * kIdBlockSize;
+}
+
+std::size_t Room::UnusedIds(const Member& member) const {
+    std::size_t unused = 0;
+    for (ObjectId block : member.held_blocks) unused += kIdBlockSize - blocks_.at(block).next;
+    return unused;
+}
+
+// An actor may hold unused what the room's object cap needs, and never less than two blocks
+// (the one it uses and the one asked for early).
+std::size_t Room::MaxUnusedIds() const {
+    return std::max<std::size_t>(2 * kIdBlockSize, limits_.max_objects_per_room + kIdBlockSize);
+}
+
+void Room::ReleaseBlocks(Member& member) {
+    for (ObjectId block : member.held_blocks) {
+        blocks_.at(block).holder = 0;
+        FreeBlockIfDone(block);
+    }
+    member.held_blocks.clear();
+}
+
+void Room::FreeBlockIfDone(ObjectId block) {
+    auto it = blocks_.find(block);
+    if (it == blocks_.end() || it->second.live != 0) return;
+    if (it->second.holder != 0 && it->second.next < kIdBlockSize) return;
+    blocks_.erase(it);
+    free_blocks_.push_back(block);
 }
 
 ActorId Room::Join(ConnectionId connection, const std::string& nickname) {
@@ -151,6 +186,7 @@ void Room::Leave(ActorId actor) {
     auto it = std::find_if(members_.begin(), members_.end(),
                            [&](const Member& m) { return m.actor == actor; });
     if (it == members_.end()) return;
+    ReleaseBlocks(*it);
     members_.erase(it);
     listing_changed_ = true;
     if (members_.empty()) {
@@ -301,20 +337,37 @@ ObjectCreated Room::CreationMessage(const Object& object, ActorId sender) const 
     return c;
 }
 
-void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
-    auto refuse = [&](RefusalReason reason) {
+const Room::Object* Room::Create(ActorId sender, const Instantiate& m) {
+    auto refuse = [&](RefusalReason reason) -> const Object* {
         Refuse(sender, fmt::format("instantiate \"{}\" as {} refused ({})", m.path, m.id,
                                    RefusalReasonName(reason)));
         SendTo(sender, ObjectRefused{m.id, reason});
+        return nullptr;
     };
-    auto block = block_owner_.find(m.id / kIdBlockSize);
-    if (IsSceneObjectId(m.id) || block == block_owner_.end() || block->second != sender ||
-        object_index_.count(m.id)) {
+    auto block = blocks_.find(m.id / kIdBlockSize);
+    const auto offset = static_cast<std::uint16_t>(m.id % kIdBlockSize);
+    if (IsSceneObjectId(m.id) || block == blocks_.end() || block->second.holder != sender ||
+        offset < block->second.next) {
         return refuse(RefusalReason::InvalidValue);
     }
-    if (!schema_.AcceptsObjectPath(m.path)) return refuse(RefusalReason::InvalidKey);
-    if (m.room_object && sender != master_) return refuse(RefusalReason::NotAllowed);
-    if (objects_.size() >= limits_.max_objects_per_room) return refuse(RefusalReason::Limit);
+    // A valid id is spent whether or not the creation is accepted: the client moved past it.
+    IdBlockState& state = block->second;
+    const ObjectId block_number = block->first;
+    state.next = static_cast<std::uint16_t>(offset + 1);
+    if (state.next == kIdBlockSize) {
+        // Spent: it no longer counts among the holder's unused ids.
+        if (Member* member = FindMember(sender)) std::erase(member->held_blocks, block_number);
+        state.holder = 0;
+    }
+    auto refuse_spent = [&](RefusalReason reason) {
+        FreeBlockIfDone(block_number);
+        return refuse(reason);
+    };
+    if (!schema_.AcceptsObjectPath(m.path)) return refuse_spent(RefusalReason::InvalidKey);
+    if (m.room_object && sender != master_) return refuse_spent(RefusalReason::NotAllowed);
+    if (CreationDataBytes(m.data) > kMaxCreationData) return refuse_spent(RefusalReason::InvalidValue);
+    if (objects_.size() >= limits_.max_objects_per_room) return refuse_spent(RefusalReason::Limit);
+    ++state.live;
 
     Object object;
     object.id = m.id;
@@ -333,8 +386,32 @@ void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
     }
     const std::uint64_t seq = next_object_seq_++;
     object_index_[m.id] = seq;
-    const Object& stored = objects_.emplace(seq, std::move(object)).first->second;
-    Broadcast(Encode(CreationMessage(stored, sender)), sender);
+    return &objects_.emplace(seq, std::move(object)).first->second;
+}
+
+void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
+    if (const Object* stored = Create(sender, m)) Broadcast(Encode(CreationMessage(*stored, sender)), sender);
+}
+
+void Room::OnInstantiateMany(ActorId sender, const InstantiateMany& m) {
+    ObjectsCreated batch;
+    std::size_t size = 8;
+    auto flush = [&] {
+        if (batch.objects.empty()) return;
+        Broadcast(Encode(batch), sender);
+        batch.objects.clear();
+        size = 8;
+    };
+    for (const Instantiate& creation : m.creations) {
+        const Object* stored = Create(sender, creation);
+        if (!stored) continue;
+        ObjectCreated c = CreationMessage(*stored, sender);
+        const std::size_t bytes = Encode(c).size();
+        if (size + bytes > kMaxReliableMessage) flush();
+        size += bytes;
+        batch.objects.push_back(std::move(c));
+    }
+    flush();
 }
 
 void Room::RemoveObject(ObjectId id, ActorId sender) {
@@ -347,6 +424,10 @@ void Room::RemoveObject(ObjectId id, ActorId sender) {
     }
     objects_.erase(it->second);
     object_index_.erase(it);
+    if (auto block = blocks_.find(id / kIdBlockSize); block != blocks_.end()) {
+        --block->second.live;
+        FreeBlockIfDone(block->first);
+    }
     std::erase_if(buffered_, [&](const BufferedCall& c) { return c.id == id; });
     Broadcast(Encode(ObjectDestroyed{sender, id}), sender);
 }
@@ -401,16 +482,22 @@ void Room::OnCall(ActorId sender, const Call& m) {
     }
 }
 
-void Room::OnRequestIdBlock(ActorId sender) {
+void Room::OnRequestIdBlock(ActorId sender, std::uint16_t count) {
     Member* member = FindMember(sender);
     if (!member) return;
-    if (member->id_blocks >= limits_.max_id_blocks_per_actor) {
-        Refuse(sender, "id block limit reached");
-        return SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
+    count = std::clamp<std::uint16_t>(count, 1, kMaxIdBlocksPerRequest);
+    std::uint16_t granted = 0;
+    while (granted < count && UnusedIds(*member) + kIdBlockSize <= MaxUnusedIds()) {
+        const ObjectId base = GrantIdBlock(*member);
+        if (base == 0) break;
+        SendTo(sender, IdBlock{base});
+        ++granted;
     }
-    const ObjectId base = GrantIdBlock(*member);
-    if (base == 0) return SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
-    SendTo(sender, IdBlock{base});
+    if (granted < count) {
+        // Also after a partial grant, so that the sender knows no more blocks are coming.
+        Refuse(sender, "id blocks refused: the actor holds its share of unused ids");
+        SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
+    }
 }
 
 std::uint16_t Room::AssignSlot(ObjectId id, std::uint8_t component) {

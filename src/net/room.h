@@ -75,10 +75,14 @@ public:
     // The connection to close when the kick is allowed (the sender is the master).
     std::optional<ConnectionId> OnKick(ActorId sender, const Kick& m);
     void OnInstantiate(ActorId sender, const Instantiate& m);
+    // Creates each object as OnInstantiate does and relays the accepted ones in ObjectsCreated
+    // messages that each fit kMaxReliableMessage.
+    void OnInstantiateMany(ActorId sender, const InstantiateMany& m);
     void OnDestroy(ActorId sender, const Destroy& m);
     void OnRequestOwnership(ActorId sender, const RequestOwnership& m);
     void OnCall(ActorId sender, const Call& m);
-    void OnRequestIdBlock(ActorId sender);
+    // Grants up to count blocks, as many as keep the sender's unused ids within its share.
+    void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
     void OnStreams(ActorId sender, const StreamBatch& batch);
     // Relays the stream entries that changed since the last flush, one datagram per member.
     void FlushStreams(double now);
@@ -96,7 +100,7 @@ private:
         ConnectionId connection = 0;
         std::string nickname;
         ValueMap properties;
-        std::size_t id_blocks = 0;
+        std::vector<ObjectId> held_blocks;  // block numbers with ids still unused
         std::uint16_t stream_sequence = 0;
     };
     struct Stream {
@@ -147,7 +151,13 @@ private:
     void Refuse(ActorId actor, std::string_view what);
     void RemoveObject(ObjectId id, ActorId sender);
     ObjectCreated CreationMessage(const Object& object, ActorId sender) const;
+    // Stores the object when the rules allow it; null (and the sender refused) otherwise.
+    const Object* Create(ActorId sender, const Instantiate& m);
     ObjectId GrantIdBlock(Member& member);
+    std::size_t UnusedIds(const Member& member) const;
+    std::size_t MaxUnusedIds() const;
+    void ReleaseBlocks(Member& member);
+    void FreeBlockIfDone(ObjectId block);
     Stream* AcceptStream(ActorId sender, const StreamEntry& entry);
     std::uint16_t AssignSlot(ObjectId id, std::uint8_t component);
 
@@ -167,8 +177,17 @@ private:
     std::vector<Member> members_;  // in actor order
     ActorId master_ = 0;
     ActorId next_actor_ = 1;
+    // An id block from its grant until every id in it is spent and every object made from it
+    // is gone; then it goes back to the free list, so the id space never runs out while the
+    // room is under its object cap.
+    struct IdBlockState {
+        ActorId holder = 0;         // 0 once spent or its holder left
+        std::uint16_t next = 0;     // ids below base + next are spent (ids are used in order)
+        std::uint32_t live = 0;     // objects alive with ids of this block
+    };
     ObjectId next_block_ = 1;  // block 0 holds the scene objects
-    std::unordered_map<ObjectId, ActorId> block_owner_;
+    std::unordered_map<ObjectId, IdBlockState> blocks_;  // by block number
+    std::vector<ObjectId> free_blocks_;
 
     std::uint32_t InternPath(const std::string& path);
 

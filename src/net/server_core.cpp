@@ -31,6 +31,7 @@ void ServerCore::OnConnected(ConnectionId connection) {
     s.last_receive = now;
     s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
     s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
+    s.creation_bytes = TokenBucket(limits_.creation_bytes_per_second, limits_.creation_byte_burst);
     s.refusal_log = TokenBucket(2, 5);
     Logf(LogLevel::Info, "connection {} opened ({} connected)", connection, sessions_.size());
 }
@@ -51,7 +52,12 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
     s.last_receive = now;
     ++stats_.messages_received;
     stats_.bytes_received += bytes.size();
-    const bool within_budget = s.messages.Take(now, 1) && s.bytes.Take(now, static_cast<double>(bytes.size()));
+    // Creations pay by their bytes from their own budget, so that a map load fits in one go.
+    const bool creation = channel == Channel::Reliable && !bytes.empty() &&
+                          (bytes[0] == static_cast<std::uint8_t>(MessageType::Instantiate) ||
+                           bytes[0] == static_cast<std::uint8_t>(MessageType::InstantiateMany));
+    TokenBucket& byte_budget = creation ? s.creation_bytes : s.bytes;
+    const bool within_budget = s.messages.Take(now, 1) && byte_budget.Take(now, static_cast<double>(bytes.size()));
 
     if (channel == Channel::Unreliable) {
         if (!within_budget) {
@@ -77,6 +83,8 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
             SendMessage(s, PropertiesRefused{p->player, p->request, RefusalReason::RateLimited});
         } else if (const auto* i = std::get_if<Instantiate>(&*message)) {
             SendMessage(s, ObjectRefused{i->id, RefusalReason::RateLimited});
+        } else if (const auto* many = std::get_if<InstantiateMany>(&*message)) {
+            for (const Instantiate& c : many->creations) SendMessage(s, ObjectRefused{c.id, RefusalReason::RateLimited});
         }
         Refusal(connection, fmt::format("{} over the rate limit", MessageTypeName(TypeOf(*message))));
         ReapClosed();
@@ -453,7 +461,16 @@ void ServerCore::Handle(Session& s, const Ping& m) {
 
 void ServerCore::Handle(Session& s, const RequestIdBlock& m) {
     if (!RequireRoom(s, m.kType)) return;
-    s.room->OnRequestIdBlock(s.actor);
+    s.room->OnRequestIdBlock(s.actor, m.count);
+}
+
+void ServerCore::Handle(Session& s, const InstantiateMany& m) {
+    if (!s.room) {
+        Refusal(s.connection, "instantiate outside a room");
+        for (const Instantiate& c : m.creations) SendMessage(s, ObjectRefused{c.id, RefusalReason::NotInRoom});
+        return;
+    }
+    s.room->OnInstantiateMany(s.actor, m);
 }
 
 void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagram) {

@@ -74,6 +74,7 @@ private:
         double last_receive = 0;
         TokenBucket messages;
         TokenBucket bytes;
+        TokenBucket creation_bytes;
         TokenBucket refusal_log;
         int bad_messages = 0;
         bool closing = false;
@@ -115,6 +116,7 @@ private:
     void Handle(Session& s, const Call& m);
     void Handle(Session& s, const Ping& m);
     void Handle(Session& s, const RequestIdBlock& m);
+    void Handle(Session& s, const InstantiateMany& m);
     void HandleStreams(Session& s, std::span<const std::uint8_t> datagram);
     // Refuses a room message that arrives outside a room; true when the session is in one.
     bool RequireRoom(Session& s, MessageType type);

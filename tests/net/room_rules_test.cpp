@@ -2,6 +2,8 @@
 // a leaver, ownership, kicks, passwords, versions and the lobby.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/net_harness.h"
 
 namespace net {
@@ -166,6 +168,10 @@ TEST(RoomObjects, CreationRulesAreTheServers) {
         {"unknown path", {block + 1, "Weapons/Nuke", {}, {}, 0, false, {}}, RefusalReason::InvalidKey},
         {"id of another actor's block", {kIdBlockSize, "Objects/Barrel", {}, {}, 0, false, {}}, RefusalReason::InvalidValue},
         {"scene object id", {5, "Objects/Barrel", {}, {}, 0, false, {}}, RefusalReason::InvalidValue},
+        // Relayed with its owner, creator and streams it would no longer fit one message.
+        {"creation data over 32 KiB", {block + 3, "Objects/Barrel", {}, {}, 0, false,
+                                       ValueArray(40, Value(Bytes(1000, 7)))}, RefusalReason::InvalidValue},
+        {"an id below one already used", {block + 2, "Objects/Barrel", {}, {}, 0, false, {}}, RefusalReason::InvalidValue},
     };
     for (const Case& c : cases) {
         raw.received.clear();
@@ -176,10 +182,57 @@ TEST(RoomObjects, CreationRulesAreTheServers) {
         EXPECT_EQ(refused[0].reason, c.reason) << c.what;
     }
     EXPECT_TRUE(h.client(0).Objects().empty());
-    raw.Send(Instantiate{block + 2, "Objects/Barrel", {}, {}, 0, false, {}});
-    raw.Send(Instantiate{block + 2, "Objects/Barrel", {}, {}, 0, false, {}});  // the same id again
+    raw.Send(Instantiate{block + 10, "Objects/Barrel", {}, {}, 0, false, {}});
+    raw.Send(Instantiate{block + 10, "Objects/Barrel", {}, {}, 0, false, {}});  // the same id again
     h.Run(0.2);
     EXPECT_EQ(h.client(0).Objects().size(), 1u);
+}
+
+TEST(RoomObjects, OneActorHoldsNoMoreUnusedIdsThanTheRoomsCapNeeds) {
+    ServerLimits limits;
+    limits.max_objects_per_room = 8192;  // with one block to spare: three blocks unused at most
+    NetHarness h(limits);
+    h.StartRoom(1);
+    auto& hoarder = h.AddRawPeerInRoom();
+    for (int i = 0; i < 50; ++i) hoarder.Send(RequestIdBlock{kMaxIdBlocksPerRequest});
+    h.Run(0.3);
+    EXPECT_EQ(hoarder.All<IdBlock>().size(), 2u);  // and the one it got at join
+    EXPECT_FALSE(hoarder.All<Refused>().empty());
+    for (const Refused& r : hoarder.All<Refused>()) EXPECT_EQ(r.reason, RefusalReason::Limit);
+
+    // Spending ids earns new ones; a newcomer is not short of any.
+    const ObjectId first = hoarder.All<RoomJoined>().back().id_block;
+    hoarder.Send(Instantiate{first + kIdBlockSize - 1, "Objects/Barrel", {}, {}, 0, false, {}});
+    hoarder.Send(RequestIdBlock{1});
+    h.Run(0.3);
+    EXPECT_EQ(hoarder.All<IdBlock>().size(), 3u);
+    const int newcomer = h.AddClient();
+    h.RunUntil([&] { return h.client(newcomer).InLobby(); });
+    ASSERT_TRUE(h.client(newcomer).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(newcomer).InRoom(); }));
+    ASSERT_TRUE(h.client(newcomer).Instantiate("MyPlayer", {}, {}).ok());
+    h.Run(0.3);
+    EXPECT_FALSE(h.events(newcomer).Heard("refused object"));
+    EXPECT_EQ(h.client(0).Objects().size(), 2u);
+}
+
+TEST(RoomObjects, TheIdSpaceComesBackWhenBlocksAreSpentAndTheirObjectsGone) {
+    // A room whose id space holds a few blocks only: churn must recycle them.
+    NetHarness h;
+    h.StartRoom(1);
+    auto& churner = h.AddRawPeerInRoom();
+    ObjectId block = churner.All<RoomJoined>().back().id_block;
+    std::set<ObjectId> bases{block};
+    for (int round = 0; round < 6; ++round) {
+        churner.Send(Instantiate{block + kIdBlockSize - 1, "Objects/Barrel", {}, {}, 0, false, {}});
+        churner.Send(Destroy{block + kIdBlockSize - 1});
+        churner.Send(RequestIdBlock{1});
+        h.Run(0.2);
+        block = churner.All<IdBlock>().back().base;
+        bases.insert(block);
+    }
+    // Spent and empty blocks are granted again instead of new ones.
+    EXPECT_LT(bases.size(), 7u);
 }
 
 TEST(Ownership, GrantStaleRequestAndFallBack) {
