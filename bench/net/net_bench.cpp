@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
     std::printf("figure bytes_per_moving_update %.2f B\n", ours.report.bytes_per_update);
     std::printf("figure messages_per_second %.0f msg/s\n", ours.report.messages_per_second());
     std::printf("figure bare_messages_per_second %.0f msg/s\n", bare.report.messages_per_second());
-    std::printf("figure p99_latency %.2f ms\n", ours.report.p99_ms);
-    std::printf("figure bare_p99_latency %.2f ms\n", bare.report.p99_ms);
+    // Relay latency of 2,000 clients in rooms of 10 at 20 Hz: ours against the bare relay's.
+    std::printf("figure relay_p99_ms %.2f ms\n", ours.report.p99_ms);
+    std::printf("figure bare_p99_ms %.2f ms\n", bare.report.p99_ms);
     std::printf("figure server_cpu %.0f %%\n", ours.cpu_percent);
     std::printf("figure bare_server_cpu %.0f %%\n", bare.cpu_percent);
     std::printf("figure relay_ratio_per_cpu %.3f x\n", per_cpu(bare) > 0 ? per_cpu(ours) / per_cpu(bare) : 0);

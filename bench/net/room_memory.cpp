@@ -31,7 +31,7 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 double ServerBytesPerObject(std::size_t objects) {
     BlockCollector outbox;
     net::ServerLimits limits;
-    limits.max_objects_per_room = objects;
+    limits.max_objects_per_room = objects + 2 * net::kIdBlockSize;  // room for the ids it asks for
     net::Room::Options options;
     options.name = "memory";
     net::Room room(std::move(options), 0, net::OrvikSchema(), limits, outbox);
@@ -53,7 +53,7 @@ double ServerBytesPerObject(std::size_t objects) {
             room.OnInstantiate(actor, m);
         }
     }
-    if (room.object_count() != objects) return 0;
+    if (room.object_count() != objects) return 0;  // refused: meaningless too
     return static_cast<double>(HeapInUse() - before) / static_cast<double>(objects);
 }
 

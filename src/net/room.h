@@ -84,6 +84,7 @@ public:
     // Grants up to count blocks, as many as keep the sender's unused ids within its share.
     void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
     void OnStreams(ActorId sender, const StreamBatch& batch);
+    bool HasStreamsToRelay() const { return !dirty_.empty(); }
     // Relays the stream entries that changed since the last flush, one datagram per member.
     void FlushStreams(double now);
     void SetNow(double now) { now_ = now; }

@@ -127,15 +127,14 @@ void ServerCore::Update() {
         }
     }
 
-    if (now - last_flush_ >= limits_.stream_flush_interval) {
+    if (!streaming_rooms_.empty() && now - last_flush_ >= limits_.stream_flush_interval) {
         last_flush_ = now;
-        for (auto& [key, lobby] : lobbies_) {
-            for (auto& room : lobby.rooms) {
-                const std::uint64_t before = room->stream_entries_relayed();
-                room->FlushStreams(now);
-                stats_.stream_entries_relayed += room->stream_entries_relayed() - before;
-            }
+        for (Room* room : streaming_rooms_) {
+            const std::uint64_t before = room->stream_entries_relayed();
+            room->FlushStreams(now);
+            stats_.stream_entries_relayed += room->stream_entries_relayed() - before;
         }
+        streaming_rooms_.clear();
     }
     ReapClosed();
 }
@@ -374,6 +373,7 @@ void ServerCore::ExitRoom(Session& s) {
 void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
     if (!room->empty()) return;
     Logf(LogLevel::Info, "room \"{}\" closed: empty", room->name());
+    streaming_rooms_.erase(room);
     lobby.by_name.erase(room->name());
     lobby.rooms.erase(std::remove_if(lobby.rooms.begin(), lobby.rooms.end(),
                                      [&](const std::unique_ptr<Room>& r) { return r.get() == room; }),
@@ -478,6 +478,7 @@ void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagra
     if (!batch || batch->from_server) return BadMessage(s, "malformed stream datagram");
     s.room->SetNow(clock_.Now());
     s.room->OnStreams(s.actor, *batch);
+    if (s.room->HasStreamsToRelay()) streaming_rooms_.insert(s.room);
 }
 
 }  // namespace net

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/clock.h"
@@ -142,6 +143,7 @@ private:
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;
     std::size_t room_count_ = 0;
+    std::unordered_set<Room*> streaming_rooms_;  // rooms with stream entries not yet relayed
     std::vector<ConnectionId> to_close_;
     ServerStats stats_;
 };

@@ -12,9 +12,10 @@ struct ServerLimits {
 
     double session_timeout = 10.0;         // seconds of silence before a connection is dropped
     double lobby_push_interval = 0.5;      // the room list goes out at most twice a second
-    // Stream updates are relayed in one datagram per client and flush. At the game's send
-    // rate of 20 Hz each datagram then carries about one update of every other moving object.
-    double stream_flush_interval = 1.0 / 20;
+    // Stream entries are relayed at the next service of the host loop (every few milliseconds),
+    // one datagram per receiver per service, latest wins within it. A positive interval holds
+    // them back to at most one relay per interval instead.
+    double stream_flush_interval = 0;
 
     // Per connection, over both channels.
     double messages_per_second = 200;
