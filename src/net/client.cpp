@@ -194,6 +194,10 @@ void Client::Service() {
             next_game_ping_ = now + interval;
         }
     }
+    if (retry_room_request_at_ > 0 && link_now >= retry_room_request_at_) {
+        retry_room_request_at_ = 0;
+        if (room_request_ && (state_ == State::Joining || state_ == State::Leaving)) Send(*room_request_);
+    }
     FlushCreations();
     FlushStreams();
     if (transport_) transport_->Flush();
@@ -426,6 +430,14 @@ void Client::On(StreamSlot& m) {
 void Client::On(Refused& m) {
     // The server grants what it can and then says no to the rest.
     if (m.message == MessageType::RequestIdBlock) blocks_requested_ = 0;
+    // A room request the server had no budget for is sent again shortly; the state stays.
+    const bool joining = state_ == State::Joining &&
+                         (m.message == MessageType::JoinRoom || m.message == MessageType::CreateRoom);
+    const bool leaving = state_ == State::Leaving && m.message == MessageType::LeaveRoom;
+    if (m.reason == RefusalReason::RateLimited && (joining || leaving) && room_request_) {
+        retry_room_request_at_ = LinkNow() + kRateLimitedRetry;
+        return;
+    }
     Logf(LogLevel::Warning, "the server refused {}: {}", MessageTypeName(m.message), RefusalReasonName(m.reason));
     if (listener_) listener_->OnRequestRefused(m.message, m.reason);
 }
@@ -564,6 +576,7 @@ math::Result<void> Client::CreateRoom(const std::string& name, const RoomOptions
     m.password = options.password;
     math::Result<void> sent = SendChecked(m);
     if (!sent) return sent;
+    room_request_ = m;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
@@ -578,6 +591,7 @@ math::Result<void> Client::JoinRoom(const std::string& name, const std::string& 
     if (state_ != State::InLobby) return math::Error{"not in the lobby"};
     math::Result<void> sent = SendChecked(net::JoinRoom{name, password});
     if (!sent) return sent;
+    room_request_ = net::JoinRoom{name, password};
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
@@ -595,6 +609,7 @@ math::Result<void> Client::LeaveRoom() {
         return {};
     }
     Send(net::LeaveRoom{});
+    room_request_ = net::LeaveRoom{};
     state_ = State::Leaving;
     return {};
 }

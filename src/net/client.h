@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -287,7 +288,12 @@ private:
     std::deque<ObjectId> id_blocks_;
     ObjectId next_id_ = 0;
     ObjectId block_end_ = 0;
-    std::size_t blocks_requested_ = 0;  // asked for, not yet granted
+    std::size_t blocks_requested_ = 0;
+    // The last JoinRoom, CreateRoom or LeaveRoom, sent again when the server refused it as
+    // over the budget.
+    std::optional<ClientMessage> room_request_;
+    double retry_room_request_at_ = 0;  // link clock; 0: nothing to retry
+    static constexpr double kRateLimitedRetry = 0.5;  // asked for, not yet granted
     std::vector<net::Instantiate> outgoing_creations_;
     std::unordered_map<std::uint16_t, std::pair<ObjectId, std::uint8_t>> slots_;
     std::map<std::pair<ObjectId, std::uint8_t>, std::uint16_t> own_slots_;

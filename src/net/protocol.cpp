@@ -387,11 +387,22 @@ std::size_t CreationDataBytes(const ValueArray& data) {
     return bytes.size();
 }
 
+namespace {
+
+// Code points that change how the text around them shows: C0 and C1 controls and the
+// bidirectional marks, embeddings, overrides and isolates.
+bool HiddenInNickname(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
 std::string SanitiseNickname(std::string_view nickname) {
     std::string clean;
     clean.reserve(nickname.size());
-    for (char c : nickname) {
-        if (c != '<' && c != '>' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
+    for (char32_t c : math::DecodeUtf8(nickname)) {
+        if (c != '<' && c != '>' && !HiddenInNickname(c)) math::AppendUtf8(clean, c);
     }
     return math::TruncateCodePoints(clean, kMaxNicknameChars);
 }

@@ -97,8 +97,9 @@ enum class RefusalReason : std::uint8_t {
     Limit,          // a room or server limit is reached
 };
 
-// Nicknames reach every player's screen: control characters, '<' and '>' are removed and the
-// rest is cut to kMaxNicknameChars code points. The server applies this to every nickname.
+// Nicknames reach every player's screen: control characters (C0 and C1), bidirectional
+// controls, '<' and '>' are removed and the rest is cut to kMaxNicknameChars code points. The
+// server applies this to every nickname; a room then makes it unique among its players.
 std::string SanitiseNickname(std::string_view nickname);
 
 std::string_view JoinErrorName(JoinError e);

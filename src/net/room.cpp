@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "math/utf8_text.h"
 #include "net/wire.h"
 
 namespace net {
@@ -58,6 +59,19 @@ bool Room::TakeListingChanged() {
     const bool changed = listing_changed_;
     listing_changed_ = false;
     return changed;
+}
+
+std::string Room::UniqueNickname(const std::string& nickname, ActorId actor) const {
+    auto taken = [&](const std::string& name) {
+        return std::any_of(members_.begin(), members_.end(),
+                           [&](const Member& m) { return m.actor != actor && m.nickname == name; });
+    };
+    std::string name = nickname;
+    for (int n = 2; taken(name); ++n) {
+        const std::string suffix = fmt::format(" {}", n);
+        name = math::TruncateCodePoints(nickname, kMaxNicknameChars - suffix.size()) + suffix;
+    }
+    return name;
 }
 
 Room::Member* Room::FindMember(ActorId actor) {
@@ -153,7 +167,7 @@ ActorId Room::Join(ConnectionId connection, const std::string& nickname) {
     Member member;
     member.actor = next_actor_++;
     member.connection = connection;
-    member.nickname = nickname;
+    member.nickname = UniqueNickname(nickname, member.actor);
     const ObjectId block = GrantIdBlock(member);
     members_.push_back(member);
     if (master_ == 0) master_ = member.actor;
@@ -218,8 +232,8 @@ void Room::Leave(ActorId actor) {
 void Room::OnNickname(ActorId sender, const std::string& nickname) {
     Member* m = FindMember(sender);
     if (!m) return;
-    m->nickname = nickname;
-    Broadcast(Encode(NicknameChanged{sender, nickname}));
+    m->nickname = UniqueNickname(nickname, sender);
+    Broadcast(Encode(NicknameChanged{sender, m->nickname}));
 }
 
 void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
@@ -239,6 +253,13 @@ void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
     for (const auto& [key, value] : m.set) {
         if (is_password(key) || !schema_.AcceptsProperty(table_kind, key, value)) {
             return refuse(RefusalReason::InvalidKey, key);
+        }
+    }
+    if (!m.player && sender != master_) {
+        for (const ValueMap* keys : {&m.set, &m.add}) {
+            for (const auto& [key, value] : *keys) {
+                if (schema_.IsMasterOnly(key)) return refuse(RefusalReason::NotAllowed, key);
+            }
         }
     }
     // The adds are checked against the values they will apply to, after the sets.
@@ -281,7 +302,10 @@ void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
 }
 
 void Room::OnSetRoomFlags(ActorId sender, const SetRoomFlags& m) {
-    if (sender != master_) return Refuse(sender, "room flags from a non-master");
+    if (sender != master_) {
+        Refuse(sender, "room flags from a non-master");
+        return SendTo(sender, Refused{MessageType::SetRoomFlags, RefusalReason::NotAllowed});
+    }
     if (m.visible) visible_ = *m.visible;
     if (m.open) open_ = *m.open;
     listing_changed_ = true;

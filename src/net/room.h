@@ -143,6 +143,9 @@ private:
         std::vector<std::uint8_t> message;
     };
 
+    // The nickname, or with " 2", " 3"... added when another player of the room has it, so
+    // that nobody passes for somebody else.
+    std::string UniqueNickname(const std::string& nickname, ActorId actor) const;
     Member* FindMember(ActorId actor);
     const Member* FindMember(ActorId actor) const;
     Object* FindObject(ObjectId id);

@@ -59,6 +59,15 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
     TokenBucket& byte_budget = creation ? s.creation_bytes : s.bytes;
     const bool within_budget = s.messages.Take(now, 1) && byte_budget.Take(now, static_cast<double>(bytes.size()));
 
+    if (channel == Channel::Reliable && bytes.size() > kMaxReliableMessage) {
+        // The client library never sends one; ENet would stall the channel on anything larger.
+        Logf(LogLevel::Info, "connection {} ({}) sent a {} byte message, over the {} byte limit",
+             connection, s.nickname, bytes.size(), kMaxReliableMessage);
+        ++stats_.malformed;
+        Close(s, DisconnectCause::BadMessages);
+        ReapClosed();
+        return;
+    }
     if (channel == Channel::Unreliable) {
         if (!within_budget) {
             ++stats_.rate_limited;
@@ -85,6 +94,13 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
             SendMessage(s, ObjectRefused{i->id, RefusalReason::RateLimited});
         } else if (const auto* many = std::get_if<InstantiateMany>(&*message)) {
             for (const Instantiate& c : many->creations) SendMessage(s, ObjectRefused{c.id, RefusalReason::RateLimited});
+        } else {
+            // Requests whose sender waits for an answer get one, so that none hangs.
+            const MessageType type = TypeOf(*message);
+            if (type == MessageType::JoinRoom || type == MessageType::CreateRoom ||
+                type == MessageType::LeaveRoom || type == MessageType::RequestIdBlock) {
+                SendMessage(s, Refused{type, RefusalReason::RateLimited});
+            }
         }
         Refusal(connection, fmt::format("{} over the rate limit", MessageTypeName(TypeOf(*message))));
         ReapClosed();
