@@ -2,4 +2,5 @@
 # clients at 20 Hz over real ENet on loopback), plus the cost of the wire format.
 orvik_bench(net
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/net/net_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/net/bare_relay.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/net/room_memory.cpp
   DEPS orvik_net orvik_loadgen)

@@ -2,7 +2,8 @@
 // both over real ENet on loopback in this process: 200 rooms of 10 clients, each streaming one
 // moving character at 20 Hz and sending one reliable call a second to the room. Figures:
 // relay_ratio (our relayed messages per second over the bare relay's), bytes_per_moving_update
-// (received bytes per state update, ENet's headers included), messages/s, p99 latency, CPU.
+// (received bytes per state update, ENet's headers included), messages/s, p99 latency, CPU,
+// and server_bytes_per_object (heap per stored block object with one int of creation data).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "net/stream_batch.h"
 #include "net/stream_codec.h"
 #include "net/bare_relay.h"
+#include "net/room_memory.h"
 #include "tools/loadgen/load_generator.h"
 
 namespace {
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     net::SetLogLevel(net::LogLevel::Warning);
+    const double bytes_per_object = bench::ServerBytesPerObject(100000);
     net::EnetServerHost::Options options;
     options.bind = "127.0.0.1";
     options.port = 0;
@@ -128,11 +131,13 @@ int main(int argc, char** argv) {
     std::printf("figure bytes_per_moving_update %.2f B\n", ours.report.bytes_per_update);
     std::printf("figure messages_per_second %.0f msg/s\n", ours.report.messages_per_second());
     std::printf("figure bare_messages_per_second %.0f msg/s\n", bare.report.messages_per_second());
-    std::printf("figure p99_latency %.2f ms\n", ours.report.p99_ms);
-    std::printf("figure bare_p99_latency %.2f ms\n", bare.report.p99_ms);
+    // Relay latency of 2,000 clients in rooms of 10 at 20 Hz: ours against the bare relay's.
+    std::printf("figure relay_p99_ms %.2f ms\n", ours.report.p99_ms);
+    std::printf("figure bare_p99_ms %.2f ms\n", bare.report.p99_ms);
     std::printf("figure server_cpu %.0f %%\n", ours.cpu_percent);
     std::printf("figure bare_server_cpu %.0f %%\n", bare.cpu_percent);
     std::printf("figure relay_ratio_per_cpu %.3f x\n", per_cpu(bare) > 0 ? per_cpu(ours) / per_cpu(bare) : 0);
+    std::printf("figure server_bytes_per_object %.1f B\n", bytes_per_object);
     std::printf("figure lost_reliable %lld msgs\n", static_cast<long long>(ours.report.lost_reliable()));
     return ours.report.error.empty() && bare.report.error.empty() ? 0 : 1;
 }

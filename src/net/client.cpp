@@ -96,7 +96,43 @@ void Client::LostConnection(DisconnectCause cause) {
 }
 
 void Client::Send(const ClientMessage& message) {
+    FlushCreations();
     if (transport_) transport_->Send(Channel::Reliable, Encode(message));
+}
+
+void Client::FlushCreations() {
+    if (outgoing_creations_.empty()) return;
+    std::vector<net::Instantiate> creations = std::move(outgoing_creations_);
+    outgoing_creations_.clear();
+    if (!transport_) return;
+    if (creations.size() == 1) {
+        transport_->Send(Channel::Reliable, Encode(ClientMessage(std::move(creations.front()))));
+        return;
+    }
+    InstantiateMany batch;
+    std::size_t size = 8;  // type and count
+    auto send = [&] {
+        if (batch.creations.empty()) return;
+        transport_->Send(Channel::Reliable, Encode(ClientMessage(std::move(batch))));
+        batch.creations.clear();
+        size = 8;
+    };
+    for (net::Instantiate& c : creations) {
+        const std::size_t bytes = Encode(ClientMessage(c)).size();
+        if (size + bytes > kMaxReliableMessage || batch.creations.size() == kMaxBatchedObjects) send();
+        size += bytes;
+        batch.creations.push_back(std::move(c));
+    }
+    send();
+}
+
+void Client::RequestIdBlocks(std::size_t blocks) {
+    while (blocks > 0) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(blocks, kMaxIdBlocksPerRequest));
+        Send(RequestIdBlock{n});
+        blocks_requested_ += n;
+        blocks -= n;
+    }
 }
 
 math::Result<void> Client::SendChecked(const ClientMessage& message, bool send) {
@@ -107,7 +143,10 @@ math::Result<void> Client::SendChecked(const ClientMessage& message, bool send) 
         return math::Error{fmt::format("{} does not fit the wire limits (size, text, nesting, elements, "
                                  "finite numbers)", MessageTypeName(TypeOf(message)))};
     }
-    if (send && transport_) transport_->Send(Channel::Reliable, bytes);
+    if (send && transport_) {
+        FlushCreations();
+        transport_->Send(Channel::Reliable, bytes);
+    }
     return {};
 }
 
@@ -155,6 +194,11 @@ void Client::Service() {
             next_game_ping_ = now + interval;
         }
     }
+    if (retry_room_request_at_ > 0 && link_now >= retry_room_request_at_) {
+        retry_room_request_at_ = 0;
+        if (room_request_ && (state_ == State::Joining || state_ == State::Leaving)) Send(*room_request_);
+    }
+    FlushCreations();
     FlushStreams();
     if (transport_) transport_->Flush();
 }
@@ -370,7 +414,11 @@ void Client::On(Pong& m) {
 
 void Client::On(IdBlock& m) {
     id_blocks_.push_back(m.base);
-    block_requested_ = false;
+    if (blocks_requested_ > 0) --blocks_requested_;
+}
+
+void Client::On(ObjectsCreated& m) {
+    for (ObjectCreated& o : m.objects) On(o);
 }
 
 void Client::On(StreamSlot& m) {
@@ -380,6 +428,16 @@ void Client::On(StreamSlot& m) {
 }
 
 void Client::On(Refused& m) {
+    // The server grants what it can and then says no to the rest.
+    if (m.message == MessageType::RequestIdBlock) blocks_requested_ = 0;
+    // A room request the server had no budget for is sent again shortly; the state stays.
+    const bool joining = state_ == State::Joining &&
+                         (m.message == MessageType::JoinRoom || m.message == MessageType::CreateRoom);
+    const bool leaving = state_ == State::Leaving && m.message == MessageType::LeaveRoom;
+    if (m.reason == RefusalReason::RateLimited && (joining || leaving) && room_request_) {
+        retry_room_request_at_ = LinkNow() + kRateLimitedRetry;
+        return;
+    }
     Logf(LogLevel::Warning, "the server refused {}: {}", MessageTypeName(m.message), RefusalReasonName(m.reason));
     if (listener_) listener_->OnRequestRefused(m.message, m.reason);
 }
@@ -468,7 +526,8 @@ void Client::ResetRoom() {
     stream_received_.clear();
     id_blocks_.clear();
     next_id_ = block_end_ = 0;
-    block_requested_ = false;
+    blocks_requested_ = 0;
+    outgoing_creations_.clear();
     slots_.clear();
     own_slots_.clear();
     outgoing_streams_.clear();
@@ -517,6 +576,7 @@ math::Result<void> Client::CreateRoom(const std::string& name, const RoomOptions
     m.password = options.password;
     math::Result<void> sent = SendChecked(m);
     if (!sent) return sent;
+    room_request_ = m;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
@@ -531,6 +591,7 @@ math::Result<void> Client::JoinRoom(const std::string& name, const std::string& 
     if (state_ != State::InLobby) return math::Error{"not in the lobby"};
     math::Result<void> sent = SendChecked(net::JoinRoom{name, password});
     if (!sent) return sent;
+    room_request_ = net::JoinRoom{name, password};
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
@@ -548,6 +609,7 @@ math::Result<void> Client::LeaveRoom() {
         return {};
     }
     Send(net::LeaveRoom{});
+    room_request_ = net::LeaveRoom{};
     state_ = State::Leaving;
     return {};
 }
@@ -732,12 +794,21 @@ ObjectId Client::NextObjectId() {
     }
     const ObjectId id = next_id_++;
     // Ask for the next block early, so that creation never waits for the server.
-    const std::size_t left = (block_end_ - next_id_) + id_blocks_.size() * kIdBlockSize;
-    if (!offline_ && !block_requested_ && left < kIdBlockSize / 2) {
-        Send(RequestIdBlock{});
-        block_requested_ = true;
-    }
+    if (!offline_ && blocks_requested_ == 0 && AvailableIds() < kIdBlockSize / 2) RequestIdBlocks(1);
     return id;
+}
+
+std::size_t Client::AvailableIds() const {
+    return (block_end_ - next_id_) + id_blocks_.size() * kIdBlockSize;
+}
+
+math::Result<void> Client::ReserveIds(std::size_t count) {
+    if (!InRoom()) return math::Error{"not in a room"};
+    if (offline_) return {};  // offline ids never run out
+    const std::size_t coming = AvailableIds() + blocks_requested_ * kIdBlockSize;
+    if (coming >= count) return {};
+    RequestIdBlocks((count - coming + kIdBlockSize - 1) / kIdBlockSize);
+    return {};
 }
 
 math::Result<ObjectId> Client::Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
@@ -746,11 +817,15 @@ math::Result<ObjectId> Client::Instantiate(const std::string& path, math::Vec3 p
     if (!schema_.AcceptsObjectPath(path)) return math::Error{fmt::format("\"{}\" is not a network resource path", path)};
     if (room_object && !IsMasterClient()) return math::Error{"only the master client creates room objects"};
     if (!Finite(position) || !Finite(rotation)) return math::Error{"position and rotation must be finite"};
+    if (CreationDataBytes(data) > kMaxCreationData) {
+        return math::Error{fmt::format("creation data over {} bytes", kMaxCreationData)};
+    }
     const ObjectId id = NextObjectId();
     if (id == 0) return math::Error{"no object ids left; the next block is on its way"};
     net::Instantiate m{id, path, position, rotation, group, room_object, data};
-    math::Result<void> sent = SendChecked(m, !offline_);
-    if (!sent) return sent.error();
+    math::Result<void> checked = SendChecked(m, false);
+    if (!checked) return checked.error();
+    if (!offline_) outgoing_creations_.push_back(std::move(m));
     objects_[id] = {id, path, position, rotation, group, room_object ? 0 : actor_, actor_, room_object, std::move(data)};
     return id;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -142,6 +143,11 @@ public:
     math::Result<ObjectId> Instantiate(const std::string& path, math::Vec3 position, math::Quat rotation,
                                  std::uint8_t group = 0, ValueArray data = {},
                                  bool room_object = false);
+    // Ids this client can create objects with now, without waiting for the server.
+    std::size_t AvailableIds() const;
+    // Asks the server, in one go, for enough id blocks that count ids are available (a map load
+    // of thousands of objects). The blocks arrive within a round trip; AvailableIds() tells.
+    math::Result<void> ReserveIds(std::size_t count);
     // Owner only (the master for room objects).
     math::Result<void> Destroy(ObjectId id);
     // Asks the server for ownership; granted when this client names the current owner first.
@@ -210,6 +216,11 @@ private:
     void On(IdBlock& m);
     void On(StreamSlot& m);
     void On(Refused& m);
+    void On(ObjectsCreated& m);
+    // Sends the queued creations, many to a message; every other reliable send calls it first,
+    // so that the server sees everything in the order the game did it.
+    void FlushCreations();
+    void RequestIdBlocks(std::size_t blocks);
     // Encodes and checks the message against the decoder's bounds; sends it when send is true.
     math::Result<void> SendChecked(const ClientMessage& message, bool send = true);
     void ApplyDatagram(std::span<const std::uint8_t> datagram);
@@ -277,7 +288,13 @@ private:
     std::deque<ObjectId> id_blocks_;
     ObjectId next_id_ = 0;
     ObjectId block_end_ = 0;
-    bool block_requested_ = false;
+    std::size_t blocks_requested_ = 0;
+    // The last JoinRoom, CreateRoom or LeaveRoom, sent again when the server refused it as
+    // over the budget.
+    std::optional<ClientMessage> room_request_;
+    double retry_room_request_at_ = 0;  // link clock; 0: nothing to retry
+    static constexpr double kRateLimitedRetry = 0.5;  // asked for, not yet granted
+    std::vector<net::Instantiate> outgoing_creations_;
     std::unordered_map<std::uint16_t, std::pair<ObjectId, std::uint8_t>> slots_;
     std::map<std::pair<ObjectId, std::uint8_t>, std::uint16_t> own_slots_;
     std::map<std::pair<ObjectId, std::uint8_t>, std::vector<std::uint8_t>> outgoing_streams_;

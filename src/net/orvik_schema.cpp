@@ -8,21 +8,23 @@ Schema BuildOrvikSchema() {
     Schema s;
 
     // Room table. "StartTime" is written as an int by the mini-game countdown and as a float by
-    // the sky; both forms are accepted.
-    s.AddRoomProperty("Map", {T::String});
-    s.AddRoomProperty("GameMode", {T::Int32});
+    // the sky; both forms are accepted. The settings of the room are the master's to write; the
+    // counters and the mini-game's started flag are open to every player.
+    const auto master = Schema::Writer::Master;
+    s.AddRoomProperty("Map", {T::String}, master);
+    s.AddRoomProperty("GameMode", {T::Int32}, master);
     s.AddRoomProperty("Password", {T::String});
-    s.AddRoomProperty("MaxProps", {T::Int32});
+    s.AddRoomProperty("MaxProps", {T::Int32}, master);
     s.AddRoomProperty("PropsCount", {T::Int32});
-    s.AddRoomProperty("MaxVehicles", {T::Int32});
+    s.AddRoomProperty("MaxVehicles", {T::Int32}, master);
     s.AddRoomProperty("VehiclesCount", {T::Int32});
-    s.AddRoomProperty("PvP", {T::Bool});
-    s.AddRoomProperty("StartTime", {T::Int32, T::Float});
-    s.AddRoomProperty("Duration", {T::Int32});
+    s.AddRoomProperty("PvP", {T::Bool}, master);
+    s.AddRoomProperty("StartTime", {T::Int32, T::Float}, master);
+    s.AddRoomProperty("Duration", {T::Int32}, master);
     s.AddRoomProperty("GameStarted", {T::Bool});
-    s.AddRoomProperty("MapTexture", {T::Int32});
-    s.AddRoomProperty("BuildMode", {T::Int32});
-    s.AddRoomProperty("RoomCreatorKey", {T::String});
+    s.AddRoomProperty("MapTexture", {T::Int32}, master);
+    s.AddRoomProperty("BuildMode", {T::Int32}, master);
+    s.AddRoomProperty("RoomCreatorKey", {T::String}, master);
     s.SetPasswordKey("Password");
 
     // Player tables.

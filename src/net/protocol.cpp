@@ -90,7 +90,11 @@ void Fields(auto& a, Of<Call> auto& m) {
 
 void Fields(auto& a, Of<Ping> auto& m) { a.F64(m.client_time); }
 
-void Fields(auto&, Of<RequestIdBlock> auto&) {}
+void Fields(auto& a, Of<RequestIdBlock> auto& m) { a.Varint16(m.count); }
+
+void Fields(auto& a, Of<InstantiateMany> auto& m) {
+    a.List(m.creations, kMaxBatchedObjects, [](auto& a, auto& c) { Fields(a, c); });
+}
 
 // ---- server to client ----
 
@@ -237,6 +241,10 @@ void Fields(auto& a, Of<StreamSlot> auto& m) {
     a.U8(m.component);
 }
 
+void Fields(auto& a, Of<ObjectsCreated> auto& m) {
+    a.List(m.objects, kMaxBatchedObjects, [](auto& a, auto& o) { Fields(a, o); });
+}
+
 // The request type is echoed as it came: a refusal may name a type this build does not know.
 void Fields(auto& a, Of<Refused> auto& m) {
     a.OpenEnum(m.message);
@@ -340,6 +348,7 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::Ping: return "Ping";
         case MessageType::RequestIdBlock: return "RequestIdBlock";
         case MessageType::ClientStreams: return "ClientStreams";
+        case MessageType::InstantiateMany: return "InstantiateMany";
         case MessageType::Welcome: return "Welcome";
         case MessageType::Bye: return "Bye";
         case MessageType::LobbyJoined: return "LobbyJoined";
@@ -366,15 +375,34 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::StreamSlot: return "StreamSlot";
         case MessageType::ServerStreams: return "ServerStreams";
         case MessageType::Refused: return "Refused";
+        case MessageType::ObjectsCreated: return "ObjectsCreated";
     }
     return "Unknown";
 }
 
+std::size_t CreationDataBytes(const ValueArray& data) {
+    std::vector<std::uint8_t> bytes;
+    WireWriter w(bytes);
+    w.Array(data);
+    return bytes.size();
+}
+
+namespace {
+
+// Code points that change how the text around them shows: C0 and C1 controls and the
+// bidirectional marks, embeddings, overrides and isolates.
+bool HiddenInNickname(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
 std::string SanitiseNickname(std::string_view nickname) {
     std::string clean;
     clean.reserve(nickname.size());
-    for (char c : nickname) {
-        if (c != '<' && c != '>' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
+    for (char32_t c : math::DecodeUtf8(nickname)) {
+        if (c != '<' && c != '>' && !HiddenInNickname(c)) math::AppendUtf8(clean, c);
     }
     return math::TruncateCodePoints(clean, kMaxNicknameChars);
 }

@@ -19,7 +19,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -30,6 +30,14 @@ inline constexpr std::size_t kMaxNicknameChars = 24;   // code points, after san
 inline constexpr std::size_t kMaxPathBytes = 128;      // resource paths
 inline constexpr std::size_t kMaxCallNameBytes = 64;
 inline constexpr std::size_t kMaxStreamPayload = 512;  // one stream entry
+// Encoded creation data of one object. Bounded well below a message so that every form the
+// server relays an object in (ObjectCreated with 16 stream states, an entry of ObjectsCreated)
+// still fits kMaxReliableMessage.
+inline constexpr std::size_t kMaxCreationData = 32 * 1024;
+// Creations in one InstantiateMany and objects in one ObjectsCreated.
+inline constexpr std::size_t kMaxBatchedObjects = 4096;
+// Id blocks one RequestIdBlock may ask for.
+inline constexpr std::uint16_t kMaxIdBlocksPerRequest = 64;
 
 enum class Channel : std::uint8_t { Reliable = 0, Unreliable = 1 };
 
@@ -89,8 +97,9 @@ enum class RefusalReason : std::uint8_t {
     Limit,          // a room or server limit is reached
 };
 
-// Nicknames reach every player's screen: control characters, '<' and '>' are removed and the
-// rest is cut to kMaxNicknameChars code points. The server applies this to every nickname.
+// Nicknames reach every player's screen: control characters (C0 and C1), bidirectional
+// controls, '<' and '>' are removed and the rest is cut to kMaxNicknameChars code points. The
+// server applies this to every nickname; a room then makes it unique among its players.
 std::string SanitiseNickname(std::string_view nickname);
 
 std::string_view JoinErrorName(JoinError e);
@@ -116,6 +125,7 @@ enum class MessageType : std::uint8_t {
     Ping = 14,
     RequestIdBlock = 15,
     ClientStreams = 16,  // channel 1
+    InstantiateMany = 17,
     // server to client
     Welcome = 64,
     Bye = 65,
@@ -143,6 +153,7 @@ enum class MessageType : std::uint8_t {
     StreamSlot = 87,
     ServerStreams = 88,  // channel 1
     Refused = 89,
+    ObjectsCreated = 90,
 };
 
 // ---- client to server ----
@@ -245,13 +256,23 @@ struct Ping {
     double client_time = 0;
 };
 
+// Asks for count more blocks at once (a map load needs many); each granted block comes as one
+// IdBlock. The server grants fewer when the sender already holds its share of unused ids.
 struct RequestIdBlock {
     static constexpr MessageType kType = MessageType::RequestIdBlock;
+    std::uint16_t count = 1;
+};
+
+// Many creations in one message, each as in Instantiate: a map load sends thousands per frame.
+struct InstantiateMany {
+    static constexpr MessageType kType = MessageType::InstantiateMany;
+    std::vector<Instantiate> creations;
 };
 
 using ClientMessage =
     std::variant<Hello, SetNickname, CreateRoom, JoinRoom, LeaveRoom, SetProperties, SetRoomFlags,
-                 SetMaster, Kick, Instantiate, Destroy, RequestOwnership, Call, Ping, RequestIdBlock>;
+                 SetMaster, Kick, Instantiate, Destroy, RequestOwnership, Call, Ping, RequestIdBlock,
+                 InstantiateMany>;
 
 // ---- server to client ----
 
@@ -442,18 +463,27 @@ struct Refused {
     RefusalReason reason = RefusalReason::None;
 };
 
+// Several ObjectCreated in one message, in creation order: the relay of an InstantiateMany.
+struct ObjectsCreated {
+    static constexpr MessageType kType = MessageType::ObjectsCreated;
+    std::vector<ObjectCreated> objects;
+};
+
 using ServerMessage =
     std::variant<Welcome, Bye, LobbyJoined, RoomList, LobbyStats, RoomJoined, JoinFailed,
                  RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, NicknameChanged,
                  PropertiesChanged, PropertiesRefused, RoomFlagsChanged, ObjectCreated,
                  ObjectRefused, ObjectDestroyed, OwnerChanged, OwnershipRefused, CallEvent, Pong,
-                 IdBlock, StreamSlot, Refused>;
+                 IdBlock, StreamSlot, Refused, ObjectsCreated>;
 
 // Encoding: appends the type byte and the fields.
 void EncodeClientMessage(const ClientMessage& message, std::vector<std::uint8_t>& out);
 void EncodeServerMessage(const ServerMessage& message, std::vector<std::uint8_t>& out);
 std::vector<std::uint8_t> Encode(const ClientMessage& message);
 std::vector<std::uint8_t> Encode(const ServerMessage& message);
+
+// The encoded size of the creation data of an Instantiate (the bytes kMaxCreationData bounds).
+std::size_t CreationDataBytes(const ValueArray& data);
 
 // Decoding of one reliable message; nullopt for anything malformed, oversized or unknown.
 std::optional<ClientMessage> DecodeClientMessage(std::span<const std::uint8_t> bytes);

@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "math/utf8_text.h"
+#include "net/wire.h"
+
 namespace net {
 namespace {
 
@@ -58,6 +61,19 @@ bool Room::TakeListingChanged() {
     return changed;
 }
 
+std::string Room::UniqueNickname(const std::string& nickname, ActorId actor) const {
+    auto taken = [&](const std::string& name) {
+        return std::any_of(members_.begin(), members_.end(),
+                           [&](const Member& m) { return m.actor != actor && m.nickname == name; });
+    };
+    std::string name = nickname;
+    for (int n = 2; taken(name); ++n) {
+        const std::string suffix = fmt::format(" {}", n);
+        name = math::TruncateCodePoints(nickname, kMaxNicknameChars - suffix.size()) + suffix;
+    }
+    return name;
+}
+
 Room::Member* Room::FindMember(ActorId actor) {
     for (Member& m : members_) {
         if (m.actor == actor) return &m;
@@ -105,18 +121,53 @@ void Room::Refuse(ActorId actor, std::string_view what) {
 }
 
 ObjectId Room::GrantIdBlock(Member& member) {
-    if (next_block_ >= 0xFFFFFFFFu / kIdBlockSize) return 0;
-    const ObjectId block = next_block_++;
-    block_owner_[block] = member.actor;
-    ++member.id_blocks;
+    ObjectId block = 0;
+    if (!free_blocks_.empty()) {
+        block = free_blocks_.back();
+        free_blocks_.pop_back();
+    } else if (next_block_ < 0xFFFFFFFFu / kIdBlockSize) {
+        block = next_block_++;
+    } else {
+        return 0;
+    }
+    blocks_[block] = {member.actor, 0, 0};
+    member.held_blocks.push_back(block);
     return block * kIdBlockSize;
+}
+
+std::size_t Room::UnusedIds(const Member& member) const {
+    std::size_t unused = 0;
+    for (ObjectId block : member.held_blocks) unused += kIdBlockSize - blocks_.at(block).next;
+    return unused;
+}
+
+// An actor may hold unused what the room's object cap needs, and never less than two blocks
+// (the one it uses and the one asked for early).
+std::size_t Room::MaxUnusedIds() const {
+    return std::max<std::size_t>(2 * kIdBlockSize, limits_.max_objects_per_room + kIdBlockSize);
+}
+
+void Room::ReleaseBlocks(Member& member) {
+    for (ObjectId block : member.held_blocks) {
+        blocks_.at(block).holder = 0;
+        FreeBlockIfDone(block);
+    }
+    member.held_blocks.clear();
+}
+
+void Room::FreeBlockIfDone(ObjectId block) {
+    auto it = blocks_.find(block);
+    if (it == blocks_.end() || it->second.live != 0) return;
+    if (it->second.holder != 0 && it->second.next < kIdBlockSize) return;
+    blocks_.erase(it);
+    free_blocks_.push_back(block);
 }
 
 ActorId Room::Join(ConnectionId connection, const std::string& nickname) {
     Member member;
     member.actor = next_actor_++;
     member.connection = connection;
-    member.nickname = nickname;
+    member.nickname = UniqueNickname(nickname, member.actor);
     const ObjectId block = GrantIdBlock(member);
     members_.push_back(member);
     if (master_ == 0) master_ = member.actor;
@@ -149,6 +200,7 @@ void Room::Leave(ActorId actor) {
     auto it = std::find_if(members_.begin(), members_.end(),
                            [&](const Member& m) { return m.actor == actor; });
     if (it == members_.end()) return;
+    ReleaseBlocks(*it);
     members_.erase(it);
     listing_changed_ = true;
     if (members_.empty()) {
@@ -180,8 +232,8 @@ void Room::Leave(ActorId actor) {
 void Room::OnNickname(ActorId sender, const std::string& nickname) {
     Member* m = FindMember(sender);
     if (!m) return;
-    m->nickname = nickname;
-    Broadcast(Encode(NicknameChanged{sender, nickname}));
+    m->nickname = UniqueNickname(nickname, sender);
+    Broadcast(Encode(NicknameChanged{sender, m->nickname}));
 }
 
 void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
@@ -201,6 +253,13 @@ void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
     for (const auto& [key, value] : m.set) {
         if (is_password(key) || !schema_.AcceptsProperty(table_kind, key, value)) {
             return refuse(RefusalReason::InvalidKey, key);
+        }
+    }
+    if (!m.player && sender != master_) {
+        for (const ValueMap* keys : {&m.set, &m.add}) {
+            for (const auto& [key, value] : *keys) {
+                if (schema_.IsMasterOnly(key)) return refuse(RefusalReason::NotAllowed, key);
+            }
         }
     }
     // The adds are checked against the values they will apply to, after the sets.
@@ -243,7 +302,10 @@ void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
 }
 
 void Room::OnSetRoomFlags(ActorId sender, const SetRoomFlags& m) {
-    if (sender != master_) return Refuse(sender, "room flags from a non-master");
+    if (sender != master_) {
+        Refuse(sender, "room flags from a non-master");
+        return SendTo(sender, Refused{MessageType::SetRoomFlags, RefusalReason::NotAllowed});
+    }
     if (m.visible) visible_ = *m.visible;
     if (m.open) open_ = *m.open;
     listing_changed_ = true;
@@ -274,40 +336,66 @@ std::optional<ConnectionId> Room::OnKick(ActorId sender, const Kick& m) {
     return target->connection;
 }
 
+std::uint32_t Room::InternPath(const std::string& path) {
+    auto [it, added] = path_index_.try_emplace(path, static_cast<std::uint32_t>(paths_.size()));
+    if (added) paths_.push_back(path);
+    return it->second;
+}
+
 ObjectCreated Room::CreationMessage(const Object& object, ActorId sender) const {
     ObjectCreated c;
     c.sender = sender;
     c.id = object.id;
-    c.path = object.path;
+    c.path = paths_[object.path];
     c.position = object.position;
     c.rotation = object.rotation;
     c.group = object.group;
     c.owner = object.owner;
     c.creator = object.creator;
     c.room_object = object.room_object;
-    c.data = object.data;
+    if (!object.data.empty()) {
+        WireReader reader(object.data);
+        c.data = reader.Array();
+    }
     for (const Stream& s : object.streams) c.streams.push_back({s.component, s.slot, s.payload});
     return c;
 }
 
-void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
-    auto refuse = [&](RefusalReason reason) {
+const Room::Object* Room::Create(ActorId sender, const Instantiate& m) {
+    auto refuse = [&](RefusalReason reason) -> const Object* {
         Refuse(sender, fmt::format("instantiate \"{}\" as {} refused ({})", m.path, m.id,
                                    RefusalReasonName(reason)));
         SendTo(sender, ObjectRefused{m.id, reason});
+        return nullptr;
     };
-    auto block = block_owner_.find(m.id / kIdBlockSize);
-    if (IsSceneObjectId(m.id) || block == block_owner_.end() || block->second != sender ||
-        object_index_.count(m.id)) {
+    auto block = blocks_.find(m.id / kIdBlockSize);
+    const auto offset = static_cast<std::uint16_t>(m.id % kIdBlockSize);
+    if (IsSceneObjectId(m.id) || block == blocks_.end() || block->second.holder != sender ||
+        offset < block->second.next) {
         return refuse(RefusalReason::InvalidValue);
     }
-    if (!schema_.AcceptsObjectPath(m.path)) return refuse(RefusalReason::InvalidKey);
-    if (m.room_object && sender != master_) return refuse(RefusalReason::NotAllowed);
-    if (objects_.size() >= limits_.max_objects_per_room) return refuse(RefusalReason::Limit);
+    // A valid id is spent whether or not the creation is accepted: the client moved past it.
+    IdBlockState& state = block->second;
+    const ObjectId block_number = block->first;
+    state.next = static_cast<std::uint16_t>(offset + 1);
+    if (state.next == kIdBlockSize) {
+        // Spent: it no longer counts among the holder's unused ids.
+        if (Member* member = FindMember(sender)) std::erase(member->held_blocks, block_number);
+        state.holder = 0;
+    }
+    auto refuse_spent = [&](RefusalReason reason) {
+        FreeBlockIfDone(block_number);
+        return refuse(reason);
+    };
+    if (!schema_.AcceptsObjectPath(m.path)) return refuse_spent(RefusalReason::InvalidKey);
+    if (m.room_object && sender != master_) return refuse_spent(RefusalReason::NotAllowed);
+    if (CreationDataBytes(m.data) > kMaxCreationData) return refuse_spent(RefusalReason::InvalidValue);
+    if (objects_.size() >= limits_.max_objects_per_room) return refuse_spent(RefusalReason::Limit);
+    ++state.live;
 
     Object object;
     object.id = m.id;
-    object.path = m.path;
+    object.path = InternPath(m.path);
     object.position = m.position;
     object.rotation = m.rotation;
     object.group = m.group;
@@ -315,11 +403,39 @@ void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
     object.creator = sender;
     object.room_object = m.room_object;
     object.transferable = schema_.IsTransferable(m.path);
-    object.data = m.data;
+    if (!m.data.empty()) {
+        WireWriter writer(object.data);
+        writer.Array(m.data);
+        object.data.shrink_to_fit();
+    }
     const std::uint64_t seq = next_object_seq_++;
     object_index_[m.id] = seq;
-    const Object& stored = objects_.emplace(seq, std::move(object)).first->second;
-    Broadcast(Encode(CreationMessage(stored, sender)), sender);
+    return &objects_.emplace(seq, std::move(object)).first->second;
+}
+
+void Room::OnInstantiate(ActorId sender, const Instantiate& m) {
+    if (const Object* stored = Create(sender, m)) Broadcast(Encode(CreationMessage(*stored, sender)), sender);
+}
+
+void Room::OnInstantiateMany(ActorId sender, const InstantiateMany& m) {
+    ObjectsCreated batch;
+    std::size_t size = 8;
+    auto flush = [&] {
+        if (batch.objects.empty()) return;
+        Broadcast(Encode(batch), sender);
+        batch.objects.clear();
+        size = 8;
+    };
+    for (const Instantiate& creation : m.creations) {
+        const Object* stored = Create(sender, creation);
+        if (!stored) continue;
+        ObjectCreated c = CreationMessage(*stored, sender);
+        const std::size_t bytes = Encode(c).size();
+        if (size + bytes > kMaxReliableMessage) flush();
+        size += bytes;
+        batch.objects.push_back(std::move(c));
+    }
+    flush();
 }
 
 void Room::RemoveObject(ObjectId id, ActorId sender) {
@@ -332,6 +448,10 @@ void Room::RemoveObject(ObjectId id, ActorId sender) {
     }
     objects_.erase(it->second);
     object_index_.erase(it);
+    if (auto block = blocks_.find(id / kIdBlockSize); block != blocks_.end()) {
+        --block->second.live;
+        FreeBlockIfDone(block->first);
+    }
     std::erase_if(buffered_, [&](const BufferedCall& c) { return c.id == id; });
     Broadcast(Encode(ObjectDestroyed{sender, id}), sender);
 }
@@ -386,16 +506,22 @@ void Room::OnCall(ActorId sender, const Call& m) {
     }
 }
 
-void Room::OnRequestIdBlock(ActorId sender) {
+void Room::OnRequestIdBlock(ActorId sender, std::uint16_t count) {
     Member* member = FindMember(sender);
     if (!member) return;
-    if (member->id_blocks >= limits_.max_id_blocks_per_actor) {
-        Refuse(sender, "id block limit reached");
-        return SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
+    count = std::clamp<std::uint16_t>(count, 1, kMaxIdBlocksPerRequest);
+    std::uint16_t granted = 0;
+    while (granted < count && UnusedIds(*member) + kIdBlockSize <= MaxUnusedIds()) {
+        const ObjectId base = GrantIdBlock(*member);
+        if (base == 0) break;
+        SendTo(sender, IdBlock{base});
+        ++granted;
     }
-    const ObjectId base = GrantIdBlock(*member);
-    if (base == 0) return SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
-    SendTo(sender, IdBlock{base});
+    if (granted < count) {
+        // Also after a partial grant, so that the sender knows no more blocks are coming.
+        Refuse(sender, "id blocks refused: the actor holds its share of unused ids");
+        SendTo(sender, Refused{MessageType::RequestIdBlock, RefusalReason::Limit});
+    }
 }
 
 std::uint16_t Room::AssignSlot(ObjectId id, std::uint8_t component) {

@@ -75,11 +75,16 @@ public:
     // The connection to close when the kick is allowed (the sender is the master).
     std::optional<ConnectionId> OnKick(ActorId sender, const Kick& m);
     void OnInstantiate(ActorId sender, const Instantiate& m);
+    // Creates each object as OnInstantiate does and relays the accepted ones in ObjectsCreated
+    // messages that each fit kMaxReliableMessage.
+    void OnInstantiateMany(ActorId sender, const InstantiateMany& m);
     void OnDestroy(ActorId sender, const Destroy& m);
     void OnRequestOwnership(ActorId sender, const RequestOwnership& m);
     void OnCall(ActorId sender, const Call& m);
-    void OnRequestIdBlock(ActorId sender);
+    // Grants up to count blocks, as many as keep the sender's unused ids within its share.
+    void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
     void OnStreams(ActorId sender, const StreamBatch& batch);
+    bool HasStreamsToRelay() const { return !dirty_.empty(); }
     // Relays the stream entries that changed since the last flush, one datagram per member.
     void FlushStreams(double now);
     void SetNow(double now) { now_ = now; }
@@ -96,7 +101,7 @@ private:
         ConnectionId connection = 0;
         std::string nickname;
         ValueMap properties;
-        std::size_t id_blocks = 0;
+        std::vector<ObjectId> held_blocks;  // block numbers with ids still unused
         std::uint16_t stream_sequence = 0;
     };
     struct Stream {
@@ -107,17 +112,19 @@ private:
         ActorId last_sender = 0;
         bool dirty = false;
     };
+    // A block room holds hundreds of thousands of these: the path is an index into the room's
+    // interned paths and the creation data stays in its wire encoding until someone needs it.
     struct Object {
         ObjectId id = 0;
-        std::string path;
+        std::uint32_t path = 0;
         math::Vec3 position;
         math::Quat rotation;
-        std::uint8_t group = 0;
         ActorId owner = 0;
         ActorId creator = 0;
+        std::uint8_t group = 0;
         bool room_object = false;
         bool transferable = false;
-        ValueArray data;
+        Bytes data;  // the encoded ValueArray; empty for no data
         std::vector<Stream> streams;
     };
     struct Slot {
@@ -136,6 +143,9 @@ private:
         std::vector<std::uint8_t> message;
     };
 
+    // The nickname, or with " 2", " 3"... added when another player of the room has it, so
+    // that nobody passes for somebody else.
+    std::string UniqueNickname(const std::string& nickname, ActorId actor) const;
     Member* FindMember(ActorId actor);
     const Member* FindMember(ActorId actor) const;
     Object* FindObject(ObjectId id);
@@ -145,7 +155,13 @@ private:
     void Refuse(ActorId actor, std::string_view what);
     void RemoveObject(ObjectId id, ActorId sender);
     ObjectCreated CreationMessage(const Object& object, ActorId sender) const;
+    // Stores the object when the rules allow it; null (and the sender refused) otherwise.
+    const Object* Create(ActorId sender, const Instantiate& m);
     ObjectId GrantIdBlock(Member& member);
+    std::size_t UnusedIds(const Member& member) const;
+    std::size_t MaxUnusedIds() const;
+    void ReleaseBlocks(Member& member);
+    void FreeBlockIfDone(ObjectId block);
     Stream* AcceptStream(ActorId sender, const StreamEntry& entry);
     std::uint16_t AssignSlot(ObjectId id, std::uint8_t component);
 
@@ -165,9 +181,22 @@ private:
     std::vector<Member> members_;  // in actor order
     ActorId master_ = 0;
     ActorId next_actor_ = 1;
+    // An id block from its grant until every id in it is spent and every object made from it
+    // is gone; then it goes back to the free list, so the id space never runs out while the
+    // room is under its object cap.
+    struct IdBlockState {
+        ActorId holder = 0;         // 0 once spent or its holder left
+        std::uint16_t next = 0;     // ids below base + next are spent (ids are used in order)
+        std::uint32_t live = 0;     // objects alive with ids of this block
+    };
     ObjectId next_block_ = 1;  // block 0 holds the scene objects
-    std::unordered_map<ObjectId, ActorId> block_owner_;
+    std::unordered_map<ObjectId, IdBlockState> blocks_;  // by block number
+    std::vector<ObjectId> free_blocks_;
 
+    std::uint32_t InternPath(const std::string& path);
+
+    std::vector<std::string> paths_;  // interned resource paths, never shrunk while the room lives
+    std::unordered_map<std::string, std::uint32_t> path_index_;
     std::map<std::uint64_t, Object> objects_;  // by creation order
     std::unordered_map<ObjectId, std::uint64_t> object_index_;
     std::uint64_t next_object_seq_ = 0;

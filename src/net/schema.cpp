@@ -18,8 +18,13 @@ void Schema::AddCall(std::string_view name, std::vector<ValueType> args) {
     calls_.push_back({std::string(name), {std::move(args)}});
 }
 
-void Schema::AddRoomProperty(std::string_view key, std::initializer_list<ValueType> types) {
-    room_properties_.push_back({std::string(key), types});
+void Schema::AddRoomProperty(std::string_view key, std::initializer_list<ValueType> types, Writer writer) {
+    room_properties_.push_back({std::string(key), types, writer});
+}
+
+bool Schema::IsMasterOnly(std::string_view key) const {
+    const Property* p = FindProperty(Table::Room, key);
+    return p && p->writer == Writer::Master;
 }
 
 void Schema::AddPlayerProperty(std::string_view key, std::initializer_list<ValueType> types) {

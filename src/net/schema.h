@@ -24,7 +24,11 @@ public:
 
     // A property key and the value types it may hold (more than one where the game writes the key
     // with different types).
-    void AddRoomProperty(std::string_view key, std::initializer_list<ValueType> types);
+    // Who may write a room key: anybody (counters every player adds to), or the master only
+    // (settings fixed at creation or owned by the master).
+    enum class Writer { Anyone, Master };
+    void AddRoomProperty(std::string_view key, std::initializer_list<ValueType> types,
+                         Writer writer = Writer::Anyone);
     void AddPlayerProperty(std::string_view key, std::initializer_list<ValueType> types);
 
     // The room key that holds the room's password in the game's tables. The server takes it out
@@ -46,6 +50,8 @@ public:
     // removes a key, is always accepted).
     bool AcceptsProperty(Table table, std::string_view key, const Value& value) const;
     bool HasProperty(Table table, std::string_view key) const;
+    // True for a room key that only the master may write.
+    bool IsMasterOnly(std::string_view key) const;
     // Only numeric types can take an atomic add; the delta must have one of the key's types.
     bool AcceptsAdd(Table table, std::string_view key, const Value& delta) const;
 
@@ -60,6 +66,7 @@ private:
     struct Property {
         std::string key;
         std::vector<ValueType> types;
+        Writer writer = Writer::Anyone;
     };
     struct Path {
         std::string path;

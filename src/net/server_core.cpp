@@ -31,6 +31,7 @@ void ServerCore::OnConnected(ConnectionId connection) {
     s.last_receive = now;
     s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
     s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
+    s.creation_bytes = TokenBucket(limits_.creation_bytes_per_second, limits_.creation_byte_burst);
     s.refusal_log = TokenBucket(2, 5);
     Logf(LogLevel::Info, "connection {} opened ({} connected)", connection, sessions_.size());
 }
@@ -51,8 +52,22 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
     s.last_receive = now;
     ++stats_.messages_received;
     stats_.bytes_received += bytes.size();
-    const bool within_budget = s.messages.Take(now, 1) && s.bytes.Take(now, static_cast<double>(bytes.size()));
+    // Creations pay by their bytes from their own budget, so that a map load fits in one go.
+    const bool creation = channel == Channel::Reliable && !bytes.empty() &&
+                          (bytes[0] == static_cast<std::uint8_t>(MessageType::Instantiate) ||
+                           bytes[0] == static_cast<std::uint8_t>(MessageType::InstantiateMany));
+    TokenBucket& byte_budget = creation ? s.creation_bytes : s.bytes;
+    const bool within_budget = s.messages.Take(now, 1) && byte_budget.Take(now, static_cast<double>(bytes.size()));
 
+    if (channel == Channel::Reliable && bytes.size() > kMaxReliableMessage) {
+        // The client library never sends one; ENet would stall the channel on anything larger.
+        Logf(LogLevel::Info, "connection {} ({}) sent a {} byte message, over the {} byte limit",
+             connection, s.nickname, bytes.size(), kMaxReliableMessage);
+        ++stats_.malformed;
+        Close(s, DisconnectCause::BadMessages);
+        ReapClosed();
+        return;
+    }
     if (channel == Channel::Unreliable) {
         if (!within_budget) {
             ++stats_.rate_limited;
@@ -77,6 +92,15 @@ void ServerCore::OnReceived(ConnectionId connection, Channel channel,
             SendMessage(s, PropertiesRefused{p->player, p->request, RefusalReason::RateLimited});
         } else if (const auto* i = std::get_if<Instantiate>(&*message)) {
             SendMessage(s, ObjectRefused{i->id, RefusalReason::RateLimited});
+        } else if (const auto* many = std::get_if<InstantiateMany>(&*message)) {
+            for (const Instantiate& c : many->creations) SendMessage(s, ObjectRefused{c.id, RefusalReason::RateLimited});
+        } else {
+            // Requests whose sender waits for an answer get one, so that none hangs.
+            const MessageType type = TypeOf(*message);
+            if (type == MessageType::JoinRoom || type == MessageType::CreateRoom ||
+                type == MessageType::LeaveRoom || type == MessageType::RequestIdBlock) {
+                SendMessage(s, Refused{type, RefusalReason::RateLimited});
+            }
         }
         Refusal(connection, fmt::format("{} over the rate limit", MessageTypeName(TypeOf(*message))));
         ReapClosed();
@@ -119,15 +143,14 @@ void ServerCore::Update() {
         }
     }
 
-    if (now - last_flush_ >= limits_.stream_flush_interval) {
+    if (!streaming_rooms_.empty() && now - last_flush_ >= limits_.stream_flush_interval) {
         last_flush_ = now;
-        for (auto& [key, lobby] : lobbies_) {
-            for (auto& room : lobby.rooms) {
-                const std::uint64_t before = room->stream_entries_relayed();
-                room->FlushStreams(now);
-                stats_.stream_entries_relayed += room->stream_entries_relayed() - before;
-            }
+        for (Room* room : streaming_rooms_) {
+            const std::uint64_t before = room->stream_entries_relayed();
+            room->FlushStreams(now);
+            stats_.stream_entries_relayed += room->stream_entries_relayed() - before;
         }
+        streaming_rooms_.clear();
     }
     ReapClosed();
 }
@@ -366,6 +389,7 @@ void ServerCore::ExitRoom(Session& s) {
 void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
     if (!room->empty()) return;
     Logf(LogLevel::Info, "room \"{}\" closed: empty", room->name());
+    streaming_rooms_.erase(room);
     lobby.by_name.erase(room->name());
     lobby.rooms.erase(std::remove_if(lobby.rooms.begin(), lobby.rooms.end(),
                                      [&](const std::unique_ptr<Room>& r) { return r.get() == room; }),
@@ -453,7 +477,16 @@ void ServerCore::Handle(Session& s, const Ping& m) {
 
 void ServerCore::Handle(Session& s, const RequestIdBlock& m) {
     if (!RequireRoom(s, m.kType)) return;
-    s.room->OnRequestIdBlock(s.actor);
+    s.room->OnRequestIdBlock(s.actor, m.count);
+}
+
+void ServerCore::Handle(Session& s, const InstantiateMany& m) {
+    if (!s.room) {
+        Refusal(s.connection, "instantiate outside a room");
+        for (const Instantiate& c : m.creations) SendMessage(s, ObjectRefused{c.id, RefusalReason::NotInRoom});
+        return;
+    }
+    s.room->OnInstantiateMany(s.actor, m);
 }
 
 void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagram) {
@@ -461,6 +494,7 @@ void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagra
     if (!batch || batch->from_server) return BadMessage(s, "malformed stream datagram");
     s.room->SetNow(clock_.Now());
     s.room->OnStreams(s.actor, *batch);
+    if (s.room->HasStreamsToRelay()) streaming_rooms_.insert(s.room);
 }
 
 }  // namespace net

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/clock.h"
@@ -74,6 +75,7 @@ private:
         double last_receive = 0;
         TokenBucket messages;
         TokenBucket bytes;
+        TokenBucket creation_bytes;
         TokenBucket refusal_log;
         int bad_messages = 0;
         bool closing = false;
@@ -115,6 +117,7 @@ private:
     void Handle(Session& s, const Call& m);
     void Handle(Session& s, const Ping& m);
     void Handle(Session& s, const RequestIdBlock& m);
+    void Handle(Session& s, const InstantiateMany& m);
     void HandleStreams(Session& s, std::span<const std::uint8_t> datagram);
     // Refuses a room message that arrives outside a room; true when the session is in one.
     bool RequireRoom(Session& s, MessageType type);
@@ -140,6 +143,7 @@ private:
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;
     std::size_t room_count_ = 0;
+    std::unordered_set<Room*> streaming_rooms_;  // rooms with stream entries not yet relayed
     std::vector<ConnectionId> to_close_;
     ServerStats stats_;
 };

@@ -12,22 +12,28 @@ struct ServerLimits {
 
     double session_timeout = 10.0;         // seconds of silence before a connection is dropped
     double lobby_push_interval = 0.5;      // the room list goes out at most twice a second
-    // Stream updates are relayed in one datagram per client and flush. At the game's send
-    // rate of 20 Hz each datagram then carries about one update of every other moving object.
-    double stream_flush_interval = 1.0 / 20;
+    // Stream entries are relayed at the next service of the host loop (every few milliseconds),
+    // one datagram per receiver per service, latest wins within it. A positive interval holds
+    // them back to at most one relay per interval instead.
+    double stream_flush_interval = 0;
 
     // Per connection, over both channels.
     double messages_per_second = 200;
     double message_burst = 400;
     double bytes_per_second = 64 * 1024;
     double byte_burst = 128 * 1024;
+    // Creations (Instantiate, InstantiateMany) are counted by their bytes in a budget of their
+    // own, whose burst holds a whole map load of a full room (about 40 bytes a block). A client
+    // that keeps creating meets the room's object cap and its refusals long before the server's
+    // memory notices.
+    double creation_bytes_per_second = 512 * 1024;
+    double creation_byte_burst = 16 * 1024 * 1024;
     std::size_t max_reliable_backlog = 4 * 1024 * 1024;  // unacknowledged bytes to one client
     int max_bad_messages = 8;
 
     // Per room.
-    std::size_t max_objects_per_room = 8192;
+    std::size_t max_objects_per_room = 262144;  // a large building map, one object per block
     std::size_t max_buffered_calls_per_room = 2048;
-    std::size_t max_id_blocks_per_actor = 64;
     std::uint16_t max_players_per_room = 1000;
 };
 

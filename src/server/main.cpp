@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     app.add_option("--bind", options.bind, "address to listen on (default: all interfaces)");
     app.add_option("--max-rooms", options.limits.max_rooms, "most rooms at once, over all lobbies")
         ->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--max-room-objects", options.limits.max_objects_per_room,
+                   "most network objects in one room; further creations get ObjectRefused(Limit)")
+        ->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--max-clients", options.limits.max_clients,
                    fmt::format("most connections at once (at most {}: ENet's peers, less those kept to "
                                "tell refused clients why)", net::EnetServerHost::kMaxClients))

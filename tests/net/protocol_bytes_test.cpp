@@ -101,8 +101,14 @@ const std::vector<Case<ClientMessage>>& ClientCases() {
          "0d80200a54616b6544616d616765030a020600002041080178"},
         {"Ping", Ping{.client_time = 1.25},
          "0e000000000000f43f"},
-        {"RequestIdBlock", RequestIdBlock{},
-         "0f"},
+        {"RequestIdBlock", RequestIdBlock{.count = 64},
+         "0f40"},
+        {"InstantiateMany", InstantiateMany{.creations = {
+                                {.id = 4097, .path = "Blocks/x", .position = {1, 0, 0}, .rotation = {0, 0, 0, 1},
+                                 .group = 2, .room_object = true, .data = {Value::Int32(3)}},
+                                {.id = 4098, .path = "Blocks/y", .rotation = {0, 0, 0, 1}}}},
+         "1102812008426c6f636b732f780000803f00000000000000000000000000000000000000000000803f02010104"
+         "06822008426c6f636b732f790000000000000000000000000000000000000000000000000000803f000000"},
     };
     return cases;
 }
@@ -177,6 +183,15 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "57c801802002"},
         {"Refused", Refused{.message = MessageType::Kick, .reason = RefusalReason::NotAllowed},
          "590901"},
+        {"ObjectsCreated", ObjectsCreated{.objects = {
+                               {.sender = 1, .id = 4097, .path = "Blocks/x", .rotation = {0, 0, 0, 1}, .owner = 1,
+                                .creator = 1, .data = {Value::Int32(3)}},
+                               {.sender = 1, .id = 4098, .path = "Blocks/y", .rotation = {0, 0, 0, 1}, .owner = 0,
+                                .creator = 1, .room_object = true,
+                                .streams = {{.component = 2, .slot = 7, .payload = {9}}}}}},
+         "5a0202812008426c6f636b732f780000000000000000000000000000000000000000000000000000803f0002"
+         "02000104060002822008426c6f636b732f790000000000000000000000000000000000000000000000000000"
+         "803f00000201000102070109"},
     };
     return cases;
 }

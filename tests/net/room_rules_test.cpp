@@ -2,6 +2,8 @@
 // a leaver, ownership, kicks, passwords, versions and the lobby.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/net_harness.h"
 
 namespace net {
@@ -12,7 +14,7 @@ using test::NetHarness;
 TEST(RoomProperties, MergeRemoveAndReadYourWrites) {
     NetHarness h;
     h.StartRoom(3);
-    Client& writer = h.client(1);
+    Client& writer = h.client(0);  // "Map" is the master's to write
     ASSERT_TRUE(writer.SetRoomProperties({{"Map", "Hills"}, {"GameStarted", true}}).ok());
     // Visible to the writer in the same frame, before any server round trip.
     EXPECT_EQ(writer.RoomProperties().at("Map"), Value("Hills"));
@@ -72,11 +74,11 @@ TEST(RoomProperties, ConcurrentCounterAddsBothCount) {
 TEST(RoomProperties, CompareAndSetRefusesAStaleExpectation) {
     NetHarness h;
     h.StartRoom(2);
-    ASSERT_TRUE(h.client(0).SetRoomProperties({{"RoomCreatorKey", "device-A"}}, {{"RoomCreatorKey", Value()}}).ok());
-    ASSERT_TRUE(h.client(1).SetRoomProperties({{"RoomCreatorKey", "device-B"}}, {{"RoomCreatorKey", Value()}}).ok());
-    EXPECT_EQ(h.client(1).RoomProperties().at("RoomCreatorKey"), Value("device-B"));  // optimistic
+    ASSERT_TRUE(h.client(0).SetRoomProperties({{"GameStarted", true}}, {{"GameStarted", Value()}}).ok());
+    ASSERT_TRUE(h.client(1).SetRoomProperties({{"GameStarted", false}}, {{"GameStarted", Value()}}).ok());
+    EXPECT_EQ(h.client(1).RoomProperties().at("GameStarted"), Value(false));  // optimistic
     h.Run(0.3);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(h.client(i).RoomProperties().at("RoomCreatorKey"), Value("device-A")) << i;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(h.client(i).RoomProperties().at("GameStarted"), Value(true)) << i;
     EXPECT_TRUE(h.events(1).Heard("room props refused: conflict"));
 }
 
@@ -166,6 +168,10 @@ TEST(RoomObjects, CreationRulesAreTheServers) {
         {"unknown path", {block + 1, "Weapons/Nuke", {}, {}, 0, false, {}}, RefusalReason::InvalidKey},
         {"id of another actor's block", {kIdBlockSize, "Objects/Barrel", {}, {}, 0, false, {}}, RefusalReason::InvalidValue},
         {"scene object id", {5, "Objects/Barrel", {}, {}, 0, false, {}}, RefusalReason::InvalidValue},
+        // Relayed with its owner, creator and streams it would no longer fit one message.
+        {"creation data over 32 KiB", {block + 3, "Objects/Barrel", {}, {}, 0, false,
+                                       ValueArray(40, Value(Bytes(1000, 7)))}, RefusalReason::InvalidValue},
+        {"an id below one already used", {block + 2, "Objects/Barrel", {}, {}, 0, false, {}}, RefusalReason::InvalidValue},
     };
     for (const Case& c : cases) {
         raw.received.clear();
@@ -176,10 +182,142 @@ TEST(RoomObjects, CreationRulesAreTheServers) {
         EXPECT_EQ(refused[0].reason, c.reason) << c.what;
     }
     EXPECT_TRUE(h.client(0).Objects().empty());
-    raw.Send(Instantiate{block + 2, "Objects/Barrel", {}, {}, 0, false, {}});
-    raw.Send(Instantiate{block + 2, "Objects/Barrel", {}, {}, 0, false, {}});  // the same id again
+    raw.Send(Instantiate{block + 10, "Objects/Barrel", {}, {}, 0, false, {}});
+    raw.Send(Instantiate{block + 10, "Objects/Barrel", {}, {}, 0, false, {}});  // the same id again
     h.Run(0.2);
     EXPECT_EQ(h.client(0).Objects().size(), 1u);
+}
+
+TEST(RoomProperties, TheRoomsSettingsAreTheMastersCountersAreEverybodys) {
+    NetHarness h;
+    h.StartRoom(2);
+    Client& member = h.client(1);
+    struct Case {
+        const char* what;
+        ValueMap set;
+        ValueMap add;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"game mode", {{"GameMode", Value::Int32(2)}}, {}, true},
+        {"creator key", {{"RoomCreatorKey", "forged"}}, {}, true},
+        {"map", {{"Map", "Mine"}}, {}, true},
+        {"start time", {{"StartTime", Value::Int32(5)}}, {}, true},
+        {"max props grown", {}, {{"MaxProps", Value::Int32(100)}}, true},
+        {"a counter", {}, {{"VehiclesCount", Value::Int32(1)}}, false},
+        {"props counter", {{"PropsCount", Value::Int32(3)}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        h.events(1).Clear();
+        const ValueMap before = h.client(0).RoomProperties();
+        if (!c.add.empty()) {
+            ASSERT_TRUE(member.AddRoomProperty(c.add.begin()->first, c.add.begin()->second).ok()) << c.what;
+        } else {
+            ASSERT_TRUE(member.SetRoomProperties(c.set).ok()) << c.what;
+        }
+        h.Run(0.2);
+        EXPECT_EQ(h.events(1).Heard("room props refused: not allowed"), c.refused) << c.what;
+        EXPECT_EQ(h.client(0).RoomProperties() == before, c.refused) << c.what;
+    }
+}
+
+TEST(RoomMaster, ANonMastersRoomFlagsAreRefusedAloud) {
+    NetHarness h;
+    h.StartRoom(2);
+    auto& raw = h.AddRawPeerInRoom();
+    raw.Send(SetRoomFlags{false, false});
+    h.Run(0.2);
+    ASSERT_EQ(raw.All<Refused>().size(), 1u);
+    EXPECT_EQ(raw.All<Refused>()[0].message, MessageType::SetRoomFlags);
+    EXPECT_EQ(raw.All<Refused>()[0].reason, RefusalReason::NotAllowed);
+    EXPECT_TRUE(h.client(0).RoomVisible());
+    EXPECT_TRUE(h.client(0).RoomOpen());
+}
+
+TEST(Nicknames, ControlsAndBidiAreStrippedAndARoomKeepsThemUnique) {
+    EXPECT_EQ(SanitiseNickname("al\xC2\x85ice\xE2\x80\xAE"), "alice");
+    EXPECT_EQ(SanitiseNickname("\xE2\x81\xA6x\xE2\x80\x8F\x01<b>"), "xb");
+    EXPECT_EQ(SanitiseNickname("Ёжик"), "Ёжик");
+
+    NetHarness h;
+    h.AddClient({}, NetHarness::kGameVersion, "Twin");
+    h.AddClient({}, NetHarness::kGameVersion, "Twin");
+    h.AddClient({}, NetHarness::kGameVersion, "Twin 2");
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(0).InLobby() && h.client(1).InLobby() && h.client(2).InLobby(); }));
+    h.CreateRoomWith(0, {1, 2});
+    std::set<std::string> names;
+    for (const Player& p : h.client(0).Players()) names.insert(p.nickname);
+    EXPECT_EQ(names, (std::set<std::string>{"Twin", "Twin 2", "Twin 2 2"}));
+    // A rename to somebody else's name is made unique too.
+    h.client(2).SetNickname("Twin");
+    h.Run(0.2);
+    names.clear();
+    for (const Player& p : h.client(1).Players()) names.insert(p.nickname);
+    EXPECT_EQ(names.size(), 3u);
+}
+
+TEST(RateLimits, RequestsThatWaitForAnAnswerGetOneOverTheBudget) {
+    NetHarness h;
+    h.StartRoom(1);
+    auto& raw = h.AddRawPeerInRoom();
+    raw.received.clear();
+    // The burst spent in one go, then requests whose senders would otherwise wait forever.
+    for (int i = 0; i < 450; ++i) raw.Send(Ping{1.0});
+    raw.Send(RequestIdBlock{1});
+    raw.Send(net::LeaveRoom{});
+    h.RunUntil([&] { return raw.All<Refused>().size() >= 2; }, 0.5);
+    std::set<MessageType> answered;
+    for (const Refused& r : raw.All<Refused>()) {
+        if (r.reason == RefusalReason::RateLimited) answered.insert(r.message);
+    }
+    EXPECT_EQ(answered, (std::set<MessageType>{MessageType::RequestIdBlock, MessageType::LeaveRoom}));
+}
+
+TEST(RoomObjects, OneActorHoldsNoMoreUnusedIdsThanTheRoomsCapNeeds) {
+    ServerLimits limits;
+    limits.max_objects_per_room = 8192;  // with one block to spare: three blocks unused at most
+    NetHarness h(limits);
+    h.StartRoom(1);
+    auto& hoarder = h.AddRawPeerInRoom();
+    for (int i = 0; i < 50; ++i) hoarder.Send(RequestIdBlock{kMaxIdBlocksPerRequest});
+    h.Run(0.3);
+    EXPECT_EQ(hoarder.All<IdBlock>().size(), 2u);  // and the one it got at join
+    EXPECT_FALSE(hoarder.All<Refused>().empty());
+    for (const Refused& r : hoarder.All<Refused>()) EXPECT_EQ(r.reason, RefusalReason::Limit);
+
+    // Spending ids earns new ones; a newcomer is not short of any.
+    const ObjectId first = hoarder.All<RoomJoined>().back().id_block;
+    hoarder.Send(Instantiate{first + kIdBlockSize - 1, "Objects/Barrel", {}, {}, 0, false, {}});
+    hoarder.Send(RequestIdBlock{1});
+    h.Run(0.3);
+    EXPECT_EQ(hoarder.All<IdBlock>().size(), 3u);
+    const int newcomer = h.AddClient();
+    h.RunUntil([&] { return h.client(newcomer).InLobby(); });
+    ASSERT_TRUE(h.client(newcomer).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(newcomer).InRoom(); }));
+    ASSERT_TRUE(h.client(newcomer).Instantiate("MyPlayer", {}, {}).ok());
+    h.Run(0.3);
+    EXPECT_FALSE(h.events(newcomer).Heard("refused object"));
+    EXPECT_EQ(h.client(0).Objects().size(), 2u);
+}
+
+TEST(RoomObjects, TheIdSpaceComesBackWhenBlocksAreSpentAndTheirObjectsGone) {
+    // A room whose id space holds a few blocks only: churn must recycle them.
+    NetHarness h;
+    h.StartRoom(1);
+    auto& churner = h.AddRawPeerInRoom();
+    ObjectId block = churner.All<RoomJoined>().back().id_block;
+    std::set<ObjectId> bases{block};
+    for (int round = 0; round < 6; ++round) {
+        churner.Send(Instantiate{block + kIdBlockSize - 1, "Objects/Barrel", {}, {}, 0, false, {}});
+        churner.Send(Destroy{block + kIdBlockSize - 1});
+        churner.Send(RequestIdBlock{1});
+        h.Run(0.2);
+        block = churner.All<IdBlock>().back().base;
+        bases.insert(block);
+    }
+    // Spent and empty blocks are granted again instead of new ones.
+    EXPECT_LT(bases.size(), 7u);
 }
 
 TEST(Ownership, GrantStaleRequestAndFallBack) {

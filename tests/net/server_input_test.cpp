@@ -32,6 +32,17 @@ std::vector<std::uint8_t> RawCall(ObjectId id, const std::string& name, const st
     return out;
 }
 
+TEST(ServerInput, AReliableMessageOverTheLimitClosesTheConnectionAtOnce) {
+    NetHarness h;
+    h.StartRoom(2);
+    auto& raw = h.AddRawPeerInRoom();
+    raw.SendBytes(Channel::Reliable, std::vector<std::uint8_t>(kMaxReliableMessage + 10, 13));
+    ASSERT_TRUE(h.RunUntil([&] { return raw.disconnected; }));
+    ASSERT_FALSE(raw.All<Bye>().empty());
+    EXPECT_EQ(raw.All<Bye>().back().cause, DisconnectCause::BadMessages);
+    EXPECT_EQ(h.client(0).Players().size(), 2u);
+}
+
 TEST(ServerInput, MalformedOversizedAndNonFiniteInputIsDropped) {
     NetHarness h;
     h.StartRoom(2);
@@ -54,7 +65,6 @@ TEST(ServerInput, MalformedOversizedAndNonFiniteInputIsDropped) {
              a.insert(a.end(), nan_float.begin(), nan_float.end());
              return a;
          }())},
-        {"oversized message", Channel::Reliable, std::vector<std::uint8_t>(kMaxReliableMessage + 10, 13)},
         {"datagram of junk", Channel::Unreliable, Bytes({16, 0, 0, 200, 1, 2})},
         {"oversized datagram", Channel::Unreliable, std::vector<std::uint8_t>(kMaxDatagram + 1, 16)},
     };

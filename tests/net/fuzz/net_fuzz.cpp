@@ -141,7 +141,9 @@ void WriteSeeds(const std::string& dir) {
         Call{1, "StartMiniGame", Target::AllBuffered, 0, {}},
         Call{1, "KickPlayer", Target::Player, 2, {Value::Int32(2)}},
         Ping{1.0},
-        RequestIdBlock{},
+        RequestIdBlock{3},
+        InstantiateMany{{{kIdBlockSize + 2, "Blocks/x1x2x", {1, 2, 3}, {0, 0, 0, 1}, 0, false, {Value::Int32(5)}},
+                         {kIdBlockSize + 3, "Objects/Barrel", {}, {0, 0, 0, 1}, 0, false, {}}}},
     };
     int n = 0;
     for (const ClientMessage& m : messages) {
