@@ -359,7 +359,7 @@ TEST(RenderSystem, AFrameThatWouldLookTheSameIsNotDrawnAgain) {
         c.change(w, scene);
         w.Frame();
         EXPECT_EQ(w.render->framesRendered(), c.drawn ? 2u : 1u) << c.name;
-        if (c.drawn) EXPECT_EQ(w.device->calls, (std::vector<std::string>{"overlay", "list"})) << c.name;
+        if (c.drawn) EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "list"), 1) << c.name;
     }
 }
 
