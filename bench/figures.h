@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +25,14 @@ inline void RecordFigure(const std::string& name, double value, const std::strin
 inline void PrintFigures() {
     for (const auto& [name, v] : Figures()) std::printf("figure %s %.6g %s\n", name.c_str(), v.first, v.second.c_str());
     std::fflush(stdout);
+}
+
+// The options of a console reporter a bench makes itself: colour only on a terminal. A
+// ConsoleReporter's own default colours a pipe too, and its colour codes end every line with a
+// reset written after the line break, so the line printed next (the first figure) would start
+// with an escape.
+inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
+    return isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
 }
 
 // Runs the registered benchmarks, then prints the figures.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "math/mat4.h"
 #include "math/number_text.h"
 #include "math/quat.h"
@@ -78,6 +79,7 @@ BENCHMARK(BM_Slerp);
 // Remembers each benchmark's time per iteration for the figure lines.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    FigureReporter() : ConsoleReporter(bench::ConsoleOptions()) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
@@ -98,10 +100,11 @@ int main(int argc, char** argv) {
         {"BM_ParseFloat", "math_parse_float"},         {"BM_TransformPointChain8", "math_transform_point_chain8_roundtrip"},
         {"BM_Mat4Inverse", "math_mat4_inverse"},       {"BM_Slerp", "math_slerp"},
     };
-    for (const auto& [bench, figure] : kFigures) {
-        const auto it = reporter.ns_per_op.find(bench);
-        if (it != reporter.ns_per_op.end()) std::printf("figure %s %.1f ns\n", figure, it->second);
+    for (const auto& [name, figure] : kFigures) {
+        const auto it = reporter.ns_per_op.find(name);
+        if (it != reporter.ns_per_op.end()) bench::RecordFigure(figure, it->second, "ns");
     }
     benchmark::Shutdown();
+    bench::PrintFigures();
     return 0;
 }

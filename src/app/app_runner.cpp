@@ -171,6 +171,8 @@ int RunApp(const AppOptions& options) {
     else
         engine->screen().SetSize(options.width, options.height);
     auto* render = engine->AddSubsystem<engine::RenderSystem>(std::move(device));
+    // A window keeps showing its last frame: a still menu need not be drawn again and again.
+    render->SetSkipUnchangedFrames(window != nullptr);
     auto* ui = engine->AddSubsystem<engine::ui::UiSystem>();
     render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
     engine->AddSubsystem<engine::AudioSystem>(options.headless ? engine::AudioBackend::Null : engine::AudioBackend::Auto);
@@ -259,7 +261,12 @@ int RunApp(const AppOptions& options) {
                 if (event.type == SDL_WINDOWEVENT) {
                     switch (event.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: SyncScreen(*engine, *window); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        SyncScreen(*engine, *window);
+                        render->Invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN: render->Invalidate(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         pacer.SetFocused(true);
                         engine->SendApplicationFocus(true);
@@ -273,6 +280,7 @@ int RunApp(const AppOptions& options) {
                         engine->SendApplicationPause(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                        render->Invalidate();
                         pacer.SetMinimised(false);
                         engine->SendApplicationPause(false);
                         break;
@@ -343,9 +351,11 @@ int RunApp(const AppOptions& options) {
         ++frame;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "orvik: %d frames in %.2f s (%.1f frames/s), %d draw calls in the last",
-                  frame, seconds, seconds > 0 ? frame / seconds : 0.0, render->lastFrameStats().draw_calls);
+    char summary[200];
+    std::snprintf(summary, sizeof summary,
+                  "orvik: %d frames in %.2f s (%.1f frames/s), %llu drawn, %d draw calls in the last", frame, seconds,
+                  seconds > 0 ? frame / seconds : 0.0, static_cast<unsigned long long>(render->framesRendered()),
+                  render->lastFrameStats().draw_calls);
     engine::Log::Info(summary);
     if (options.print_digest) {
         std::printf("state-digest %s\n", engine::StateDigest(*engine).c_str());

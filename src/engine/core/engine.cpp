@@ -77,6 +77,7 @@ bool Engine::Start(std::string_view first_scene) {
     CurrentScope scope(this);
     started_ = true;
     last_clock_ = clock_->Now();
+    last_wall_ = wall_clock_->Now();
     auto before = std::move(before_first_scene_hooks_);
     for (auto& hook : before) hook(*this);
     if (!scenes_.LoadNow(first_scene)) return false;
@@ -86,14 +87,24 @@ bool Engine::Start(std::string_view first_scene) {
     return true;
 }
 
+void Engine::SetWallClock(std::unique_ptr<IClock> clock) {
+    if (!clock) return;
+    wall_clock_ = std::move(clock);
+    last_wall_ = wall_clock_->Now();
+}
+
 void Engine::Frame() {
     CurrentScope scope(this);
     const double now = clock_->Now();
     const double real_dt = std::max(0.0, now - last_clock_);
     last_clock_ = now;
+    const double wall = wall_clock_->Now();
+    const double wall_dt = std::max(0.0, wall - last_wall_);
+    last_wall_ = wall;
 
     GameTime& t = time_;
     ++t.frame_count_;
+    t.wall_delta_ = static_cast<float>(wall_dt);
     t.realtime_ = now - start_clock_;
     t.unscaled_delta_ = static_cast<float>(real_dt);
     t.unscaled_time_ += real_dt;

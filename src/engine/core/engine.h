@@ -63,6 +63,9 @@ public:
     };
 
     IClock& clock() const { return *clock_; }
+    // The clock of GameTime::WallDelta: a RealClock unless a test puts another in.
+    IClock& wallClock() const { return *wall_clock_; }
+    void SetWallClock(std::unique_ptr<IClock> clock);
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
     // The input registry, made on first use. Defined with it, in engine/input/input.cpp: code
@@ -240,6 +243,7 @@ private:
     };
 
     std::unique_ptr<IClock> clock_;
+    std::unique_ptr<IClock> wall_clock_ = std::make_unique<RealClock>();
     // Made by engine/prefs; the deleter comes with it, so core needs no complete Prefs.
     std::unique_ptr<Prefs, void (*)(Prefs*)> prefs_{nullptr, nullptr};
     // Recursive: a slot's constructor may ask for another slot.
@@ -275,6 +279,7 @@ private:
     bool quit_requested_ = false;
     double last_clock_ = 0;
     double start_clock_ = 0;
+    double last_wall_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,11 @@ public:
     double UnscaledNow() const { return unscaled_time_; }
     float UnscaledDelta() const { return unscaled_delta_; }
     double RealtimeSinceStartup() const { return realtime_; }
+    // What this frame really took: wall-clock seconds since the previous frame began, read from
+    // the engine's wall clock whatever clock drives game time (a scripted run's manual clock
+    // steps 1/60 s a frame however long the frames last). For read-outs only: game logic that
+    // used it would no longer give the same frames for the same inputs.
+    float WallDelta() const { return wall_delta_; }
     double SinceLevelLoad() const { return time_ - level_load_time_; }
 
     float Scale() const { return scale_; }
@@ -45,6 +50,7 @@ private:
     double level_load_time_ = 0;
     float delta_ = 0;
     float unscaled_delta_ = 0;
+    float wall_delta_ = 0;
     float scale_ = 1;
     float fixed_delta_ = 0.02f;
     float maximum_delta_ = 1.0f / 3.0f;

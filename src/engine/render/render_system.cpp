@@ -84,9 +84,6 @@ Light* RenderSystem::ActiveSun() const {
 void RenderSystem::Render() {
     Screen& screen = engine().screen();
     const int width = screen.width(), height = screen.height();
-    device_->SetMipmaps(quality_.current().mipmaps);
-    device_->BeginFrame(width, height);
-    renderers_.Update();
 
     lists_.clear();
     for (auto& source : list_sources_) source(lists_);
@@ -98,6 +95,15 @@ void RenderSystem::Render() {
     auto by_order = [](const DrawList2D* a, const DrawList2D* b) { return a->sort_order < b->sort_order; };
     std::stable_sort(world_lists.begin(), world_lists.end(), by_order);
     std::stable_sort(screen_lists.begin(), screen_lists.end(), by_order);
+    const std::vector<Camera*> cameras = Camera::AllCameras(engine());
+    if (skip_unchanged_ && captures_.empty() && SameAsLastFrame(width, height, !cameras.empty(), screen_lists)) {
+        ++frames_skipped_;
+        return;
+    }
+
+    device_->SetMipmaps(quality_.current().mipmaps);
+    device_->BeginFrame(width, height);
+    renderers_.Update();
 
     SceneLighting lighting;
     lighting.ambient = settings_.ambientLight;
@@ -105,7 +111,6 @@ void RenderSystem::Render() {
     lighting.fog_color = settings_.fogColor;
     lighting.fog_start = settings_.fogStartDistance;
     lighting.fog_end = settings_.fogEndDistance;
-    const std::vector<Camera*> cameras = Camera::AllCameras(engine());
     Light* sun = ActiveSun();
     if (sun) {
         lighting.sun_direction = sun->transform().forward().Normalized();
@@ -133,6 +138,47 @@ void RenderSystem::Render() {
     }
     device_->EndFrame();
     ++frames_rendered_;
+}
+
+bool RenderSystem::SameAsLastFrame(int width, int height, bool has_cameras,
+                                   const std::vector<const DrawList2D*>& screen_lists) {
+    // A 3D view moves with almost everything in the scene: only a frame of 2D lists alone is
+    // compared.
+    if (has_cameras) {
+        last_signature_.clear();
+        last_textures_.clear();
+        return false;
+    }
+    signature_.clear();
+    textures_.clear();
+    auto add = [this](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        signature_.insert(signature_.end(), bytes, bytes + size);
+    };
+    add(&width, sizeof width);
+    add(&height, sizeof height);
+    for (const DrawList2D* l : screen_lists) {
+        add(&l->sort_order, sizeof l->sort_order);
+        const std::size_t counts[] = {l->vertices.size(), l->indices.size(), l->commands.size()};
+        add(counts, sizeof counts);
+        if (!l->vertices.empty()) add(l->vertices.data(), l->vertices.size() * sizeof(Vertex2D));
+        if (!l->indices.empty()) add(l->indices.data(), l->indices.size() * sizeof(std::uint32_t));
+        for (const DrawCommand2D& c : l->commands) {
+            const Image* texture = c.texture.get();
+            const std::uint64_t version = texture ? texture->version : 0;
+            const float clip[] = {c.clip_x, c.clip_y, c.clip_w, c.clip_h};
+            const std::uint32_t range[] = {c.first_index, c.index_count};
+            if (texture) textures_.push_back(c.texture);
+            add(&texture, sizeof texture);
+            add(&version, sizeof version);
+            add(clip, sizeof clip);
+            add(range, sizeof range);
+        }
+    }
+    const bool same = signature_ == last_signature_;
+    std::swap(signature_, last_signature_);
+    std::swap(textures_, last_textures_);
+    return same;
 }
 
 void RenderSystem::DrawShadows(Light& sun, const Camera& focus, SceneLighting& lighting) {

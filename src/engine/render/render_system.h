@@ -7,6 +7,12 @@
 // ascending sort order. Screenshots requested during a frame are taken of that frame.
 //
 // The device decides what "drawing" means: GL33Device draws, NullDevice only counts.
+//
+// With SetSkipUnchangedFrames on (the windowed client), a frame that would give the same picture
+// as the one last drawn is neither drawn nor presented: no camera, the same screen size and
+// the same 2D lists, byte for byte, textures' versions included. A static menu then costs only
+// its logic; software GL spends tens of milliseconds of CPU a frame on its full-screen layers.
+// A requested capture always draws its frame.
 #pragma once
 
 #include <algorithm>
@@ -75,7 +81,14 @@ public:
     // The light that lights the scene this frame, or nullptr.
     Light* ActiveSun() const;
     const DeviceStats& lastFrameStats() const { return device_->lastFrameStats(); }
+    // Frames drawn; frames skipped as unchanged are counted apart.
     std::uint64_t framesRendered() const { return frames_rendered_; }
+    std::uint64_t framesSkipped() const { return frames_skipped_; }
+
+    void SetSkipUnchangedFrames(bool skip) { skip_unchanged_ = skip; }
+    // The next frame is drawn whatever it holds: the window's pixels were lost (uncovered,
+    // resized, restored).
+    void Invalidate() { last_signature_.clear(); }
 
     void Render() override;
 
@@ -105,7 +118,15 @@ private:
         }
     };
     ShadowKey last_shadow_;
+    // Whether this frame's picture is the last drawn one's (see SetSkipUnchangedFrames); keeps
+    // this frame's signature for the next.
+    bool SameAsLastFrame(int width, int height, bool has_cameras, const std::vector<const DrawList2D*>& screen_lists);
+    bool skip_unchanged_ = false;
+    std::vector<unsigned char> signature_, last_signature_;
+    // The textures the signatures name, held so that no other image can take an address in them.
+    std::vector<std::shared_ptr<const Image>> textures_, last_textures_;
     std::uint64_t frames_rendered_ = 0;
+    std::uint64_t frames_skipped_ = 0;
 };
 
 }  // namespace engine

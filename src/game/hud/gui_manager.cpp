@@ -149,7 +149,9 @@ std::string FpsDisplay::Format(float delta_time) {
 void FpsDisplay::Created() { text = engine::Ref<engine::ui::Text>(GetComponent<engine::ui::Text>()); }
 
 void FpsDisplay::Update() {
-    const float dt = engine().time().Delta();
+    // The real frame time: game time is scaled, paused, clamped, and a scripted run's is a fixed
+    // 1/60 s a frame.
+    const float dt = engine().time().WallDelta();
     deltaTime += (dt - deltaTime) * 0.1f;
     timer += dt;
     if (timer >= interval) {

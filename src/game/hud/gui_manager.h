@@ -111,7 +111,8 @@ private:
     std::uint64_t respawn_invoke_ = 0;
 };
 
-// A frame-time read-out: "{ms} ms ({fps} fps)" every `interval` seconds from a smoothed frame time.
+// A frame-time read-out: "{ms} ms ({fps} fps)" every `interval` seconds from a smoothed frame time,
+// the real (wall-clock) one, not the game clock's.
 class FpsDisplay final : public engine::Component {
 public:
     engine::Ref<engine::ui::Text> text;  // its own text, found when created

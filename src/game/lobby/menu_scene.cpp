@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
@@ -26,6 +27,7 @@
 #include "game/lobby/lobby_templates.h"
 #include "game/lobby/main_menu.h"
 #include "game/lobby/map_texture.h"
+#include "game/lobby/menu_music.h"
 #include "game/lobby/menu_style.h"
 #include "game/lobby/scroll_rect_optimizer.h"
 #include "game/lobby/server_manager.h"
@@ -463,6 +465,10 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
     // Overlays last, so that they cover both pages.
     if (main_menu->region_panel) main_menu->region_panel->transform().SetAsLastSibling();
     if (engine::Transform* settings = canvas->transform().Find("SettingsPanel")) settings->SetAsLastSibling();
+
+    engine::GameObject* audio = engine.CreateGameObject("MenuAudio");
+    audio->AddComponent<engine::AudioListener>();
+    audio->AddComponent<MenuMusic>();
 }
 
 void RegisterLobby(engine::Engine& engine) {

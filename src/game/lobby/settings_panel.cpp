@@ -15,6 +15,7 @@
 #include "game/lobby/slider_counter.h"
 #include "game/settings/global_options.h"
 #include "game/settings/settings.h"
+#include "kelmo/audio/audio_toggle.h"
 #include "kelmo/localization/lang_toggle.h"
 #include "kelmo/localization/languages.h"
 
@@ -30,7 +31,7 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     engine::ui::Image* cover = engine::ui::CreateImage(root->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
     engine::ui::Image* panel = S::Panel(root->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
-    S::Center(panel->gameObject(), 560, 508);
+    S::Center(panel->gameObject(), 560, 558, 25);  // grown downwards: the rows above keep their places
     engine::Transform& p = panel->transform();
 
     auto* settings = root->AddComponent<Settings>();
@@ -86,13 +87,27 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
         toggle->gameObject().SetActive(true);
     }
 
+    // Sound switches of the audio framework: on means silenced. Sounds is the saved master
+    // volume; music mutes the music group for this run.
+    const std::pair<Kelmo::Audio::AudioToggle::Toggles, const char*> mutes[] = {
+        {Kelmo::Audio::AudioToggle::Toggles::Sounds, "settings_mute_sounds"},
+        {Kelmo::Audio::AudioToggle::Toggles::Music, "settings_mute_music"}};
+    for (std::size_t i = 0; i < std::size(mutes); ++i) {
+        engine::ui::Toggle* toggle = S::Switch(p, i == 0 ? "Mute sounds" : "Mute music", false, i == 0 ? "MuteSounds" : "MuteMusic");
+        S::Place(toggle->gameObject(), x + static_cast<float>(i) * w / 2, 386, w / 2, 28);
+        S::LocalizeLabel(toggle->gameObject(), mutes[i].second);
+        toggle->gameObject().SetActive(false);
+        toggle->gameObject().AddComponent<Kelmo::Audio::AudioToggle>()->ToggleType = mutes[i].first;
+        toggle->gameObject().SetActive(true);
+    }
+
     engine::ui::Text* note = S::Label(p, "Sensitivity, shadows and clouds are kept for the next start.", 14, S::kMuted,
                                       engine::ui::TextAnchor::MiddleLeft, "Note");
-    S::Place(note->gameObject(), x, 378, w, 28);
+    S::Place(note->gameObject(), x, 428, w, 28);
     S::Localize(note, "settings_note");
 
     engine::ui::Button* close = S::Button(p, "Close", S::kPrimary, S::kFontSize, "Close");
-    S::Place(close->gameObject(), x + w - 180, 436, 180, S::kRowHeight);
+    S::Place(close->gameObject(), x + w - 180, 486, 180, S::kRowHeight);
     S::LocalizeLabel(close->gameObject(), "dialog_close");
 
     settings->graphic_drop_down = engine::Ref<engine::ui::Dropdown>(graphics);

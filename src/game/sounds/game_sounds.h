@@ -47,6 +47,7 @@ inline constexpr std::string_view kExplosion = "Explosion";
 inline constexpr std::string_view kEngineOn = "Engine - On";    // loop; pitch follows the RPM
 inline constexpr std::string_view kEngineOff = "Engine - Off";  // loop, idling
 inline constexpr std::string_view kAmbientWind = "Ambient - Wind";  // loop
+inline constexpr std::string_view kMenuMusic = "Music - Menu";      // loop, the menu's tune
 }  // namespace sounds
 
 // "Fire - " + weapon name: the fire (or swing, or throw) sound of each weapon of the catalogue:

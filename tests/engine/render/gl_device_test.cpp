@@ -202,4 +202,26 @@ TEST(GlDevice, UploadsGoWhenTheirMeshesAreReleased) {
     EXPECT_EQ(device.CachedObjectCount(), 0u);
 }
 
+// The windowed client skips frames that would look the same as the last one; a screenshot of a
+// still picture is still that picture, though the frames before it were never drawn again.
+TEST(GlDevice, ACaptureOfAStillPictureHasItsPixels) {
+    GlWorld gl(32, 32);
+    SKIP_WITHOUT_GL(gl);
+    engine::DrawList2D list;
+    list.vertices = {{0, 0, 0, 1, 0xff0000ffu}, {0, 10, 0, 0, 0xff0000ffu}, {10, 10, 1, 0, 0xff0000ffu},
+                     {10, 0, 1, 1, 0xff0000ffu}};
+    list.indices = {0, 1, 2, 0, 2, 3};
+    engine::DrawCommand2D cmd;
+    cmd.index_count = 6;
+    list.commands.push_back(cmd);
+    gl.render->AddDrawListSource([&list](std::vector<const engine::DrawList2D*>& out) { out.push_back(&list); });
+    gl.render->SetSkipUnchangedFrames(true);
+    gl.world->Step(5);
+    EXPECT_EQ(gl.render->framesRendered(), 1u);
+    const Image img = gl.Frame();
+    EXPECT_EQ(gl.render->framesRendered(), 2u);
+    EXPECT_EQ(At(img, 5, 31 - 5), Color32(255, 0, 0, 255));    // the square, bottom-left
+    EXPECT_EQ(At(img, 20, 31 - 20), Color32(0, 0, 0, 255));
+}
+
 }  // namespace

@@ -308,3 +308,59 @@ TEST(RenderSystem, ObjectsSharingOneMeshAndMaterialBatch) {
 }
 
 }  // namespace
+
+namespace unchanged_frames {
+
+// One screen list of a textured square.
+struct Scene2D {
+    engine::DrawList2D list;
+    std::shared_ptr<engine::Image> texture = std::make_shared<engine::Image>("Tile", 2, 2);
+    Scene2D() {
+        list.vertices = {{0, 0, 0, 1, 0xff0000ffu}, {0, 10, 0, 0, 0xff0000ffu}, {10, 10, 1, 0, 0xff0000ffu},
+                         {10, 0, 1, 1, 0xff0000ffu}};
+        list.indices = {0, 1, 2, 0, 2, 3};
+        engine::DrawCommand2D cmd;
+        cmd.texture = texture;
+        cmd.index_count = 6;
+        list.commands.push_back(cmd);
+    }
+};
+
+TEST(RenderSystem, AFrameThatWouldLookTheSameIsNotDrawnAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(render_test::RecordingWorld&, Scene2D&)> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](auto&, auto&) {}, false},
+        {"a vertex's colour", [](auto&, Scene2D& s) { s.list.vertices[2].rgba = 0xff00ff00u; }, true},
+        {"a vertex's place", [](auto&, Scene2D& s) { s.list.vertices[2].x = 11; }, true},
+        {"the texture's pixels (its version)", [](auto&, Scene2D& s) { ++s.texture->version; }, true},
+        {"another texture", [](auto&, Scene2D& s) { s.list.commands[0].texture = std::make_shared<engine::Image>("B", 2, 2); }, true},
+        {"a command's clip", [](auto&, Scene2D& s) { s.list.commands[0].clip_w = 5; }, true},
+        {"the list's order", [](auto&, Scene2D& s) { s.list.sort_order = 3; }, true},
+        {"the screen's size", [](render_test::RecordingWorld& w, auto&) { w.e.screen().SetSize(640, 480); }, true},
+        {"a camera (a 3D view is always drawn)", [](render_test::RecordingWorld& w, auto&) { Overview(w.e); }, true},
+        {"a capture asked for", [](render_test::RecordingWorld& w, auto&) { w.render->CaptureNextFrame([](const engine::Image&) {}); }, true},
+        {"the window's pixels lost", [](render_test::RecordingWorld& w, auto&) { w.render->Invalidate(); }, true},
+        {"skipping switched off", [](render_test::RecordingWorld& w, auto&) { w.render->SetSkipUnchangedFrames(false); }, true},
+    };
+    for (const Case& c : cases) {
+        render_test::RecordingWorld w;
+        w.e.screen().SetSize(800, 600);
+        Scene2D scene;
+        w.render->AddDrawListSource([&scene](std::vector<const engine::DrawList2D*>& out) { out.push_back(&scene.list); });
+        w.render->SetSkipUnchangedFrames(true);
+        w.Frame();
+        w.Frame();  // the same again: skipped
+        ASSERT_EQ(w.render->framesRendered(), 1u) << c.name;
+        ASSERT_EQ(w.render->framesSkipped(), 1u) << c.name;
+        c.change(w, scene);
+        w.Frame();
+        EXPECT_EQ(w.render->framesRendered(), c.drawn ? 2u : 1u) << c.name;
+        if (c.drawn) EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "list"), 1) << c.name;
+    }
+}
+
+}  // namespace unchanged_frames

@@ -2,9 +2,11 @@
 // parts show, chat forwarding, the buttons that act on the local player, and the frame-time text.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/text.h"
@@ -134,15 +136,30 @@ TEST(GuiManager, TheHeartsAreFullBeforeAnyPlayerSpawns) {
     for (const auto& icon : bar.heart_icons) EXPECT_EQ(icon->sprite(), bar.full);
 }
 
-TEST(FpsDisplay, ShowsMillisecondsAndFramesPerSecond) {
+// A wall clock whose every reading is one frame of `period` seconds later: frames that really
+// take that long, however the game clock steps.
+class SteadyFrames final : public engine::IClock {
+public:
+    explicit SteadyFrames(double period) : period_(period) {}
+    double Now() const override { return period_ * static_cast<double>(readings_++); }
+
+private:
+    double period_;
+    mutable long readings_ = 0;
+};
+
+TEST(FpsDisplay, ShowsTheRealFrameTimeNotTheGameClocks) {
     EXPECT_EQ(game::FpsDisplay::Format(0.02f), "20.0 ms (50 fps)");
     EXPECT_EQ(game::FpsDisplay::Format(1.0f / 60), "16.7 ms (60 fps)");
     testing_support::TestWorld w;
+    // As in a scripted run: the game clock steps 1/60 s a frame while each frame really takes 25 ms.
+    w.engine().SetWallClock(std::make_unique<SteadyFrames>(0.025));
     auto* text = engine::ui::CreateText(w.engine().CreateGameObject("Root")->transform(), "");
     auto* fps = text->gameObject().AddComponent<game::FpsDisplay>();
     fps->interval = 0.5f;
-    w.Step(300, 0.02f);  // a steady 50 frames per second
-    EXPECT_EQ(text->text(), "20.0 ms (50 fps)");
+    w.Step(300, 1.0f / 60);
+    EXPECT_EQ(text->text(), "25.0 ms (40 fps)");
+    EXPECT_FLOAT_EQ(w.engine().time().Delta(), 1.0f / 60);
 }
 
 }  // namespace

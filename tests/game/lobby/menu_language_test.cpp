@@ -53,7 +53,7 @@ TEST(MenuLanguage, SwitchingToRussianInTheSettingsRelabelsTheMenu) {
     const auto russian = RunScript("lang-ru", Click(200, 230, 642) +  // Settings
                                                   Click(220, 749, 450) +  // Русский
                                                   Screenshot(250, "settings-russian.png") +
-                                                  Click(260, 806, 564) +  // Close
+                                                  Click(260, 806, 614) +  // Close
                                                   Screenshot(290, "menu-russian.png") + "291 quit\n");
     ASSERT_EQ(russian.exit_code, 0) << russian.output;
     EXPECT_EQ(russian.output.find("[error]"), std::string::npos) << russian.output;
