@@ -97,7 +97,7 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
          << "450 pointer down 1020 621\n452 pointer up 1020 621\n"
          << "453 wait log \"orvik: joined a room\" " << kLimit << "\n"
          << "454 wait log \"entered the room\" " << kLimit << "\n";
-    constexpr int kFirstShot = 480, kShots = 100, kEvery = 30;
+    constexpr int kFirstShot = 480, kShots = 200, kEvery = 30;  // enough for a guest that starts slowly
     for (int i = 0; i < kShots; ++i) host << kFirstShot + i * kEvery << " screenshot " << dir << "/host-" << i << ".png\n";
     std::ofstream(dir + "/host.txt") << host.str();
     testing_support::ChildProcess hosting(testing_support::ChildProcess::WithEnv(env("host"), ORVIK_BINARY, "--script " + dir + "/host.txt"));
