@@ -82,7 +82,7 @@ TEST(PlayerScreenshot, WalksInFirstPersonThenInThirdPersonWithHeartsAndHotbar) {
 // The one two-process run: both clients wait for what the other side does (log lines), with
 // limits generous enough for a loaded 2-core machine, instead of counting frames.
 TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
-    constexpr double kLimit = 600;  // seconds; each wait ends as soon as its line comes
+    constexpr double kLimit = app_test::kEventLimit;  // each wait ends as soon as its line comes
     const std::string dir = testing_support::TestWorld::SandboxDir() + "/two";
     auto env = [&](const char* who) {
         return app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/" + who + " ORVIK_DATA_DIR=" + dir + "/" + who + "-data";
