@@ -143,6 +143,7 @@ TEST(OrvikScreenshot, SixTapsAndTheCodeOpenTheDeveloperMenuAndItsOverlay) {
     const std::string shot = dir + "/developer.png";
     {
         std::ofstream out(script);
+        out << app_test::WaitLog(119, "orvik: scene Menu");
         for (int i = 0; i < 6; ++i)  // six quick taps on the version label, bottom right
             out << 120 + 4 * i << " pointer down 1247 704\n" << 121 + 4 * i << " pointer up 1247 704\n";
         out << "200 pointer down 640 296\n201 pointer up 640 296\n"  // the gate's code field

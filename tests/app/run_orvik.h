@@ -33,6 +33,16 @@ inline RunResult RunOrvik(const std::string& env, const std::string& args) {
     return r;
 }
 
+// A script line that holds the script at `frame` until the client logs a line containing text
+// (the app prints "orvik: scene Menu", "orvik: in the lobby", "orvik: rooms listed: N",
+// "orvik: joined a room"). The limit only ends a run that went wrong, with the client's log,
+// before ctest's timeout (./test) would end it without one; on a loaded machine a
+// software-rendered frame can take a second.
+inline constexpr double kEventLimit = 120;
+inline std::string WaitLog(int frame, const std::string& text, double seconds = kEventLimit) {
+    return std::to_string(frame) + " wait log \"" + text + "\" " + std::to_string(static_cast<int>(seconds)) + "\n";
+}
+
 // Offscreen Mesa unless the environment already picked a video driver (Xvfb runs). Mesa's
 // llvmpipe keeps its compiled shaders until exit, which LeakSanitizer (asan builds) would
 // report as leaks of the child; the in-process tests watch for the program's own.

@@ -109,6 +109,23 @@ struct DeviceWorld {
 using NullWorld = DeviceWorld<engine::NullDevice>;
 using RecordingWorld = DeviceWorld<RecordingDevice>;
 
+// An OpenGL 3.3 device on a hidden offscreen window of this size (window receives it; the device
+// must go before it). Null, with error saying why, where no such context can be had.
+inline std::unique_ptr<engine::GL33Device> OpenOffscreenGl(int width, int height, std::shared_ptr<engine::SdlGlWindow>& window,
+                                                          std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    engine::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.hidden = true;
+    wo.vsync = false;
+    wo.resizable = false;
+    window = engine::SdlGlWindow::Open(wo, error);
+    if (!window) return nullptr;
+    return engine::GL33Device::Create(window, error);
+}
+
 // The same on OpenGL in a hidden offscreen window; `ok` is false (and `error` says why) when no
 // OpenGL 3.3 context can be had here, and tests then skip.
 struct GlWorld {
@@ -120,17 +137,7 @@ struct GlWorld {
     bool ok = false;
 
     GlWorld(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        engine::WindowOptions wo;
-        wo.width = width;
-        wo.height = height;
-        wo.hidden = true;
-        wo.vsync = false;
-        wo.resizable = false;
-        window = engine::SdlGlWindow::Open(wo, error);
-        if (!window) return;
-        auto device = engine::GL33Device::Create(window, error);
+        auto device = OpenOffscreenGl(width, height, window, error);
         if (!device) return;
         world = std::make_unique<testing_support::TestWorld>();
         e = &world->engine();

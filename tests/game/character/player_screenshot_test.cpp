@@ -17,46 +17,11 @@
 #include "app/run_orvik.h"
 
 #include "support/child_process.h"
-#include "support/png_file.h"
+#include "game/character/player_pictures.h"
 
 namespace {
 
-struct Png : testing_support::PngFile {
-    template <class Pred>
-    int Count(int x0, int y0, int w, int h, Pred pred) const {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) n += pred(At(x, y));
-        return n;
-    }
-    // Pixels that differ clearly from another picture's.
-    int Differences(const Png& other, int x0, int y0, int w, int h) const {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                const unsigned char *a = At(x, y), *b = other.At(x, y);
-                n += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
-            }
-        return n;
-    }
-};
-
-bool ShirtBlue(const unsigned char* p) { return p[2] > 150 && p[2] > p[0] + 70 && p[1] > 70; }
-bool HeartRed(const unsigned char* p) { return p[0] > 180 && p[1] < 60 && p[2] < 70; }
-bool HairBrown(const unsigned char* p) { return p[0] > 50 && p[0] < 120 && p[1] > 25 && p[1] < 80 && p[2] < 50; }
-bool White(const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
-bool Black(const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; }
-
-// Outlined text: white pixels with a black one two pixels away (clouds have no outline).
-int OutlinedText(const Png& img, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x)
-            if (White(img.At(x, y)) && (Black(img.At(x - 2, y)) || Black(img.At(x + 2, y)) || Black(img.At(x, y - 2)) ||
-                                        Black(img.At(x, y + 2))))
-                ++n;
-    return n;
-}
+using namespace player_pictures;
 
 // Keeps a picture where ORVIK_SCREENSHOT_DIR says (the sandbox goes at exit).
 void Keep(const std::string& path, const std::string& name) {
@@ -117,7 +82,7 @@ TEST(PlayerScreenshot, WalksInFirstPersonThenInThirdPersonWithHeartsAndHotbar) {
 // The one two-process run: both clients wait for what the other side does (log lines), with
 // limits generous enough for a loaded 2-core machine, instead of counting frames.
 TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
-    constexpr double kLimit = 600;  // seconds; each wait ends as soon as its line comes
+    constexpr double kLimit = app_test::kEventLimit;  // each wait ends as soon as its line comes
     const std::string dir = testing_support::TestWorld::SandboxDir() + "/two";
     auto env = [&](const char* who) {
         return app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/" + who + " ORVIK_DATA_DIR=" + dir + "/" + who + "-data";
@@ -132,7 +97,7 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
          << "450 pointer down 1020 621\n452 pointer up 1020 621\n"
          << "453 wait log \"orvik: joined a room\" " << kLimit << "\n"
          << "454 wait log \"entered the room\" " << kLimit << "\n";
-    constexpr int kFirstShot = 480, kShots = 100, kEvery = 30;
+    constexpr int kFirstShot = 480, kShots = 200, kEvery = 30;  // enough for a guest that starts slowly
     for (int i = 0; i < kShots; ++i) host << kFirstShot + i * kEvery << " screenshot " << dir << "/host-" << i << ".png\n";
     std::ofstream(dir + "/host.txt") << host.str();
     testing_support::ChildProcess hosting(testing_support::ChildProcess::WithEnv(env("host"), ORVIK_BINARY, "--script " + dir + "/host.txt"));
@@ -180,11 +145,11 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
     for (int i = 0; i < kShots; ++i) {
         Png shot;
         if (!shot.Load(dir + "/host-" + std::to_string(i) + ".png")) continue;
-        const int shirt = shot.Count(360, 300, 440, 260, ShirtBlue);  // in front of the host, left of its arm
+        const int shirt = shot.Count(kGuestBody.x, kGuestBody.y, kGuestBody.w, kGuestBody.h, ShirtBlue);
         if (shirt <= best_shirt) continue;
         best = i;
         best_shirt = shirt;
-        best_tag = OutlinedText(shot, 360, 40, 480, 400);
+        best_tag = OutlinedText(shot, kGuestTag.x, kGuestTag.y, kGuestTag.w, kGuestTag.h);
     }
     ASSERT_GE(best, 0) << "no picture of the host shows the guest:\n" << r.output << guest.Output();
     EXPECT_GT(best_shirt, 800) << "the guest's body, picture " << best;

@@ -15,6 +15,9 @@ using menu_screens::Differing;
 using menu_screens::Png;
 using menu_screens::RunScript;
 
+// The menu is up (its scene and files loaded) before the script's first click at frame 200.
+const std::string kMenuUp = app_test::WaitLog(199, "orvik: scene Menu");
+
 // One click of the mouse at a window pixel, pressed at `frame` and released two frames later.
 std::string Click(int frame, int x, int y) {
     const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
@@ -46,11 +49,11 @@ const Region kUnchanged[] = {
 };
 
 TEST(MenuLanguage, SwitchingToRussianInTheSettingsRelabelsTheMenu) {
-    const auto english = RunScript("lang-en", Screenshot(200, "menu-english.png") + "201 quit\n");
+    const auto english = RunScript("lang-en", kMenuUp + Screenshot(200, "menu-english.png") + "201 quit\n");
     if (Skipped(english)) GTEST_SKIP() << english.output;
     ASSERT_EQ(english.exit_code, 0) << english.output;
 
-    const auto russian = RunScript("lang-ru", Click(200, 230, 642) +  // Settings
+    const auto russian = RunScript("lang-ru", kMenuUp + Click(200, 230, 642) +  // Settings
                                                   Click(220, 749, 450) +  // Русский
                                                   Screenshot(250, "settings-russian.png") +
                                                   Click(260, 806, 614) +  // Close
@@ -81,7 +84,7 @@ std::string TapVersion(int first_frame, int taps) {
 }
 
 TEST(MenuHiddenInformation, SixTapsOnTheVersionOpenTheAccessGateAndCancelLeadsBackToTheMenu) {
-    const auto r = RunScript("gate", TapVersion(200, 5) + Screenshot(270, "five-taps.png") + TapVersion(270, 1) +
+    const auto r = RunScript("gate", kMenuUp + TapVersion(200, 5) + Screenshot(270, "five-taps.png") + TapVersion(270, 1) +
                                          Screenshot(300, "access-gate.png") +
                                          Click(310, 640, 495) +  // Cancel
                                          Screenshot(400, "gate-cancelled.png") + "401 quit\n");
@@ -114,7 +117,7 @@ TEST(MenuHiddenInformation, TheDeveloperMenuOpenedFromTheVersionSwitchesOnTheTes
     std::ofstream(work + "/assets/DeveloperMenu.json") << R"({"authoring_environment": true})";
     const std::filesystem::path was = std::filesystem::current_path();
     std::filesystem::current_path(work);
-    const auto r = RunScript("developer", TapVersion(200, 4) + Screenshot(300, "developer-menu.png") +
+    const auto r = RunScript("developer", kMenuUp + TapVersion(200, 4) + Screenshot(300, "developer-menu.png") +
                                               Click(310, 470, 134) +  // Test Helper
                                               Screenshot(350, "test-helper.png") + "351 quit\n");
     std::filesystem::current_path(was);

@@ -12,6 +12,7 @@ namespace {
 
 using menu_screens::Png;
 using menu_screens::RunScript;
+using app_test::WaitLog;
 
 bool Dark(const std::array<double, 3>& m) { return m[0] + m[1] + m[2] < 150; }
 bool Green(const std::array<double, 3>& m) { return m[1] > m[0] + 50 && m[1] > m[2] + 30; }
@@ -29,14 +30,19 @@ void ExpectPlayScene(const Png& play, bool (*ground)(const std::array<double, 3>
 
 TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
     const std::string dir = testing_support::TestWorld::SandboxDir();
-    const auto r = RunScript("online", "200 screenshot " + dir + "/menu-first-page.png\n"
+    // The waits hold the script for what comes from outside its frames (the menu's files, the
+    // local server's answers); the frames after them are game time for the screens to settle.
+    const auto r = RunScript("online", WaitLog(199, "orvik: scene Menu") +
+                                       "200 screenshot " + dir + "/menu-first-page.png\n"
                                        "230 pointer down 356 433\n"  // Multiplayer
-                                       "232 pointer up 356 433\n"
+                                       "232 pointer up 356 433\n" +
+                                       WaitLog(419, "orvik: rooms listed: 0") +
                                        "420 pointer down 1174 456\n"  // the water ground
                                        "422 pointer up 1174 456\n"
                                        "440 screenshot " + dir + "/menu-lobby.png\n"
                                        "450 pointer down 1020 621\n"  // Create server
-                                       "452 pointer up 1020 621\n"
+                                       "452 pointer up 1020 621\n" +
+                                       WaitLog(453, "orvik: joined a room") + WaitLog(454, "orvik: scene CreativeMap") +
                                        "680 screenshot " + dir + "/online-play.png\n"
                                        "681 quit\n");
     if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
@@ -73,10 +79,12 @@ TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
 
 TEST(MenuWalkthrough, ANewOfflineMapOnTheChosenGround) {
     const std::string dir = testing_support::TestWorld::SandboxDir();
-    const auto r = RunScript("offline", "200 pointer down 716 355\n"  // lava
+    const auto r = RunScript("offline", WaitLog(199, "orvik: scene Menu") +
+                                        "200 pointer down 716 355\n"  // lava
                                         "202 pointer up 716 355\n"
                                         "230 pointer down 924 447\n"  // New map
-                                        "232 pointer up 924 447\n"
+                                        "232 pointer up 924 447\n" +
+                                        WaitLog(233, "orvik: scene CreativeMap") +
                                         "420 screenshot " + dir + "/offline-play.png\n"
                                         "421 quit\n");
     if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
