@@ -76,9 +76,6 @@ engine::GameObject* BuildPreview(engine::Engine& e, const std::string& name, eng
     root->GetComponent<engine::MeshRenderer>()->shadowCastingMode = engine::ShadowCastingMode::Off;
     // Shrunk so that touching a face, or resting on the ground, is not an overlap.
     AddBox(root, centre, size - Vec3{2 * kTriggerShrink, 2 * kTriggerShrink, 2 * kTriggerShrink})->SetTrigger(true);
-    auto* body = root->AddComponent<engine::Rigidbody>();
-    body->SetKinematic(true);
-    body->SetUseGravity(false);
     root->AddComponent<VisualBlock>();
     return root;
 }

@@ -1,14 +1,11 @@
 // VisualBlock: the watcher on a placement preview's trigger volume. While any collider other
-// than block debris ("BlockParticle") overlaps the volume, placement is refused
-// (BuildManager::not_build). Leaving one of two overlaps keeps it refused: the watcher counts
-// what is inside rather than trusting the last exit.
+// than block debris ("BlockParticle") lies inside the volume, placement is refused
+// (BuildManager::not_build). It asks the physics broadphase what is inside the volume every
+// physics step rather than trusting enter and exit events, so leaving one of two overlaps keeps
+// the preview red, and a block placed into the standing preview turns it red at once.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
-#include "engine/physics/collider.h"
 
 namespace game {
 
@@ -16,18 +13,15 @@ class VisualBlock final : public engine::Component {
 public:
     static constexpr const char* kIgnoredTag = "BlockParticle";
 
-    // Colliders inside the volume now (debris excluded).
-    int OverlapCount();
+    // Colliders inside the volume now (debris and triggers excluded).
+    int OverlapCount() const;
 
 protected:
-    void TriggerEnter(engine::Collider& other) override;
-    void TriggerStay(engine::Collider& other) override;
-    void TriggerExit(engine::Collider& other) override;
+    void FixedUpdate() override;
     void Disabled() override;
 
 private:
-    void Publish();
-    std::vector<engine::Ref<engine::Collider>> inside_;
+    void Publish(bool blocked);
 };
 
 }  // namespace game
