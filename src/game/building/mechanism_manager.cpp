@@ -39,11 +39,12 @@ math::Color MechanismManager::ColorFor(engine::Engine& engine, int number) {
 }
 
 engine::GameObject* MechanismManager::AimCamera() const {
+    if (engine::GameObject* c = camera.Get()) return c;
     engine::Engine::Scope scope(engine());
     if (GameManager* gm = GameManager::Instance.Get())
         if (auto* pm = dynamic_cast<PlayerManager*>(gm->player_data.player_manager.Get()))
-            if (engine::GameObject* c = pm->camera.Get()) return c;
-    return camera.Get();
+            return pm->camera.Get();
+    return nullptr;
 }
 
 void MechanismManager::SetMechanism(Mechanism* mech) { current_mechanism = engine::Ref<Mechanism>(mech); }

@@ -30,7 +30,7 @@ public:
 
     std::vector<math::Color> sign_colors = DefaultSignColors();
     engine::Ref<Mechanism> current_mechanism;
-    // The camera to aim from when the scene's hub has no player (free camera, tests).
+    // A camera to aim from instead of the local player's (free camera, tests); empty normally.
     engine::Ref<engine::GameObject> camera;
 
     void UseMechanism() override;
@@ -43,7 +43,7 @@ public:
 
     // The colour of `number` from the engine's manager, or from the default table without one.
     static math::Color ColorFor(engine::Engine& engine, int number);
-    // The local player's aiming camera: the player's, else `camera`.
+    // The aiming camera: `camera` when set, else the local player's.
     engine::GameObject* AimCamera() const;
 
 protected:
