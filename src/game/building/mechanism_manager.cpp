@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -25,6 +26,10 @@ std::vector<math::Color> MechanismManager::DefaultSignColors() {
 
 void MechanismManager::Created() { Instance.Set(this); }
 void MechanismManager::Destroyed() { Instance.Clear(this); }
+
+void MechanismManager::Update() {
+    if (engine().input().GetButtonDown("Use")) UseMechanism();
+}
 
 math::Color MechanismManager::GetSignColor(int number) const {
     if (sign_colors.empty()) return math::Color::White();

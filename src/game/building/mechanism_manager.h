@@ -48,6 +48,7 @@ public:
 
 protected:
     void Created() override;
+    void Update() override;  // the virtual button "Use" (the HUD's use button, a desktop key)
     void Destroyed() override;
 };
 
