@@ -3,6 +3,9 @@
 // reaching every client, late joiners included.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/network/network_view.h"
@@ -14,6 +17,7 @@
 #include "game/building/mechanism.h"
 #include "game/building/mechanism_manager.h"
 #include "engine/ui/ui_image.h"
+#include "net/server_limits.h"
 #include "play_world.h"
 
 namespace {
@@ -197,6 +201,41 @@ TEST(NetBuilding, DoorsAndSignsReachEveryClientAndLateJoiners) {
     }));
     Mechanism* s = r.Copy<Mechanism>(2, sign);
     EXPECT_EQ(s->panel->color(), r.As(2, [&] { return game::MechanismManager::Instance->GetSignColor(4); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetBuildingScale, ALateJoinerReceivesTenThousandBlocksWithTheirMaterials) {
+    constexpr int kBlocks = 10000;
+    if (net::ServerLimits{}.max_objects_per_room < kBlocks)
+        GTEST_SKIP() << "the room server holds at most " << net::ServerLimits{}.max_objects_per_room << " objects a room";
+    BuildRoom r;
+    ASSERT_TRUE(r.h.Connect(0) && r.h.Connect(1) && r.h.Connect(2));
+    ASSERT_TRUE(r.h.CreateRoom(0, "room", RoomOf(Mode::Creative_Free)));
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.As(0, [] { return GameManager::Instance.Get() && GameManager::Instance->player; }); }));
+    ASSERT_TRUE(r.h.JoinRoom(1, "room"));
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.As(1, [] { return GameManager::Instance.Get() && GameManager::Instance->player; }); }));
+    r.As(0, [&] {
+        for (int k = 0; k < kBlocks; ++k)
+            r.build(0).SpawnBuildingMaster("Blockx1x2x", {static_cast<float>(k % 100) - 50, 0.75f, static_cast<float>(k / 100) - 50},
+                                           math::Quat::Identity(), false, k % 109);
+    });
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.Count(1, "Blockx1x2x(Clone)") == kBlocks; }, 6000));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(r.h.JoinRoom(2, "room"));
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.Count(2, "Blockx1x2x(Clone)") == kBlocks; }, 6000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("figure join_10k_blocks_s %.2f s\n", seconds);
+    int wrong = 0;
+    for (Block* b : r.All<Block>(2, "Blockx1x2x(Clone)")) {
+        const math::Vec3 p = b->transform().position();
+        const int k = static_cast<int>(std::lround(p.z + 50)) * 100 + static_cast<int>(std::lround(p.x + 50));
+        wrong += b->block_texture != k % 109;
+    }
+    EXPECT_EQ(wrong, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.h.net(i).InRoom()) << "nobody is dropped";
 }
 
 }  // namespace
