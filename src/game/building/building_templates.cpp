@@ -133,26 +133,26 @@ engine::GameObject* BuildSign(engine::Engine& e, const engine::MaterialPtr& wood
     AddBox(root, {0, -0.3f, 0}, {0.1f, 0.9f, 0.1f});
     AddBox(root, {0, 0.4f, 0}, {1.0f, 0.6f, 0.08f});
 
-    // The text board: a world-space canvas just in front of the board, 100 units per metre.
+    // The text board: a world-space canvas just in front of the board, 200 units per metre.
     engine::GameObject* board = e.CreateGameObject("Board", &root->transform());
     auto* canvas = board->AddComponent<engine::ui::Canvas>();
     canvas->SetRenderMode(engine::ui::RenderMode::WorldSpace);
-    board->GetComponent<engine::ui::RectTransform>()->SetSizeDelta({96, 56});
+    board->GetComponent<engine::ui::RectTransform>()->SetSizeDelta({192, 112});
     board->transform().SetLocalPosition({0, 0.4f, -0.045f});
-    board->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    board->transform().SetLocalScale({0.005f, 0.005f, 0.005f});
     auto* panel = board->AddComponent<engine::ui::Image>();
     panel->SetColor(math::Color::White());
     engine::GameObject* label = e.CreateGameObject("Text", &board->transform());
     auto* rect = label->AddComponent<engine::ui::RectTransform>();
     rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetSizeDelta({-8, -6});
+    rect->SetSizeDelta({-12, -8});
     auto* text = label->AddComponent<engine::ui::Text>();
-    text->SetFontSize(14);
+    text->SetFontSize(40);
     text->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
     text->SetSupportRichText(false);
     text->SetResizeTextForBestFit(true);
-    text->SetResizeTextMinSize(4);
-    text->SetResizeTextMaxSize(14);
+    text->SetResizeTextMinSize(8);
+    text->SetResizeTextMaxSize(40);
     text->SetColor({0.05f, 0.05f, 0.05f, 1});
     mech->sign = engine::Ref<engine::ui::Text>(text);
     mech->panel = engine::Ref<engine::ui::Image>(panel);
