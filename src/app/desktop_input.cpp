@@ -66,6 +66,7 @@ DesktopInput::DesktopInput(engine::Engine& engine, engine::SdlGlWindow* window) 
     in.BindButtonKey("Minus", Key::Q);
     in.BindButtonKey("Sit", Key::C);
     in.BindButtonKey("ExitVehicle", Key::X);
+    in.BindButtonKey("Use", Key::G);
 }
 
 engine::ScreenPoint DesktopInput::ToScreen(float x, float y) const {

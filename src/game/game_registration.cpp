@@ -1,6 +1,8 @@
 #include "game/game_registration.h"
 
 #include "engine/core/engine.h"
+#include "game/building/build_manager.h"
+#include "game/building/building_templates.h"
 #include "game/character/character_registration.h"
 #include "game/content/register_content.h"
 #include "game/hud/gui_manager_hud.h"
@@ -15,6 +17,8 @@ void RegisterGame(engine::Engine& engine) {
     RegisterLobby(engine);
     RegisterCharacter(engine);
     RegisterHud(engine);
+    RegisterBuildingTemplates(engine);
+    RegisterBuildingCalls();
 }
 
 }  // namespace game

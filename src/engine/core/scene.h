@@ -22,6 +22,9 @@ public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return build_index_; }  // -1 for scenes not in the registry
     bool isLoaded() const { return loaded_; }
+    // True while the scene's objects are being destroyed by its unload (Destroyed callbacks can
+    // tell a scene closing from a destroy of their own object).
+    bool isUnloading() const { return unloading_; }
     Engine& engine() const { return *engine_; }
 
     // Roots in sibling order.
@@ -45,6 +48,7 @@ private:
     std::string name_;
     int build_index_;
     bool loaded_ = true;
+    bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object of the scene, any depth
     std::vector<GameObject*> roots_;
 };

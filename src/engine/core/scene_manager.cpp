@@ -162,12 +162,14 @@ void SceneManager::Perform(SceneLoad& op) {
 }
 
 void SceneManager::UnloadScene(Scene& scene) {
+    scene.unloading_ = true;
     for (auto& s : engine_.subsystems_) s.second->SceneUnloading(scene);
     std::vector<Ref<GameObject>> roots;
     for (GameObject* root : scene.GetRootGameObjects()) roots.emplace_back(root);
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)  // last first: each removal is O(1)
         if (GameObject* root = it->Get()) engine_.DestroyNow(*root);
     scene.loaded_ = false;
+    scene.unloading_ = false;
     const bool was_active = active_ == &scene;
     auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& p) { return p.get() == &scene; });
     if (it != loaded_.end() && it != loaded_.begin()) loaded_.erase(it);

@@ -27,16 +27,17 @@ constexpr std::array<BlockShape, 13> kShapes{{
     {"Blockx4x1x4x", "x4x1x4x", {4, 1, 4}},
 }};
 
-// A door leaf 1 wide and 2 high standing on its pivot cell like a 1x2 block, with a handle on
-// the +z side; a sign board on a post, the post's foot in the bottom cell.
+// A door leaf 1 wide and 2 high whose base lies 0.75 below its pivot (doors and signs are not
+// lowered onto the block grid), with a handle on the +z side; a sign board on a post, the post's
+// foot 0.75 below the pivot.
 const engine::ShapePart kDoor[] = {
-    {engine::ShapeKind::Box, {0, 0.5f, 0}, {}, {1.0f, 2.0f, 0.12f}, {0.55f, 0.36f, 0.2f, 1}},
-    {engine::ShapeKind::Box, {0, 0.5f, 0.0f}, {}, {0.84f, 1.84f, 0.14f}, {0.62f, 0.42f, 0.25f, 1}},
-    {engine::ShapeKind::Sphere, {0.36f, 0.45f, 0.1f}, {}, {0.09f, 0.09f, 0.09f}, {0.85f, 0.75f, 0.3f, 1}},
+    {engine::ShapeKind::Box, {0, 0.25f, 0}, {}, {1.0f, 2.0f, 0.12f}, {0.55f, 0.36f, 0.2f, 1}},
+    {engine::ShapeKind::Box, {0, 0.25f, 0.0f}, {}, {0.84f, 1.84f, 0.14f}, {0.62f, 0.42f, 0.25f, 1}},
+    {engine::ShapeKind::Sphere, {0.36f, 0.2f, 0.1f}, {}, {0.09f, 0.09f, 0.09f}, {0.85f, 0.75f, 0.3f, 1}},
 };
 const engine::ShapePart kSign[] = {
-    {engine::ShapeKind::Box, {0, -0.05f, 0}, {}, {0.1f, 0.9f, 0.1f}, {0.45f, 0.3f, 0.16f, 1}},
-    {engine::ShapeKind::Box, {0, 0.65f, 0}, {}, {1.0f, 0.6f, 0.08f}, {0.78f, 0.6f, 0.38f, 1}},
+    {engine::ShapeKind::Box, {0, -0.3f, 0}, {}, {0.1f, 0.9f, 0.1f}, {0.45f, 0.3f, 0.16f, 1}},
+    {engine::ShapeKind::Box, {0, 0.4f, 0}, {}, {1.0f, 0.6f, 0.08f}, {0.78f, 0.6f, 0.38f, 1}},
 };
 
 }  // namespace
@@ -51,12 +52,18 @@ const BlockShape* FindBlockShape(std::string_view name) {
     return nullptr;
 }
 
+math::Vec3 BlockShapeCentre(const BlockShape& shape) {
+    const bool turned = shape.template_name.ends_with("90");
+    const float half_z = (shape.size.z - 1) * 0.5f;
+    return {(shape.size.x - 1) * 0.5f, (shape.size.y - 1) * 0.5f, turned ? half_z : -half_z};
+}
+
 engine::MeshPtr BlockShapeMesh(const BlockShape& shape) {
     static std::map<std::string_view, engine::MeshPtr> cache;
     auto it = cache.find(shape.template_name);
     if (it != cache.end()) return it->second;
     auto mesh = std::make_shared<engine::Mesh>(std::string(shape.template_name));
-    mesh->Append(engine::meshes::Box(shape.size, true), math::Mat4::Translate({0, shape.size.y * 0.5f - 0.5f, 0}));
+    mesh->Append(engine::meshes::Box(shape.size, true), math::Mat4::Translate(BlockShapeCentre(shape)));
     cache.emplace(shape.template_name, mesh);
     return mesh;
 }
@@ -67,8 +74,10 @@ std::vector<math::Vec3> BlockCellCentres(const BlockShape& shape) {
     for (int y = 0; y < ny; ++y)
         for (int z = 0; z < nz; ++z)
             for (int x = 0; x < nx; ++x)
-                out.push_back({-shape.size.x * 0.5f + 0.5f + static_cast<float>(x), static_cast<float>(y),
-                               -shape.size.z * 0.5f + 0.5f + static_cast<float>(z)});
+                out.push_back(BlockShapeCentre(shape) +
+                              math::Vec3{-shape.size.x * 0.5f + 0.5f + static_cast<float>(x),
+                                         -shape.size.y * 0.5f + 0.5f + static_cast<float>(y),
+                                         -shape.size.z * 0.5f + 0.5f + static_cast<float>(z)});
     return out;
 }
 

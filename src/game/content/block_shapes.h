@@ -1,10 +1,11 @@
 // The shapes of placeable blocks, doors and signs, as data, and their meshes.
 //
 // A block shape is named after its size in grid units: "x2x1x" is 2 wide (x) by 1 high (y) by
-// 1 deep (z), "x4x1x2x" is 4 by 1 by 2. The "90" templates are the same block turned a quarter
-// round, their long side along z. Geometry follows the placement grid: a block is centred on
-// its pivot across x and z, and its bottom cell is centred on the pivot vertically, so a block
-// n units high spans y from -0.5 to n - 0.5. Every cell shows the whole block texture once on
+// 1 deep (z), "x4x1x2x" is 4 by 1 by 2. The "90" templates are the same block turned -90 degrees
+// about the vertical, their long side along z. Geometry follows the placement grid: the pivot is
+// the centre of a corner cell, so a block n units high spans y from -0.5 to n - 0.5, a block w
+// wide spans x from -0.5 to w - 0.5, and one d deep spans z from -(d - 0.5) to 0.5 (the "90"
+// forms, being turned, from -0.5 to d - 0.5). Every cell shows the whole block texture once on
 // each face.
 #pragma once
 
@@ -30,6 +31,8 @@ std::span<const BlockShape> BlockShapes();
 // unknown.
 const BlockShape* FindBlockShape(std::string_view name);
 
+// The centre of the block's box relative to its pivot.
+math::Vec3 BlockShapeCentre(const BlockShape& shape);
 // The block's mesh, built once and shared by every block of the shape.
 engine::MeshPtr BlockShapeMesh(const BlockShape& shape);
 // Centres of the shape's unit cells in its own space (where debris pieces start), x fastest,

@@ -27,11 +27,10 @@ constexpr int kConstructionSiteTexture = 1000;
 constexpr int kGravityGunBuildMode = 1;
 
 void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
-    if (object) object->SetActive(visible);
+    if (object && object->activeSelf() != visible) object->SetActive(visible);
 }
 }  // namespace
 
-IMechanismManager* FindMechanismManager(engine::Engine& engine) { return engine.FindObjectOfType<IMechanismManager>(); }
 
 void GuiManager::Created() { Instance.Set(this); }
 
@@ -111,6 +110,10 @@ void GuiManager::ActiveGravityGunButtons(bool value) {
 void GuiManager::ActiveRotateButton(bool value) { Show(rotate_button, value); }
 
 void GuiManager::ActiveSignSettingPanel(bool value) { Show(plate_settings_panel, value); }
+
+void GuiManager::ActiveMechanismButton(bool value) { Show(mechanism_button, value); }
+
+void GuiManager::ActiveSitDownButton(bool value) { Show(sit_down_button, value); }
 
 void GuiManager::SendMessageChat(const std::string& message) {
     if (message.empty()) return;

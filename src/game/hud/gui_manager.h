@@ -29,15 +29,6 @@ class GameManager;
 class HeartBar;
 class TouchPad;
 
-// Doors and signs as the HUD's buttons reach them.
-class IMechanismManager : public engine::Component {
-public:
-    virtual void UseMechanism() = 0;
-    virtual void SetSignText(const std::string& text) = 0;
-    virtual void SetSignColor(int color) = 0;
-};
-IMechanismManager* FindMechanismManager(engine::Engine& engine);
-
 struct GuiSetup {
     engine::Ref<engine::GameObject> main_panel;
     engine::Ref<engine::GameObject> car_panel;
@@ -89,8 +80,10 @@ public:
     // without a team, and the panel hides. Nothing happens while the button is not yet usable.
     void Respawn();
     void ActiveGravityGunButtons(bool value);
-    void ActiveRotateButton(bool value);
-    void ActiveSignSettingPanel(bool value);
+    void ActiveRotateButton(bool value) override;
+    void ActiveSignSettingPanel(bool value) override;
+    void ActiveMechanismButton(bool value) override;
+    void ActiveSitDownButton(bool value) override;
     void SendMessageChat(const std::string& message);
     void SetSignText(const std::string& message);
     void SetSingColor(int color);

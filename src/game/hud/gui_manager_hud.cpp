@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
@@ -21,6 +22,8 @@
 #include "game/hud/touch_pad.h"
 #include "game/hud/virtual_button.h"
 #include "game/content/image_painter.h"
+#include "game/building/mechanism_manager.h"
+#include "game/building/sign_text.h"
 #include "game/hud/gui_manager.h"
 #include "game/hud/player_list.h"
 #include "game/hud/heart_bar.h"
@@ -194,6 +197,34 @@ engine::GameObject* BuildPlayerListEntry(engine::Engine& e) {
     return row;
 }
 
+// The sign editor: one line of text (at most 100 characters) and a button per sign colour.
+engine::GameObject* BuildSignEditor(engine::Engine& e, engine::Transform& parent, const engine::Ref<GuiManager>& hud) {
+    ui::Image* back = ui::CreateImage(parent, {0.05f, 0.06f, 0.08f, 0.72f}, {420, 120}, "PlateSettingsPanel");
+    ui::RectTransform& rt = Rt(back->gameObject());
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetAnchoredPosition({0, -90});
+    engine::Transform& t = back->transform();
+    ui::InputField* field = ui::CreateInputField(t, "Sign text", {396, 40}, "SignText");
+    field->characterLimit = static_cast<int>(kSignTextLimit);
+    field->lineType = ui::InputField::LineType::SingleLine;
+    Rt(field->gameObject()).SetAnchoredPosition({0, 24});
+    field->onEndEdit.AddListener([hud](const std::string& text) {
+        if (hud) hud->SetSignText(CleanSignText(text));
+    });
+    const std::vector<math::Color> colours = MechanismManager::DefaultSignColors();
+    const float step = 396.0f / static_cast<float>(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        ui::Image* swatch = ui::CreateImage(t, colours[i], {step - 8, 34}, "SignColor" + std::to_string(i));
+        Rt(swatch->gameObject()).SetAnchoredPosition({-198 + step * (static_cast<float>(i) + 0.5f), -28});
+        const int number = static_cast<int>(i);
+        swatch->gameObject().AddComponent<ui::Button>()->onClick.AddListener([hud, number] {
+            if (hud) hud->SetSingColor(number);
+        });
+    }
+    (void)e;
+    return &back->gameObject();
+}
+
 engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     // Not ui::CreateCanvas: an event system made inside a template would lie outside the copy.
     engine::GameObject* root = ui::CreateUiObject(e, "PlayerHud");
@@ -237,11 +268,11 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     gui->sit_down_button = engine::Ref<engine::GameObject>(RoundButton(m, "SitButton", "Sit", {1, 0}, {-330, 40}, 84, "Sit"));
     gui->CarEnterButton = gui->sit_down_button;
     gui->rotate_button = engine::Ref<engine::GameObject>(RoundButton(m, "RotateButton", "Rotate", {1, 0}, {-330, 150}, 84, "Rotate"));
-    engine::GameObject* use = RoundButton(m, "UseButton", "Use", {1, 0}, {-60, 290}, 84, nullptr);
-    use->AddComponent<ui::Button>()->onClick.AddListener([hud] {
-        if (hud) hud->UseMechanismButton();
-    });
+    // "Use" is a virtual button, like the key that drives it on the desktop; the mechanism
+    // manager reads it.
+    engine::GameObject* use = RoundButton(m, "UseButton", "Use", {1, 0}, {-60, 290}, 84, "Use");
     gui->mechanism_button = engine::Ref<engine::GameObject>(use);
+    gui->plate_settings_panel = engine::Ref<engine::GameObject>(BuildSignEditor(e, m, hud));
     for (auto [name, label, button, x] : {std::tuple{"FreezeButton", "Freeze", "Freeze", -330.0f},
                                           std::tuple{"PlusButton", "+", "Plus", -430.0f},
                                           std::tuple{"MinusButton", "-", "Minus", -530.0f}}) {
@@ -249,7 +280,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
         gui->gravity_buttons.emplace_back(b);
         b->SetActive(false);
     }
-    for (const auto* hidden : {&gui->sit_down_button, &gui->rotate_button, &gui->mechanism_button})
+    for (const auto* hidden : {&gui->sit_down_button, &gui->rotate_button, &gui->mechanism_button, &gui->plate_settings_panel})
         (*hidden)->SetActive(false);
 
     // Driving and riding as a passenger.

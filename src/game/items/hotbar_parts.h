@@ -38,6 +38,8 @@ public:
     virtual void ChangeLocalWeapon(int num) = 0;
     // The weapon number in use on the owning side; -1 blocks firing and reloading.
     virtual int CurrentLocalWeapon() const = 0;
+    // Plays the hand's placing motion when a block, door or sign is placed.
+    virtual void UseBlock() {}
 };
 
 // The health of a player character.

@@ -75,6 +75,7 @@ void Inventory::UseItem(int slot_number) {
     if (item.item_type != Item::ItemType::Food) {
         SelectSlot(slot_number);
         IWeaponManager* wm = WeaponManager();
+        if (item.item_type != Item::ItemType::Block) ActiveBlockPanel(false);
         switch (item.item_type) {
         case Item::ItemType::Weapon:
             if (wm) wm->ChangeLocalWeapon(item.weapon_number);
@@ -86,6 +87,7 @@ void Inventory::UseItem(int slot_number) {
         case Item::ItemType::Block:
             if (wm) wm->SetHandBlock(item.hand_object, item.block_texture);
             SetBuildType(BlockType::x1x2x);
+            ActiveBlockPanel(true);
             break;
         default:
             break;  // vehicles and objects come out of the creative menu

@@ -15,6 +15,7 @@
 //   IGuiManager        GuiManager         any object of the scene (the HUD)
 //   IPlayerController  PlayerControllerRigidbody  the player object
 //   ICreativeMenu      CreativeMenu       the player canvas, beside Inventory
+//   IMechanismManager  MechanismManager   the game-manager object
 #pragma once
 
 #include <string>
@@ -39,6 +40,12 @@ public:
     virtual void ShowHp(int hp) = 0;
     // Shows the death panel; the respawn button works after `time` seconds of game time.
     virtual void ActiveRespawnButton(float time) = 0;
+    // The tool buttons of block placement and of the interaction probe. Each shows or hides
+    // its widget only when its shown state differs; a HUD without the widget ignores the call.
+    virtual void ActiveRotateButton(bool value) { (void)value; }
+    virtual void ActiveSignSettingPanel(bool value) { (void)value; }
+    virtual void ActiveMechanismButton(bool value) { (void)value; }
+    virtual void ActiveSitDownButton(bool value) { (void)value; }
 };
 
 // The movement controller of the local player's character: turned off when the player dies.
@@ -55,7 +62,19 @@ class IChatManager : public engine::Component {
 public:
     // A line the local player typed: sent to the room, or a console command.
     virtual void SendMessagePlayer(const std::string& message) = 0;
+    // Shows the local warning "Not your object !" about an object of `owner_nickname`.
+    virtual void PostMassagePrivatProp(const std::string& owner_nickname) { (void)owner_nickname; }
 };
+// Doors and signs as the HUD's buttons and sign editor reach them (MechanismManager).
+class IMechanismManager : public engine::Component {
+public:
+    virtual void UseMechanism() = 0;
+    virtual void SetSignText(const std::string& text) = 0;
+    virtual void SetSignColor(int color) = 0;
+};
+// The scene's mechanism manager, or nullptr when it has none.
+IMechanismManager* FindMechanismManager(engine::Engine& engine);
+
 // The scene's chat, or nullptr when it has none.
 IChatManager* FindChatManager(engine::Engine& engine);
 

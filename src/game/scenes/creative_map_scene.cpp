@@ -8,6 +8,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sky_material.h"
 #include "engine/ui/event_system.h"
+#include "game/building/build_manager.h"
+#include "game/building/mechanism_manager.h"
+#include "game/building/starter_hotbar.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
@@ -17,7 +20,9 @@
 namespace game {
 namespace {
 
-constexpr math::Vec3 kSpawn{1, 0, -4};
+// The ground's top lies at 0.25, a quarter off the block grid's rounding edges.
+constexpr float kGroundTop = 0.25f;
+constexpr math::Vec3 kSpawn{1, kGroundTop, -4};
 
 engine::GameObject* Marker(engine::Engine& e, const char* name, math::Vec3 position, float yaw = 0) {
     engine::GameObject* go = e.CreateGameObject(name);
@@ -59,6 +64,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
 
     engine::MeshRenderer* ground = nullptr;
     engine::GameObject* map = BuildDefaultMap(kit, ground);
+    map->transform().SetPosition({0, kGroundTop, 0});
     engine::GameObject* construct = BuildConstructionSite(kit);
     construct->SetActive(false);
     engine::GameObject* builders = BuildBuildersYard(kit);
@@ -90,6 +96,9 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     gm->map = engine::Ref<engine::GameObject>(map);
     gm->pvp_waiting_points[0] = engine::Ref<engine::GameObject>(blue);
     gm->pvp_waiting_points[1] = engine::Ref<engine::GameObject>(red);
+    hub->AddComponent<BuildManager>();
+    hub->AddComponent<MechanismManager>();
+    hub->AddComponent<StarterHotbar>();
 }
 
 }  // namespace game

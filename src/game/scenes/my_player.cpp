@@ -23,6 +23,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/building/building_templates.h"
+#include "game/building/ray_helper.h"
 #include "game/character/animation_sync.h"
 #include "game/character/look_at_camera.h"
 #include "game/character/player_controller_rigidbody.h"
@@ -388,6 +390,8 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
 
     auto* health = root->AddComponent<PlayerManager>();
     health->camera = engine::Ref<engine::GameObject>(first);
+    root->SetLayer(kPlayerLayer);  // the building ray passes through players
+    root->AddComponent<RayHelper>()->camera = engine::Ref<engine::GameObject>(first);
     health->death_camera = engine::Ref<engine::GameObject>(dead);
     health->FirstPersonCamera = engine::Ref<engine::GameObject>(first);
     health->ThirdPersonCamera = engine::Ref<engine::GameObject>(third);

@@ -115,6 +115,10 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
         ui::Button* b = ui::CreateButton(block_panel->transform(), std::string(BlockTypeName(static_cast<BlockType>(i))),
                                          {64, 40}, std::string("Shape") + std::string(BlockTypeName(static_cast<BlockType>(i))));
         Rt(*b).SetAnchoredPosition({-105 + static_cast<float>(i % 4) * 70, 23 - static_cast<float>(i / 4) * 46});
+        b->onClick.AddListener([&e, type = static_cast<BlockType>(i)] {
+            engine::Engine::Scope scope(e);
+            if (Inventory* inv = Inventory::Instance.Get()) inv->SetBuildType(type);
+        });
     }
     block_panel->gameObject().SetActive(false);
 

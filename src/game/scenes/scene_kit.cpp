@@ -52,7 +52,10 @@ engine::GameObject* SceneKit::PlaceBlock(engine::Transform& parent, std::string_
     const game::BlockShape* s = game::FindBlockShape(shape);
     if (!s) return nullptr;
     engine::MeshPtr mesh = game::BlockShapeMesh(*s);
-    engine::GameObject* go = Place(parent, std::string(s->template_name), mesh, Block(material), position, {0, yaw, 0});
+    // `position` is where the box's centre lies across x and z; the grid pivot is a corner cell.
+    const math::Vec3 centre = BlockShapeCentre(*s);
+    const math::Vec3 pivot = position - math::Quat::Euler(0, yaw, 0) * math::Vec3{centre.x, 0, centre.z};
+    engine::GameObject* go = Place(parent, std::string(s->template_name), mesh, Block(material), pivot, {0, yaw, 0});
     // Solid, so that players walk on it and into it.
     auto* box = go->AddComponent<engine::BoxCollider>();
     box->SetCenter(mesh->bounds().center());

@@ -47,10 +47,13 @@ TEST(BlockShapes, MeshesSitOnTheGridWithOneTextureRepeatPerCell) {
         const engine::MeshPtr mesh = game::BlockShapeMesh(s);
         ASSERT_TRUE(mesh && mesh->IsValid()) << name;
         EXPECT_EQ(mesh, game::BlockShapeMesh(s)) << name << " is built once and shared";
-        // Centred across x and z, the bottom cell centred on the pivot.
+        // The pivot is the centre of a corner cell: x from -0.5, z up to 0.5 (from -0.5 for the
+        // turned forms), the bottom cell centred on the pivot.
         const Bounds& b = mesh->bounds();
-        EXPECT_EQ(b.min, Vec3(-s.size.x / 2, -0.5f, -s.size.z / 2)) << name;
-        EXPECT_EQ(b.max, Vec3(s.size.x / 2, s.size.y - 0.5f, s.size.z / 2)) << name;
+        const bool turned = name.ends_with("90");
+        const Vec3 lo(-0.5f, -0.5f, turned ? -0.5f : 0.5f - s.size.z);
+        EXPECT_EQ(b.min, lo) << name;
+        EXPECT_EQ(b.max, lo + s.size) << name;
         const auto cells = game::BlockCellCentres(s);
         EXPECT_EQ(cells.size(), static_cast<std::size_t>(s.size.x * s.size.y * s.size.z)) << name;
         for (const Vec3& c : cells) {
@@ -106,8 +109,8 @@ TEST(BlockShapes, DoorsAndSignsHaveMeshes) {
     }
     // A door fills the 1 x 2 cells a door's preview marks.
     const Bounds door = game::MechanismMesh("MechanismDoor")->bounds();
-    EXPECT_NEAR(door.min.y, -0.5f, 1e-4f);
-    EXPECT_NEAR(door.max.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(door.min.y, -0.75f, 1e-4f);
+    EXPECT_NEAR(door.max.y, 1.25f, 1e-4f);
     EXPECT_NEAR(door.size().x, 1.0f, 1e-4f);
     EXPECT_EQ(game::MechanismMesh("MechanismWindow"), nullptr);
 }

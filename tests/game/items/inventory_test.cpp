@@ -46,6 +46,8 @@ public:
 // The offline play scene with a recording build manager and creative menu.
 struct Hotbar : play_test::OfflinePlay {
     Hotbar() {
+        // The scene's own placement steps aside for the recording one.
+        for (game::IBuildManager* real : gm().gameObject().GetComponents<game::IBuildManager>()) engine().Destroy(real);
         build = gm().gameObject().AddComponent<FakeBuild>();
         menu = inventory().gameObject().AddComponent<FakeMenu>();
         inventory().creative_menu = engine::Ref<game::ICreativeMenu>(menu);
