@@ -209,20 +209,22 @@ namespace {
 
 TEST(NetBuildingScale, ALateJoinerReceivesTenThousandBlocksWithTheirMaterials) {
     constexpr int kBlocks = 10000;
-    if (net::ServerLimits{}.max_objects_per_room < kBlocks)
-        GTEST_SKIP() << "the room server holds at most " << net::ServerLimits{}.max_objects_per_room << " objects a room";
     BuildRoom r;
     ASSERT_TRUE(r.h.Connect(0) && r.h.Connect(1) && r.h.Connect(2));
     ASSERT_TRUE(r.h.CreateRoom(0, "room", RoomOf(Mode::Creative_Free)));
     ASSERT_TRUE(r.h.StepUntil([&] { return r.As(0, [] { return GameManager::Instance.Get() && GameManager::Instance->player; }); }));
     ASSERT_TRUE(r.h.JoinRoom(1, "room"));
     ASSERT_TRUE(r.h.StepUntil([&] { return r.As(1, [] { return GameManager::Instance.Get() && GameManager::Instance->player; }); }));
+    // A map load asks for its ids in one go first, a round trip, instead of a block at a time.
+    ASSERT_TRUE(r.h.net(0).client().ReserveIds(kBlocks));
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.h.net(0).client().AvailableIds() >= kBlocks; }));
     r.As(0, [&] {
         for (int k = 0; k < kBlocks; ++k)
             r.build(0).SpawnBuildingMaster("Blockx1x2x", {static_cast<float>(k % 100) - 50, 0.75f, static_cast<float>(k / 100) - 50},
                                            math::Quat::Identity(), false, k % 109);
     });
-    ASSERT_TRUE(r.h.StepUntil([&] { return r.Count(1, "Blockx1x2x(Clone)") == kBlocks; }, 6000));
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.Count(1, "Blockx1x2x(Clone)") == kBlocks; }, 6000))
+        << r.Count(0, "Blockx1x2x(Clone)") << " on the master, " << r.Count(1, "Blockx1x2x(Clone)") << " on the guest";
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(r.h.JoinRoom(2, "room"));
     ASSERT_TRUE(r.h.StepUntil([&] { return r.Count(2, "Blockx1x2x(Clone)") == kBlocks; }, 6000));
