@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/network/network_view.h"
+#include "engine/physics/collider.h"
 #include "game/play_scene/block_material.h"
 #include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
@@ -102,6 +103,48 @@ TEST(PlaySceneStart, SpawnsThePlayerPutsTheCreativeMenuInSlot7AndUsesSlot0) {
     EXPECT_EQ(w.inventory().current_slot, 0);
 }
 
+// Two standing characters closer than this stand inside each other (the capsule is 0.7 wide).
+constexpr float kApart = 0.8f;
+constexpr float kNear = 5.5f;  // how far from the point a crowded spawn may land
+
+float Flat(math::Vec3 a, math::Vec3 b) { return math::Vec3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+TEST(PlaySceneStart, ASecondArrivalStandsBesideTheFirstNotInside) {
+    RoomPlay w(2);
+    ASSERT_TRUE(w.Enter(RoomOf(Mode::Creative_Private)));
+    const math::Vec3 point = w.gm(0).spawn_point->transform().position();
+    const math::Vec3 a = w.gm(0).player->transform().position();
+    const math::Vec3 b = w.gm(1).player->transform().position();
+    EXPECT_LT(Flat(a, point), 1e-4f) << "the first arrival has the point to itself";
+    EXPECT_GT(Flat(a, b), kApart);
+    EXPECT_LT(Flat(b, point), kNear);
+}
+
+TEST(PlaySceneRespawn, AvoidsACharacterStandingOnThePoint) {
+    OfflinePlay w;
+    GameManager& gm = w.gm();
+    const math::Vec3 point = gm.spawn_point->transform().position();
+    engine::GameObject* other = w.engine().CreateGameObject("Someone");
+    other->SetTag("Player");
+    other->transform().SetPosition(point);
+    auto* body = other->AddComponent<engine::CapsuleCollider>();
+    body->SetRadius(0.35f);
+    body->SetHeight(1.9f);
+    body->SetCenter({0, 0.95f, 0});
+    gm.Respawn(0);
+    w.world.Step(3);
+    ASSERT_TRUE(gm.player);
+    const math::Vec3 p = gm.player->transform().position();
+    EXPECT_GT(Flat(p, point), kApart);
+    EXPECT_LT(Flat(p, point), kNear);
+    // With the point free again, the next respawn takes it, the old body notwithstanding.
+    w.engine().Destroy(other);
+    w.world.Step(1);
+    gm.Respawn(0);
+    w.world.Step(3);
+    EXPECT_LT(Flat(gm.player->transform().position(), point), 1e-4f);
+}
+
 TEST(PlaySceneStart, PvPPlayersJoinTheSmallerTeamAtItsWaitingPoint) {
     RoomPlay w(3);
     ASSERT_TRUE(w.Enter(RoomOf(Mode::PvP10x10)));
@@ -120,9 +163,9 @@ TEST(PlaySceneStart, PvPPlayersJoinTheSmallerTeamAtItsWaitingPoint) {
         EXPECT_EQ(PlayerProperties::GetTeam(*w.h.net(i).LocalPlayer()), expected[i]);
         GameManager& gm = w.gm(i);
         const int point = red ? 1 : 0;  // [1] red, [0] blue
-        EXPECT_LT(math::Vec3::Distance(gm.player->transform().position(),
-                                       gm.pvp_waiting_points[point]->transform().position()),
-                  1e-4f);
+        // The third arrival finds the first on the red point and stands beside it.
+        EXPECT_LT(Flat(gm.player->transform().position(), gm.pvp_waiting_points[point]->transform().position()),
+                  i == 2 ? kNear : 1e-4f);
         auto* view = gm.player->GetComponent<engine::NetworkView>();
         ASSERT_EQ(view->InstantiationData().size(), 2u) << "skin and team";
         EXPECT_EQ(view->InstantiationData()[1], net::Value::Byte(red ? 1 : 2));
