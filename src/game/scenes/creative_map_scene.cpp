@@ -3,12 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/network/network_view.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sky_material.h"
 #include "engine/ui/event_system.h"
 #include "game/hud/gui_manager_hud.h"
+#include "game/play_scene/death_collider.h"
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"
@@ -18,6 +20,11 @@ namespace game {
 namespace {
 
 constexpr math::Vec3 kSpawn{1, 0, -4};
+
+// The volume that catches whoever falls off the ground: well below it and far wider than it,
+// since a fall off the edge keeps its run-up; every environment stands on the same ground.
+constexpr float kDeathVolumeDepth = 25;
+constexpr float kDeathVolumeHalfSide = 6 * kGroundHalfSize;
 
 engine::GameObject* Marker(engine::Engine& e, const char* name, math::Vec3 position, float yaw = 0) {
     engine::GameObject* go = e.CreateGameObject(name);
@@ -50,6 +57,15 @@ void SetUpSkyAndSun(engine::Engine& e) {
     settings.fogEndDistance = 240;
 }
 
+void AddDeathVolume(engine::Engine& e) {
+    engine::GameObject* volume = e.CreateGameObject("DeathCollider");
+    volume->transform().SetPosition({0, -kDeathVolumeDepth, 0});
+    auto* box = volume->AddComponent<engine::BoxCollider>();
+    box->SetSize({2 * kDeathVolumeHalfSide, 10, 2 * kDeathVolumeHalfSide});
+    box->SetTrigger(true);
+    volume->AddComponent<DeathCollider>();
+}
+
 }  // namespace
 
 void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
@@ -63,6 +79,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     construct->SetActive(false);
     engine::GameObject* builders = BuildBuildersYard(kit);
     builders->SetActive(false);
+    AddDeathVolume(e);
 
     engine::GameObject* spawn = Marker(e, "SpawnPoint", kSpawn);
     engine::GameObject* blue = Marker(e, "BlueWaitingPoint", kSpawn + math::Vec3{-6, 0, 0});
