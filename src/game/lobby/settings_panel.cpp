@@ -51,7 +51,7 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     S::Place(value->gameObject(), x + w - 56, 134, 56, S::kRowHeight);
     value->gameObject().AddComponent<SliderCounter>()->slider = engine::Ref<engine::ui::Slider>(sensitivity);
 
-    engine::ui::Toggle* shadows = S::Switch(p, "Shadows", true, "Shadows");
+    engine::ui::Toggle* shadows = S::Switch(p, "Shadows", false, "Shadows");
     S::Place(shadows->gameObject(), x, 200, w / 2, 28);
     S::LocalizeLabel(shadows->gameObject(), "settings_shadows");
     engine::ui::Toggle* clouds = S::Switch(p, "Clouds", true, "Clouds");

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
@@ -14,7 +15,10 @@
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"
+#include "game/settings/settings.h"
+#include "game/settings/shadow_helper.h"
 #include "game/sky/day_night_sky.h"
+#include "game/sky/sky_manager3.h"
 
 namespace game {
 namespace {
@@ -38,12 +42,17 @@ void SetUpSkyAndSun(engine::Engine& e) {
     sun->transform().SetRotation(math::Quat::Euler(48, 35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->intensity = 1.05f;
-    light->shadows = engine::LightShadows::Soft;
+    // No shadows of its own: the player's "Shadow" choice turns them on through the helper.
+    light->shadows = engine::LightShadows::None;
     light->shadowStrength = 0.7f;
+    sun->AddComponent<ShadowHelper>();
 
     auto sky = engine::CreateGradientSkyMaterial();
     sky->SetMatrix(engine::kSkySunMatrix, sun->transform().worldToLocalMatrix());
-    AddDayNightSky(e, sky, *light);
+    SkyManager3& cycle = AddDayNightSky(e, sky, *light);
+    const engine::Prefs& prefs = e.prefs();
+    cycle.cloudsEnabled = !prefs.HasKey(Settings::kCloudsKey) || prefs.GetInt(Settings::kCloudsKey) == 1;
+    sky->SetKeyword(engine::kSkyCloudsOff, !cycle.cloudsEnabled);
 
     auto* rs = e.GetSubsystem<engine::RenderSystem>();
     if (!rs) return;

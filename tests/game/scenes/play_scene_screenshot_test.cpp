@@ -4,7 +4,11 @@
 // the creative menu in the eighth.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "engine/prefs/prefs.h"
 
 #include "app/run_orvik.h"
 
@@ -79,6 +83,57 @@ TEST(PlaySceneScreenshot, ShowsTheSpawnedPlayerAndTheHotbar) {
         return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 90;
     });
     EXPECT_GT(icon, 600) << "the creative menu's icon in slot 8";
+}
+
+// Pixels that differ noticeably between two shots of one size, inside a region.
+int Differing(const Png& a, const Png& b, int x0, int y0, int w, int h) {
+    return Count(a, x0, y0, w, h, [&](const unsigned char* p) {
+        const unsigned char* q = b.At(static_cast<int>((p - a.rgba.data()) / 4) % a.width,
+                                      static_cast<int>((p - a.rgba.data()) / 4) / a.width);
+        return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+    });
+}
+
+// The play scene drawn with the stored preferences given; false (with the reason) when it failed.
+bool Shoot(const std::string& name, const std::function<void(engine::Prefs&)>& prefs, Png& img, std::string& why) {
+    testing_support::TestWorld::StorePrefs(prefs);
+    const std::string path = testing_support::TestWorld::SandboxDir() + "/" + name + ".png";
+    const auto r = app_test::RunOrvik(app_test::GlEnv(), "--scene CreativeMap --frames 20 --screenshot " + path);
+    testing_support::TestWorld::ClearStoredPrefs();
+    why = r.output;
+    return r.exit_code == 0 && img.Load(path);
+}
+
+// Each switch of the settings panel shows in the play scene: shadows darken the ground beside
+// the construction site's walls, clouds whiten part of the sky.
+TEST(PlaySceneScreenshot, TheShadowAndCloudChoicesChangeThePicture) {
+    struct Case {
+        const char* key;
+        int x, y, w, h;  // where the difference shows
+        int at_least;
+    };
+    const Case cases[] = {
+        {"Shadow", 0, 360, 1280, 230, 2000},
+        {"Clouds_test", 0, 0, 1280, 300, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Png on, off;
+        std::string why;
+        auto with = [&](int value) {
+            return [&c, value](engine::Prefs& p) {
+                p.SetInt("MapTexture", 1000);
+                p.SetInt(c.key, value);
+            };
+        };
+        if (!Shoot(std::string(c.key) + "-on", with(1), on, why)) {
+            if (why.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << why;
+            FAIL() << why;
+        }
+        ASSERT_TRUE(Shoot(std::string(c.key) + "-off", with(0), off, why)) << why;
+        ASSERT_EQ(on.width, off.width);
+        EXPECT_GT(Differing(on, off, c.x, c.y, c.w, c.h), c.at_least);
+    }
 }
 
 }  // namespace
