@@ -53,6 +53,9 @@ public:
 
     // Stores the nickname; the service learns it at the next lobby entry.
     void SetNickName(const std::string& name);
+    // The stored "Nickname"; when it is missing, empty or only spaces, a new DefaultNickname()
+    // is stored and shown in the field first (what the room sees is never blank).
+    std::string UsableNickname();
     // Region by number (the numbering of net::Region); numbers that name no region are refused.
     void SetRegion(int num);
     // Connects in current_region with GameVersion(); when the client is in the lobby already,
