@@ -449,6 +449,8 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
     (void)scene;
     engine::ui::Canvas* canvas = engine::ui::CreateCanvas(engine, "MenuCanvas", {kWidth, kHeight}, 0.5f);
     engine::GameObject& root = canvas->gameObject();
+    // The whole page stays on screen at any aspect (4:3, 21:9, portrait), with margins instead.
+    root.GetComponent<engine::ui::CanvasScaler>()->screenMatchMode = engine::ui::CanvasScaler::ScreenMatchMode::Expand;
     root.AddComponent<ExitApplication>();
     root.AddComponent<Url>();
     root.AddComponent<Url2>();
