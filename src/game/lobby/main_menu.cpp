@@ -15,6 +15,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/lobby/game_version.h"
+#include "game/play_scene/connection_loss.h"
 #include "kelmo/services/next_frame_call.h"
 #include "math/random.h"
 #include "net/log.h"
@@ -50,6 +51,18 @@ void MainMenu::FirstActive() {
         if (stored >= 0 && stored < net::kRegionCount) current_region = static_cast<net::Region>(stored);
     }
     if (region_label) region_label->SetText(std::string(net::RegionName(current_region)));
+    if (const auto lost = ConnectionLoss::Take(engine())) ShowStatus(ConnectionLostText(*lost));
+}
+
+std::string MainMenu::ConnectionLostText(net::DisconnectCause cause) {
+    switch (cause) {
+    case net::DisconnectCause::ServerShutdown: return "Connection lost: the server shut down";
+    case net::DisconnectCause::Timeout: return "Connection lost: the server stopped answering";
+    case net::DisconnectCause::Kicked: return "You were removed from the room";
+    case net::DisconnectCause::ServerFull: return "Connection lost: the server is full";
+    case net::DisconnectCause::Backlog: return "Connection lost: the connection was too slow";
+    default: return "Connection lost: " + std::string(net::DisconnectCauseName(cause));
+    }
 }
 
 void MainMenu::Enabled() {

@@ -46,6 +46,9 @@ public:
 
     // "Player" followed by a random number from 0 to 9999, both included.
     static std::string DefaultNickname();
+    // What the first page says when the play scene lost its connection (shown when the menu
+    // opens after such a loss).
+    static std::string ConnectionLostText(net::DisconnectCause cause);
     // Every region on this machine (127.0.0.1:5055), except the regions that the file
     // "regions.txt" in the user's config folder ("eu = 10.0.0.5:5055" lines) points elsewhere.
     // A file that cannot be read as such a table is reported and ignored.

@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/items/inventory.h"
 #include "game/play_scene/block_material.h"
+#include "game/play_scene/connection_loss.h"
 #include "game/play_scene/propierties_keys.h"
 #include "game/play_scene/room_properties.h"
 #include "kelmo/scene_management/scene_loader_base.h"
@@ -85,7 +86,8 @@ void GameManager::Created() {
 void GameManager::Enabled() {
     engine::Network* n = network();
     if (!n) return;
-    disconnected_listener_ = n->Disconnected.Add([this](net::DisconnectCause) {
+    disconnected_listener_ = n->Disconnected.Add([this](net::DisconnectCause cause) {
+        ConnectionLoss::Record(engine(), cause);  // the menu says why
         // Leaving the room disconnects too; its switch to the menu is already under way.
         if (!SceneLoaderBase::IsLoadingLevel()) SceneLoader::SwitchToScene(Scenes::Menu, -1);
     });

@@ -10,6 +10,8 @@
 #include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
 #include "game/hud/gui_manager.h"
+#include "game/lobby/main_menu.h"
+#include "engine/ui/text.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
@@ -325,6 +327,19 @@ TEST(PlaySceneLeaving, ALostConnectionOrALeftRoomGoesBackToTheMenu) {
         EXPECT_EQ(w.h.world(1).CountLogs(engine::LogLevel::Error), errors_before) << "one switch, no refused second one";
         EXPECT_EQ(w.h.world(0).engine().scenes().ActiveSceneName(), "CreativeMap") << "the other player stays";
     }
+}
+
+// A server that goes away sends the players back to the menu, which says why.
+TEST(PlaySceneLeaving, TheMenuSaysWhyTheConnectionWasLost) {
+    RoomPlay w(2);
+    ASSERT_TRUE(w.Enter(RoomOf(Mode::Creative_Free)));
+    w.h.loopback().server().Shutdown();
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.h.world(1).engine().scenes().ActiveSceneName() == "Menu"; }, 900));
+    w.h.Step(3);
+    game::MainMenu* menu = w.As(1, [&] { return w.h.world(1).engine().FindObjectOfType<game::MainMenu>(true); });
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->status_text);
+    EXPECT_EQ(menu->status_text->text(), "Connection lost: the server shut down");
 }
 
 }  // namespace
