@@ -343,7 +343,7 @@ int RunApp(const AppOptions& options) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char summary[160];
-    std::snprintf(summary, sizeof summary, "orvik: %d frames in %.2f s (%.1f frames/s), %d draw calls in the last",
+    std::snprintf(summary, sizeof summary, "orvik: %d frames in %.2f s (%.1f frames/s), %d draw calls in the last frame",
                   frame, seconds, seconds > 0 ? frame / seconds : 0.0, render->lastFrameStats().draw_calls);
     engine::Log::Info(summary);
 
