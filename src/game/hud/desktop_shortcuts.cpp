@@ -35,9 +35,9 @@ void DesktopShortcuts::ShowTouchControls(bool shown) {
         if (!go) continue;
         auto* group = go->GetComponent<engine::ui::CanvasGroup>();
         if (!group) group = go->AddComponent<engine::ui::CanvasGroup>();
+        // Only faded: the first touch must still land on the stick it cannot see yet (the
+        // controls come back only after the event system has handed that touch out).
         group->alpha = shown ? 1.0f : 0.0f;
-        group->blocksRaycasts = shown;
-        group->interactable = shown;
     }
 }
 
