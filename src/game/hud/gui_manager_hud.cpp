@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
@@ -78,6 +79,12 @@ constexpr Color kButtonTint{1, 1, 1, 0.32f};
 constexpr Color kPanelDark{0.05f, 0.06f, 0.08f, 0.72f};
 
 // A round on-screen button with a label; with a name of a virtual button it holds that button.
+void AddReadableEdge(ui::Text& text) {
+    auto* outline = text.gameObject().AddComponent<ui::Outline>();
+    outline->effectColor = {0, 0, 0, 0.75f};
+    outline->effectDistance = {1, -1};
+}
+
 engine::GameObject* RoundButton(engine::Transform& parent, const char* name, const char* label, Vec2 anchor, Vec2 position,
                                 float size, const char* virtual_button) {
     ui::Image* image = ui::CreateImage(parent, kButtonTint, {size, size}, name);
@@ -87,6 +94,7 @@ engine::GameObject* RoundButton(engine::Transform& parent, const char* name, con
     text->SetAlignment(ui::TextAnchor::MiddleCenter);
     text->SetRaycastTarget(false);
     text->SetColor({1, 1, 1, 0.9f});
+    AddReadableEdge(*text);  // white on sand or ice needs a dark edge
     Stretch(text->gameObject());
     if (virtual_button) image->gameObject().AddComponent<VirtualButton>()->button_name = virtual_button;
     return &image->gameObject();
@@ -298,6 +306,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     Place(fps->gameObject(), {0, 1}, {120, -20}, {200, 24});
     fps->SetColor({1, 1, 1, 0.8f});
     fps->SetRaycastTarget(false);
+    AddReadableEdge(*fps);
     fps->gameObject().AddComponent<FpsDisplay>();
 
     engine::GameObject* chat = ui::CreateUiObject(e, "Chat", &t);
