@@ -29,7 +29,7 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     S::Stretch(*root);
     engine::ui::Image* cover = engine::ui::CreateImage(root->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
-    engine::ui::Image* panel = S::Panel(root->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
+    engine::ui::Image* panel = S::Panel(root->transform(), "Panel", S::kDialog);
     S::Center(panel->gameObject(), 560, 508);
     engine::Transform& p = panel->transform();
 
