@@ -355,8 +355,8 @@ int RunApp(const AppOptions& options) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char summary[200];
     std::snprintf(summary, sizeof summary,
-                  "orvik: %d frames in %.2f s (%.1f frames/s), %llu drawn, %d draw calls in the last", frame, seconds,
-                  seconds > 0 ? frame / seconds : 0.0, static_cast<unsigned long long>(render->framesRendered()),
+                  "orvik: %d frames in %.2f s (%.1f frames/s), %llu drawn, %d draw calls in the last frame", frame,
+                  seconds, seconds > 0 ? frame / seconds : 0.0, static_cast<unsigned long long>(render->framesRendered()),
                   render->lastFrameStats().draw_calls);
     engine::Log::Info(summary);
     if (options.print_digest) {

@@ -78,6 +78,10 @@ engine::ScreenPoint DesktopInput::ToScreen(float x, float y) const {
     return {x * sx, static_cast<float>(pixels_h) - y * sy};
 }
 
+engine::ScreenPoint DesktopInput::ScreenCentre() const {
+    return {static_cast<float>(engine_.screen().width()) / 2, static_cast<float>(engine_.screen().height()) / 2};
+}
+
 void DesktopInput::SetCaptureAllowed(bool allowed) {
     capture_allowed_ = allowed;
     if (!allowed) SetCaptured(false);
@@ -152,8 +156,20 @@ bool DesktopInput::HandleEvent(const SDL_Event& event) {
         const int button = MouseButtonNumber(event.button.button);
         if (button < 0) return false;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        if (down && button == 0 && !captured_ && capture_allowed_) SetCaptured(true);
-        MouseButton(button, down, ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        engine::ScreenPoint position = ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        if (down && button == 0 && !captured_ && capture_allowed_) {
+            SetCaptured(true);
+            capturing_press_ = captured_;
+            press_position_ = position;
+        }
+        if (captured_ && button == 0) {
+            // A captured pointer reports no place of its own. The press that captured it ends
+            // where it began, so that a click on a HUD control is a click; later presses aim at
+            // the crosshair in the middle of the screen.
+            position = capturing_press_ ? press_position_ : ScreenCentre();
+            if (!down) capturing_press_ = false;
+        }
+        MouseButton(button, down, position);
         return true;
     }
     case SDL_MOUSEWHEEL:

@@ -8,7 +8,9 @@
 //   the mouse is pointer 0 for the UI; touches are pointers 1, 2, ... in the order they land
 //
 // The pointer is captured (hidden, relative motion) while playing: a click in the window
-// captures it when capturing is allowed, Escape or losing focus releases it.
+// captures it when capturing is allowed, Escape or losing focus releases it. The capturing click
+// still reaches the UI where it landed; clicks while captured reach it at the screen's centre.
+// The HUD's own keys (slots, view, fly, players) are the game's: see game/hud/desktop_shortcuts.h.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,7 @@ private:
     void MouseMove(engine::ScreenPoint position);
     void MouseButton(int button, bool down, engine::ScreenPoint position);
     void SetCaptured(bool captured);
+    engine::ScreenPoint ScreenCentre() const;
     int TouchPointer(std::int64_t finger, bool create);
 
     engine::Engine& engine_;
@@ -59,6 +62,8 @@ private:
     bool capture_allowed_ = true;
     bool captured_ = false;
     bool left_held_ = false;
+    bool capturing_press_ = false;          // the left press that captured the pointer is held
+    engine::ScreenPoint press_position_{};  // where it landed
     float motion_x_ = 0, motion_y_ = 0;  // pixels since the last frame, y down
     std::map<std::int64_t, int> fingers_;  // SDL finger -> pointer id
 };

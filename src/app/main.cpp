@@ -51,7 +51,15 @@ int main(int argc, char** argv) {
 Frames count from 1; an event happens just before its frame runs.
 
 Without a display, or without OpenGL 3.3, use --headless, or SDL_VIDEODRIVER=offscreen to render
-off screen (Mesa).)");
+off screen (Mesa).
+
+Environment:
+  ORVIK_CONFIG_DIR    holds Orvik/prefs.json and Orvik/regions.txt (else $XDG_CONFIG_HOME, else ~/.config)
+  ORVIK_DATA_DIR      holds Orvik/, the saved maps (else $XDG_DATA_HOME, else ~/.local/share)
+  ORVIK_CACHE_DIR     folder of downloaded text tables (else $XDG_CACHE_HOME, else ~/.cache)
+  ORVIK_FONT_DIR      folder with DejaVuSans.ttf (else /usr/share/fonts/truetype/dejavu)
+  ORVIK_FALLBACK_FONT font file for glyphs DejaVu lacks, such as Chinese and Japanese
+                      (else Droid Sans Fallback from fonts-droid-fallback))");
     CLI11_PARSE(cli, argc, argv);
     if (max_fps >= 0) options.max_fps = max_fps;
     if (!app::ParseSize(size, options.width, options.height)) {

@@ -2,10 +2,24 @@
 
 #include <algorithm>
 
+#include "math/random.h"
 #include "net/log.h"
 #include "net/stream_batch.h"
 
 namespace net {
+
+namespace {
+
+// A blank nickname would show as a body without a name tag: such players get a name as the
+// game's menu makes one.
+std::string NicknameOrGenerated(std::string_view wanted) {
+    std::string name = SanitiseNickname(wanted);
+    if (name.find_first_not_of(' ') == std::string::npos)
+        name = "Player" + std::to_string(math::DefaultRandom().RangeInclusive(0, 9999));
+    return name;
+}
+
+}  // namespace
 ServerCore::ServerCore(ServerTransport& transport, const Clock& clock, const Schema& schema,
                        ServerLimits limits)
     : transport_(transport), clock_(clock), schema_(schema), limits_(limits), started_at_(clock.Now()) {}
@@ -282,7 +296,7 @@ void ServerCore::Handle(Session& s, const Hello& m) {
     }
     s.game_version = m.game_version;
     s.region = m.region;
-    s.nickname = SanitiseNickname(m.nickname);
+    s.nickname = NicknameOrGenerated(m.nickname);
     Lobby& lobby = lobbies_[{m.game_version, m.region}];
     lobby.game_version = m.game_version;
     lobby.region = m.region;
@@ -296,7 +310,7 @@ void ServerCore::Handle(Session& s, const Hello& m) {
 }
 
 void ServerCore::Handle(Session& s, const SetNickname& m) {
-    s.nickname = SanitiseNickname(m.nickname);
+    s.nickname = NicknameOrGenerated(m.nickname);
     if (s.room) s.room->OnNickname(s.actor, s.nickname);
 }
 

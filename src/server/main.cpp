@@ -18,6 +18,10 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void OnSignal(int) { stop_requested = 1; }
 
+// Ranges are given in whole numbers so that a refusal reads "not in range 1 to 1000000".
+constexpr std::size_t kMostRooms = 1'000'000;
+constexpr std::size_t kMostRoomObjects = 16'777'216;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,10 +32,10 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.port, "UDP port to listen on")->capture_default_str();
     app.add_option("--bind", options.bind, "address to listen on (default: all interfaces)");
     app.add_option("--max-rooms", options.limits.max_rooms, "most rooms at once, over all lobbies")
-        ->capture_default_str()->check(CLI::PositiveNumber);
+        ->capture_default_str()->check(CLI::Range(std::size_t{1}, kMostRooms));
     app.add_option("--max-room-objects", options.limits.max_objects_per_room,
                    "most network objects in one room; further creations get ObjectRefused(Limit)")
-        ->capture_default_str()->check(CLI::PositiveNumber);
+        ->capture_default_str()->check(CLI::Range(std::size_t{1}, kMostRoomObjects));
     app.add_option("--max-clients", options.limits.max_clients,
                    fmt::format("most connections at once (at most {}: ENet's peers, less those kept to "
                                "tell refused clients why)", net::EnetServerHost::kMaxClients))
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-clients-per-address", options.max_clients_per_address,
                    "most connections from one IP address; further ones get no answer (0: no limit of its "
                    "own; a load test from one machine needs at least its client count)")
-        ->capture_default_str()->check(CLI::NonNegativeNumber);
+        ->capture_default_str()->check(CLI::Range(std::size_t{0}, net::EnetServerHost::kMaxClients));
     CLI11_PARSE(app, argc, argv);
 
     net::SetLogHandler([](net::LogLevel level, std::string_view message) {

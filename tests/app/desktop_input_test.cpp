@@ -168,6 +168,28 @@ TEST_F(DesktopInputTest, MouseLooksWhileCapturedAndLookFlicksLastOneFrame) {
     EXPECT_FALSE(desktop.pointerCaptured());
 }
 
+// The click that captures the pointer is a whole click where it landed, although the captured
+// pointer's release comes with another place; clicks after it aim at the middle of the screen.
+TEST_F(DesktopInputTest, TheCapturingClickEndsWhereItBeganAndLaterClicksAimAtTheCentre) {
+    auto button = [&](bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        desktop.HandleEvent(e);
+        Frame();
+        return in.FindPointer(0) ? in.FindPointer(0)->position : engine::ScreenPoint{-1, -1};
+    };
+    const engine::ScreenPoint at{1200, 700};  // window (1200, 20): a corner button
+    EXPECT_EQ(button(true, 1200, 20), at);
+    ASSERT_TRUE(desktop.pointerCaptured());
+    EXPECT_EQ(button(false, 640, 360), at) << "released where it was pressed";
+    const engine::ScreenPoint centre{world.engine().screen().width() / 2.0f, world.engine().screen().height() / 2.0f};
+    EXPECT_EQ(button(true, 1200, 20), centre);
+    EXPECT_EQ(button(false, 3, 3), centre);
+}
+
 TEST_F(DesktopInputTest, LosingFocusLetsEverythingGo) {
     desktop.HandleEvent(KeyEvent(SDL_SCANCODE_W, true));
     SDL_Event click{};

@@ -502,6 +502,15 @@ TEST(Players, ActorNumbersNicknamesAndOrder) {
     h.Run(0.3);
     EXPECT_EQ(h.client(0).FindPlayer(3)->nickname, "color=redEve/color");
     EXPECT_TRUE(h.events(1).Heard("nickname 3 color=redEve/color"));
+
+    // A blank name is not kept: the others see a generated one.
+    for (const char* blank : {"", "   ", "<>"}) {
+        h.client(2).SetNickname(blank);
+        h.Run(0.3);
+        const std::string seen = h.client(0).FindPlayer(3)->nickname;
+        EXPECT_EQ(seen.rfind("Player", 0), 0u) << "'" << blank << "' became '" << seen << "'";
+        EXPECT_GT(seen.size(), 6u);
+    }
 }
 
 }  // namespace

@@ -253,7 +253,8 @@ struct GL33Device::Impl {
             t = {};
             t.owner = image;
         }
-        if (t.id && t.version == image->version) return t.id;
+        // A change of the mipmap choice (the quality preset) takes effect on textures already up.
+        if (t.id && t.version == image->version && t.mipmapped == *mipmaps) return t.id;
         if (!t.id) glGenTextures(1, &t.id);
         glActiveTexture(GL_TEXTURE0 + kMainTexUnit);
         glBindTexture(GL_TEXTURE_2D, t.id);
@@ -272,6 +273,7 @@ struct GL33Device::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         t.version = image->version;
+        t.mipmapped = mip;
         ++*uploads;
         return t.id;
     }

@@ -107,6 +107,15 @@ std::shared_ptr<Font> Font::Load(const FontFiles& files, std::string* error) {
             Log::Warning("Font: " + why + "; that style is drawn from the regular face");
         }
     }
+    if (!files.fallback.empty()) {
+        auto face = std::make_unique<Face>();
+        std::string why;
+        if (face->Open(files.fallback, &why))
+            font->fallback_ = std::move(face);
+        else
+            Log::Warning("Font: " + why + "; glyphs the main font lacks show as boxes (the package "
+                         "fonts-droid-fallback has them)");
+    }
     const std::size_t slash = files.regular.find_last_of('/');
     font->name_ = slash == std::string::npos ? files.regular : files.regular.substr(slash + 1);
     font->ResetAtlas(kFirstAtlasSize);
@@ -119,6 +128,8 @@ std::shared_ptr<Font> Font::Default() {
         const std::string dir = (env && *env) ? env : "/usr/share/fonts/truetype/dejavu";
         FontFiles files{dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf", dir + "/DejaVuSans-Oblique.ttf",
                         dir + "/DejaVuSans-BoldOblique.ttf"};
+        const char* fallback = std::getenv("ORVIK_FALLBACK_FONT");
+        files.fallback = (fallback && *fallback) ? fallback : "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
         std::string error;
         auto loaded = Load(files, &error);
         if (!loaded)
@@ -144,6 +155,16 @@ const Font::Face& Font::FaceFor(FontFace face) const {
     return *faces_[0];
 }
 
+const Font::Face& Font::FaceFor(FontFace face, char32_t cp) const {
+    const Face& styled = FaceFor(face);
+    if (!fallback_ || cp < 0x80 || styled.Index(cp) != 0 || fallback_->Index(cp) == 0) return styled;
+    return *fallback_;
+}
+
+bool Font::HasGlyph(char32_t cp) const {
+    return FaceFor(FontFace::Regular).Index(cp) != 0 || (fallback_ && fallback_->Index(cp) != 0);
+}
+
 Font::Metrics Font::GetMetrics(FontFace face, float size) const {
     const Face& f = FaceFor(face);
     const float k = f.em_scale * size;
@@ -151,12 +172,13 @@ Font::Metrics Font::GetMetrics(FontFace face, float size) const {
 }
 
 float Font::Advance(char32_t cp, FontFace face, float size) const {
-    const Face& f = FaceFor(face);
+    const Face& f = FaceFor(face, cp);
     return static_cast<float>(f.AdvanceUnits(cp)) * f.em_scale * size;
 }
 
 float Font::Kerning(char32_t left, char32_t right, FontFace face, float size) const {
     const Face& f = FaceFor(face);
+    if (&FaceFor(face, left) != &f || &FaceFor(face, right) != &f) return 0;  // no pairs across fonts
     if (!f.info.kern && !f.info.gpos) return 0;
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, f.Index(left), f.Index(right))) * f.em_scale * size;
 }
@@ -190,7 +212,7 @@ const Glyph* Font::GetGlyph(char32_t cp, FontFace face, int pixel_size) {
     const std::uint64_t key = (static_cast<std::uint64_t>(face) << 56) | (static_cast<std::uint64_t>(pixel_size) << 32) | cp;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
 
-    const Face& f = FaceFor(face);
+    const Face& f = FaceFor(face, cp);
     const int index = f.Index(cp);
     const float scale = f.em_scale * static_cast<float>(pixel_size);
     Glyph g;

@@ -30,6 +30,8 @@ struct Glyph {
 struct FontFiles {
     std::string regular;  // required
     std::string bold, italic, bold_italic;  // optional; missing faces fall back to regular
+    // Optional: glyphs that the faces above lack (Chinese, Japanese, Korean) come from here.
+    std::string fallback;
 };
 
 class Font {
@@ -42,8 +44,10 @@ public:
     // Optional faces that fail are left out with a warning.
     static std::shared_ptr<Font> Load(const FontFiles& files, std::string* error = nullptr);
     // DejaVu Sans from $ORVIK_FONT_DIR or /usr/share/fonts/truetype/dejavu (the
-    // fonts-dejavu-core package), loaded once per process. nullptr when it is missing: the error
-    // that names the file and the package is logged once, and texts draw nothing.
+    // fonts-dejavu-core package), loaded once per process, with Droid Sans Fallback
+    // (fonts-droid-fallback, $ORVIK_FALLBACK_FONT overrides the file) for CJK text. nullptr when
+    // DejaVu is missing: the error that names the file and the package is logged once, and texts
+    // draw nothing; a missing fallback only draws those glyphs as boxes, with one warning.
     static std::shared_ptr<Font> Default();
 
     const std::string& name() const { return name_; }
@@ -52,6 +56,8 @@ public:
 
     // Whether the face exists in its own file (bold without a bold file is drawn thickened).
     bool HasFace(FontFace face) const;
+    // Whether some face, the fallback included, has a glyph for the code point.
+    bool HasGlyph(char32_t cp) const;
 
     // Line metrics in pixels for a font size of `size` (em size): ascent above the baseline,
     // descent below it (negative), and the extra gap between lines.
@@ -75,11 +81,14 @@ private:
     struct Face;
     Font() = default;
     const Face& FaceFor(FontFace face) const;
+    // The style's face, or the fallback when only the fallback has the glyph.
+    const Face& FaceFor(FontFace face, char32_t cp) const;
     void ResetAtlas(int size);
     bool Pack(int w, int h, int& x, int& y);
 
     std::string name_;
     std::vector<std::unique_ptr<Face>> faces_;  // indexed by FontFace; null when missing
+    std::unique_ptr<Face> fallback_;            // null when none was given or it failed
     std::shared_ptr<engine::Image> atlas_;
     std::uint64_t generation_ = 1;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;

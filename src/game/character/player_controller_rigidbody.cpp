@@ -1,5 +1,6 @@
 #include "game/character/player_controller_rigidbody.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/engine.h"
@@ -99,7 +100,18 @@ void PlayerControllerRigidbody::Move() {
         direction = transform().TransformDirection(i);
 
     if (fly) {
-        body.SetVelocity(direction * fly_speed);
+        math::Vec3 velocity = direction * fly_speed;
+        // The flying capsule is a trigger and goes through walls, but not down through the floor:
+        // under the floor there is nothing to stand on once flying stops.
+        if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(engine()); physics && velocity.y < 0) {
+            const float step = engine().time().FixedDelta();
+            const float feet = origin.y - body.position().y;
+            const std::array<const engine::GameObject*, 1> self{&gameObject()};
+            if (auto floor = physics->Raycast(origin, {0, -1, 0}, feet - velocity.y * step, engine::kAllLayers,
+                                              engine::QueryTriggers::Ignore, self))
+                velocity.y = -std::max(0.0f, floor->distance - feet) / step;
+        }
+        body.SetVelocity(velocity);
         return;
     }
 

@@ -10,12 +10,14 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/hud/desktop_shortcuts.h"
 #include "game/hud/joystick.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/third_person_toggle.h"
@@ -80,6 +82,12 @@ constexpr Color kButtonTint{1, 1, 1, 0.32f};
 constexpr Color kPanelDark{0.05f, 0.06f, 0.08f, 0.72f};
 
 // A round on-screen button with a label; with a name of a virtual button it holds that button.
+void AddReadableEdge(ui::Text& text) {
+    auto* outline = text.gameObject().AddComponent<ui::Outline>();
+    outline->effectColor = {0, 0, 0, 0.75f};
+    outline->effectDistance = {1, -1};
+}
+
 engine::GameObject* RoundButton(engine::Transform& parent, const char* name, const char* label, Vec2 anchor, Vec2 position,
                                 float size, const char* virtual_button) {
     ui::Image* image = ui::CreateImage(parent, kButtonTint, {size, size}, name);
@@ -89,6 +97,7 @@ engine::GameObject* RoundButton(engine::Transform& parent, const char* name, con
     text->SetAlignment(ui::TextAnchor::MiddleCenter);
     text->SetRaycastTarget(false);
     text->SetColor({1, 1, 1, 0.9f});
+    AddReadableEdge(*text);  // white on sand or ice needs a dark edge
     Stretch(text->gameObject());
     if (virtual_button) image->gameObject().AddComponent<VirtualButton>()->button_name = virtual_button;
     return &image->gameObject();
@@ -233,6 +242,9 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1280, 720};
     scaler->matchWidthOrHeight = 0.5f;
+    // Corner controls keep the whole reference area's room between them at any aspect, so that
+    // in portrait the hotbar does not run into Jump nor the stick into the hearts.
+    scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
     root->AddComponent<ui::GraphicRaycaster>();
     engine::Transform& t = root->transform();
     auto* gui = root->AddComponent<GuiManager>();
@@ -246,25 +258,30 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     // On foot.
     engine::GameObject* main = Panel(e, t, "MainPanel");
     engine::Transform& m = main->transform();
-    BuildStick(e, m);
-    RoundButton(m, "JumpButton", "Jump", {1, 0}, {-36, 40}, 118, "Jump");
+    auto* keys = root->AddComponent<DesktopShortcuts>();
+    keys->touch_only.emplace_back(&BuildStick(e, m)->gameObject());
+    keys->touch_only.emplace_back(RoundButton(m, "JumpButton", "Jump", {1, 0}, {-36, 40}, 118, "Jump"));
     engine::GameObject* fire = RoundButton(m, "FireButton", "Fire", {1, 0}, {-178, 150}, 136, "Fire");
     engine::GameObject* fire_pad = ui::CreateUiObject(e, "FirePad", &fire->transform());
     auto* fire_look = fire_pad->AddComponent<TouchPad>();
     fire_look->SetEnabled(false);
     fire->GetComponent<VirtualButton>()->drag_pad = engine::Ref<TouchPad>(fire_look);
     gui->touch_pad_fire = engine::Ref<TouchPad>(fire_look);
+    keys->touch_only.emplace_back(fire);
 
     engine::GameObject* fly = RoundButton(m, "FlyButton", "Fly", {1, 0}, {-50, 186}, 84, nullptr);
     auto* fly_button = fly->AddComponent<ui::Button>();
+    keys->fly_button = engine::Ref<ui::Button>(fly_button);
     fly_button->onClick.AddListener([&e] {
         if (PlayerControllerRigidbody* player = PlayerControllerRigidbody::Local(e)) player->Fly();
     });
     engine::GameObject* camera = RoundButton(m, "CameraButton", "View", {1, 1}, {-150, -64}, 72, nullptr);
     auto* toggle = camera->AddComponent<ThirdPersonToggle>();
-    camera->AddComponent<ui::Button>()->onClick.AddListener([toggle = engine::Ref<ThirdPersonToggle>(toggle)] {
+    auto* view_button = camera->AddComponent<ui::Button>();
+    view_button->onClick.AddListener([toggle = engine::Ref<ThirdPersonToggle>(toggle)] {
         if (toggle) toggle->ToggleThirdPersomCamera();
     });
+    keys->view_button = engine::Ref<ui::Button>(view_button);
     gui->sit_down_button = engine::Ref<engine::GameObject>(RoundButton(m, "SitButton", "Sit", {1, 0}, {-330, 40}, 84, "Sit"));
     gui->CarEnterButton = gui->sit_down_button;
     gui->rotate_button = engine::Ref<engine::GameObject>(RoundButton(m, "RotateButton", "Rotate", {1, 0}, {-330, 150}, 84, "Rotate"));
@@ -285,7 +302,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
 
     // Driving and riding as a passenger.
     engine::GameObject* car = Panel(e, t, "CarPanel");
-    BuildStick(e, car->transform());
+    keys->touch_only.emplace_back(&BuildStick(e, car->transform())->gameObject());
     gui->CarExitButton = engine::Ref<engine::GameObject>(
         RoundButton(car->transform(), "ExitVehicleButton", "Exit", {1, 0}, {-36, 40}, 110, "ExitVehicle"));
     engine::GameObject* free_look = Panel(e, t, "FreeLookPanel");
@@ -320,6 +337,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     Place(fps->gameObject(), {0, 1}, {120, -20}, {200, 24});
     fps->SetColor({1, 1, 1, 0.8f});
     fps->SetRaycastTarget(false);
+    AddReadableEdge(*fps);
     fps->gameObject().AddComponent<FpsDisplay>();
 
     engine::GameObject* chat = ui::CreateUiObject(e, "Chat", &t);
@@ -345,6 +363,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
                                engine::Ref<ui::Text>(room_name)};
     list->SetActive(false);
     ui::Button* players = TextButton(t, "PlayersButton", "Players", {1, 1}, {-12, -12}, {120, 38});
+    keys->players_button = engine::Ref<ui::Button>(players);
     players->onClick.AddListener([hud] {
         if (!hud || !hud->players_list_setup.player_list_panel) return;
         engine::GameObject& panel = *hud->players_list_setup.player_list_panel;

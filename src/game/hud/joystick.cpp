@@ -13,7 +13,6 @@ constexpr float kDeadLength = 0.00001f;
 
 void Joystick::Created() {
     if (!joystick) joystick = engine::Ref<engine::GameObject>(&gameObject());
-    startpos = joystick->transform().position();
 }
 
 void Joystick::Enabled() {
@@ -49,6 +48,9 @@ void Joystick::OnPointerDown(engine::ui::PointerEventData& e) {
             joy_sphere->transform().SetPosition(p);
         }
         startpos = p;
+    } else if (joystick) {
+        // Read now, not when created: the layout places the stick after its components exist.
+        startpos = joystick->transform().position();
     }
     PlaceKnob(p);
     currpos = {};

@@ -39,7 +39,7 @@ public:
     math::Vec2 currpos{};      // knob position
     float dist = 0;            // kept for the record; not used
     bool touch = false;        // a finger is down
-    math::Vec3 startpos{};     // stick centre
+    math::Vec3 startpos{};     // stick centre, read when a finger lands
     bool returnJoystick = false;
 
     // Hides the knob and forgets the centre and the last direction.

@@ -134,14 +134,14 @@ Item Inventory::NewItem(const Item& old) {
 }
 
 void Inventory::AddItemAtEmptySlot(const Item& item) {
-    const std::size_t n = items.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!items[i].HasName()) {
-            items[i] = NewItem(item);
+    for (Item& slot : items) {
+        if (!slot.HasName()) {
+            slot = NewItem(item);
             return;
         }
-        if (i + 2 == n) items[i] = NewItem(item);  // full so far: the second-to-last slot gives way
     }
+    // Only a full hotbar makes room: its second-to-last slot gives way, the last keeps its item.
+    if (items.size() >= 2) items[items.size() - 2] = NewItem(item);
 }
 
 void Inventory::CheckIfItemExits(int itemID, const Item& item) {

@@ -15,6 +15,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/lobby/game_version.h"
+#include "game/play_scene/connection_loss.h"
 #include "kelmo/services/next_frame_call.h"
 #include "math/random.h"
 #include "net/log.h"
@@ -44,18 +45,24 @@ engine::Network* MainMenu::network() const { return engine::Network::Of(engine()
 
 void MainMenu::FirstActive() {
     engine::Prefs& prefs = engine().prefs();
-    std::string nickname = prefs.GetString(kNicknameKey);
-    if (!prefs.HasKey(kNicknameKey)) {
-        nickname = DefaultNickname();
-        prefs.SetString(kNicknameKey, nickname);
-        Kelmo::NextFrameCall::SavePrefs();
-    }
-    if (input_field) input_field->SetTextWithoutNotify(nickname);
+    if (input_field) input_field->SetTextWithoutNotify(UsableNickname());
     if (prefs.HasKey(kRegionKey)) {
         const int stored = prefs.GetInt(kRegionKey);
         if (stored >= 0 && stored < net::kRegionCount) current_region = static_cast<net::Region>(stored);
     }
     if (region_label) region_label->SetText(std::string(net::RegionName(current_region)));
+    if (const auto lost = ConnectionLoss::Take(engine())) ShowStatus(ConnectionLostText(*lost));
+}
+
+std::string MainMenu::ConnectionLostText(net::DisconnectCause cause) {
+    switch (cause) {
+    case net::DisconnectCause::ServerShutdown: return "Connection lost: the server shut down";
+    case net::DisconnectCause::Timeout: return "Connection lost: the server stopped answering";
+    case net::DisconnectCause::Kicked: return "You were removed from the room";
+    case net::DisconnectCause::ServerFull: return "Connection lost: the server is full";
+    case net::DisconnectCause::Backlog: return "Connection lost: the connection was too slow";
+    default: return "Connection lost: " + std::string(net::DisconnectCauseName(cause));
+    }
 }
 
 void MainMenu::Enabled() {
@@ -70,6 +77,19 @@ void MainMenu::Disabled() {
     if (!n) return;
     n->JoinedLobby.Remove(lobby_listener_);
     n->Disconnected.Remove(disconnect_listener_);
+}
+
+std::string MainMenu::UsableNickname() {
+    engine::Prefs& prefs = engine().prefs();
+    std::string nickname = prefs.GetString(kNicknameKey);
+    if (nickname.find_first_not_of(' ') == std::string::npos) {
+        // None yet, or the field was left empty: a body without a name tag is no one to the others.
+        nickname = DefaultNickname();
+        prefs.SetString(kNicknameKey, nickname);
+        Kelmo::NextFrameCall::SavePrefs();
+        if (input_field) input_field->SetTextWithoutNotify(nickname);
+    }
+    return nickname;
 }
 
 void MainMenu::SetNickName(const std::string& name) {
@@ -104,7 +124,7 @@ void MainMenu::Connect() {
     n->SetOfflineMode(false);
     net::SetLogLevel(net::LogLevel::Info);
     // The hello carries the nickname too, so the server's log names the player from the start.
-    n->SetNickName(engine().prefs().GetString(kNicknameKey));
+    n->SetNickName(UsableNickname());
     auto status = n->client().ConnectToRegion(current_region, GameVersion(), region_table);
     if (!status) {
         engine::Log::Warning("MainMenu: cannot connect: " + status.error().message);
@@ -117,7 +137,7 @@ void MainMenu::Connect() {
 void MainMenu::OnJoinedLobby() {
     if (!connect) return;
     ShowLobby();
-    if (engine::Network* n = network()) n->SetNickName(engine().prefs().GetString(kNicknameKey));
+    if (engine::Network* n = network()) n->SetNickName(UsableNickname());
 }
 
 void MainMenu::OnDisconnected(net::DisconnectCause cause) {

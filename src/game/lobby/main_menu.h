@@ -46,6 +46,9 @@ public:
 
     // "Player" followed by a random number from 0 to 9999, both included.
     static std::string DefaultNickname();
+    // What the first page says when the play scene lost its connection (shown when the menu
+    // opens after such a loss).
+    static std::string ConnectionLostText(net::DisconnectCause cause);
     // Every region on this machine (127.0.0.1:5055), except the regions that the file
     // "regions.txt" in the user's config folder ("eu = 10.0.0.5:5055" lines) points elsewhere.
     // A file that cannot be read as such a table is reported and ignored.
@@ -53,6 +56,9 @@ public:
 
     // Stores the nickname; the service learns it at the next lobby entry.
     void SetNickName(const std::string& name);
+    // The stored "Nickname"; when it is missing, empty or only spaces, a new DefaultNickname()
+    // is stored and shown in the field first (what the room sees is never blank).
+    std::string UsableNickname();
     // Region by number (the numbering of net::Region); numbers that name no region are refused.
     void SetRegion(int num);
     // Connects in current_region with GameVersion(); when the client is in the lobby already,

@@ -252,7 +252,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     page.region_panel = FullScreen(canvas, "RegionPanel");
     engine::ui::Image* cover = engine::ui::CreateImage(page.region_panel->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
-    engine::ui::Image* regions = S::Panel(page.region_panel->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
+    engine::ui::Image* regions = S::Panel(page.region_panel->transform(), "Panel", S::kDialog);
     S::Center(regions->gameObject(), 600, 330);
     engine::Transform& r = regions->transform();
     S::Place(S::Localize(S::Heading(r, "Choose a region"), "menu_choose_region")->gameObject(), x, 18, 600 - 2 * x, 36);
@@ -405,7 +405,7 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     engine::GameObject* locked = FullScreen(t, "PasswordPanel");
     engine::ui::Image* cover = engine::ui::CreateImage(locked->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
-    engine::ui::Image* box = S::Panel(locked->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
+    engine::ui::Image* box = S::Panel(locked->transform(), "Panel", S::kDialog);
     S::Center(box->gameObject(), 460, 250);
     engine::Transform& b = box->transform();
     const float bi = 460 - 2 * S::kPadding;
@@ -451,6 +451,8 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
     (void)scene;
     engine::ui::Canvas* canvas = engine::ui::CreateCanvas(engine, "MenuCanvas", {kWidth, kHeight}, 0.5f);
     engine::GameObject& root = canvas->gameObject();
+    // The whole page stays on screen at any aspect (4:3, 21:9, portrait), with margins instead.
+    root.GetComponent<engine::ui::CanvasScaler>()->screenMatchMode = engine::ui::CanvasScaler::ScreenMatchMode::Expand;
     root.AddComponent<ExitApplication>();
     root.AddComponent<Url>();
     root.AddComponent<Url2>();

@@ -31,6 +31,8 @@ namespace game {
 class MenuStyle {
 public:
     static inline const math::Color kPanel{0.06f, 0.08f, 0.12f, 0.84f};
+    // Dialogs over the page: opaque, so that no text of the page shows through them.
+    static inline const math::Color kDialog{0.07f, 0.09f, 0.13f, 1};
     static inline const math::Color kInset{0.12f, 0.15f, 0.21f, 0.92f};  // rows and fields inside panels
     static inline const math::Color kButton{0.23f, 0.29f, 0.39f, 1};
     static inline const math::Color kPrimary{0.18f, 0.58f, 0.3f, 1};

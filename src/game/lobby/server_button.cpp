@@ -57,7 +57,10 @@ void ServerButton::SetupInfo(const net::RoomInfo& info, ServerManager* s_manange
 void ServerButton::FirstActive() { SetupInfo(room_info, server_manager.Get()); }
 
 void ServerButton::JoinRoom() {
-    if (room_info.max_players > 0 && room_info.player_count >= room_info.max_players) return;
+    if (room_info.max_players > 0 && room_info.player_count >= room_info.max_players) {
+        if (server_manager) server_manager->ShowRoomFull();
+        return;
+    }
     if (!has_password) {
         engine::Network* n = engine::Network::Of(engine());
         if (!n) return;

@@ -16,6 +16,7 @@
 #include "game/lobby/server_button.h"
 #include "game/lobby/single_player_menu.h"
 #include "game/play_scene/propierties_keys.h"
+#include "kelmo/localization/localization_manager.h"
 #include "math/random.h"
 
 namespace game {
@@ -25,7 +26,8 @@ using Keys = PropiertiesKeys;
 
 std::string JoinFailureText(net::JoinOperation operation, net::JoinError reason) {
     switch (reason) {
-    case net::JoinError::Full: return "That server is full";
+    case net::JoinError::Full:
+        return Kelmo::Localization::LocalizationManager::GetString(ServerManager::kRoomFullKey, "The room is full");
     case net::JoinError::NotFound: return "That server is gone; refresh the list";
     case net::JoinError::Closed: return "That server is closed";
     case net::JoinError::WrongPassword: return "Wrong password";
@@ -170,6 +172,8 @@ void ServerManager::OnJoinFailed(net::JoinOperation operation, net::JoinError re
     }
     ShowStatus(text);
 }
+
+void ServerManager::ShowRoomFull() { ShowStatus(JoinFailureText(net::JoinOperation::Join, net::JoinError::Full)); }
 
 void ServerManager::ShowStatus(const std::string& text) {
     if (status_text) status_text->SetText(text);

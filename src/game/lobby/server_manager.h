@@ -104,6 +104,9 @@ public:
     // panel open.
     void CheckPassword();
     void ClosePasswordPanel();
+    // Says "The room is full" (text key "lobby_room_full") where join failures are shown.
+    void ShowRoomFull();
+    static constexpr const char* kRoomFullKey = "lobby_room_full";
 
 protected:
     void Enabled() override;

@@ -30,7 +30,7 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     S::Stretch(*root);
     engine::ui::Image* cover = engine::ui::CreateImage(root->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
-    engine::ui::Image* panel = S::Panel(root->transform(), "Panel", {0.07f, 0.09f, 0.13f, 0.96f});
+    engine::ui::Image* panel = S::Panel(root->transform(), "Panel", S::kDialog);
     S::Center(panel->gameObject(), 560, 558, 25);  // grown downwards: the rows above keep their places
     engine::Transform& p = panel->transform();
 
@@ -52,7 +52,7 @@ Settings* BuildSettingsPanel(engine::Transform& parent) {
     S::Place(value->gameObject(), x + w - 56, 134, 56, S::kRowHeight);
     value->gameObject().AddComponent<SliderCounter>()->slider = engine::Ref<engine::ui::Slider>(sensitivity);
 
-    engine::ui::Toggle* shadows = S::Switch(p, "Shadows", true, "Shadows");
+    engine::ui::Toggle* shadows = S::Switch(p, "Shadows", false, "Shadows");
     S::Place(shadows->gameObject(), x, 200, w / 2, 28);
     S::LocalizeLabel(shadows->gameObject(), "settings_shadows");
     engine::ui::Toggle* clouds = S::Switch(p, "Clouds", true, "Clouds");

@@ -1,5 +1,6 @@
 #include "game/play_scene/game_manager.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "engine/core/engine.h"
@@ -9,9 +10,12 @@
 #include "engine/network/network.h"
 #include "engine/network/network_view.h"
 #include "engine/network/remote_call_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "game/items/inventory.h"
 #include "game/play_scene/block_material.h"
+#include "game/play_scene/connection_loss.h"
 #include "game/play_scene/propierties_keys.h"
 #include "game/play_scene/room_properties.h"
 #include "kelmo/scene_management/scene_loader_base.h"
@@ -31,6 +35,14 @@ constexpr int kConstructionSiteTexture = 1000;
 constexpr int kBuildersTexture = 2000;
 constexpr int kCreativeMenuId = 0;
 constexpr int kCreativeMenuSlot = 7;
+
+// The room a standing character needs, a little wider than its capsule and lifted off the floor
+// so that the ground under the point does not count.
+constexpr math::Vec3 kStandingHalfExtents{0.45f, 0.85f, 0.45f};
+constexpr float kStandingCentreHeight = 1.0f;
+// How far from the point a free place is looked for: rings one unit apart.
+constexpr int kFreeSpotRings = 5;
+constexpr int kFreeSpotsPerRing = 8;
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.Get()) o->SetActive(active);
@@ -74,7 +86,8 @@ void GameManager::Created() {
 void GameManager::Enabled() {
     engine::Network* n = network();
     if (!n) return;
-    disconnected_listener_ = n->Disconnected.Add([this](net::DisconnectCause) {
+    disconnected_listener_ = n->Disconnected.Add([this](net::DisconnectCause cause) {
+        ConnectionLoss::Record(engine(), cause);  // the menu says why
         // Leaving the room disconnects too; its switch to the menu is already under way.
         if (!SceneLoaderBase::IsLoadingLevel()) SceneLoader::SwitchToScene(Scenes::Menu, -1);
     });
@@ -146,6 +159,7 @@ void GameManager::TakePlayer(engine::GameObject* object) {
 
 void GameManager::SpawnPlayer(math::Vec3 position, math::Quat rotation) {
     SetMainGui();
+    position = FreeSpotNear(position);
     engine::Network* n = network();
     engine::GameObject* object =
         n ? n->Instantiate(kPlayerPath, position, rotation, 0, {net::Value::Int32(skin_number)}) : nullptr;
@@ -158,6 +172,7 @@ void GameManager::SpawnPlayer(math::Vec3 position, math::Quat rotation) {
 }
 
 void GameManager::SpawnPlayer(math::Vec3 position, math::Quat rotation, Team team) {
+    position = FreeSpotNear(position);
     engine::Network* n = network();
     engine::GameObject* object =
         n ? n->Instantiate(kPlayerPath, position, rotation, 0,
@@ -173,9 +188,35 @@ void GameManager::SpawnPlayer(math::Vec3 position, math::Quat rotation, Team tea
 
 void GameManager::SpawnSingleModPlayer(math::Vec3 position, math::Quat rotation) {
     SetMainGui();
+    position = FreeSpotNear(position);
     engine::GameObject* object = engine().Instantiate(kPlayerPath, position, rotation);
     if (!object) return;  // the engine has said that the template is missing
     TakePlayer(object);
+}
+
+bool GameManager::IsFree(math::Vec3 position) const {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(engine());
+    if (!physics) return true;
+    for (engine::Collider* c : physics->OverlapBox(position + math::Vec3{0, kStandingCentreHeight, 0}, kStandingHalfExtents,
+                                                   math::Quat::Identity(), engine::kAllLayers,
+                                                   engine::QueryTriggers::Ignore)) {
+        // The body being replaced by a respawn is on its way out.
+        if (!c->gameObject().transform().root().gameObject().IsDestroyRequested()) return false;
+    }
+    return true;
+}
+
+math::Vec3 GameManager::FreeSpotNear(math::Vec3 position) const {
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(engine())) physics->SyncTransforms();
+    if (IsFree(position)) return position;
+    for (int ring = 1; ring <= kFreeSpotRings; ++ring) {
+        for (int i = 0; i < kFreeSpotsPerRing; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / kFreeSpotsPerRing;
+            const math::Vec3 candidate = position + math::Vec3{std::cos(angle), 0, std::sin(angle)} * static_cast<float>(ring);
+            if (IsFree(candidate)) return candidate;
+        }
+    }
+    return position;  // a crowd all round: better inside someone than nowhere
 }
 
 engine::Ref<engine::GameObject> GameManager::PointOrSpawn(const engine::Ref<engine::GameObject>& point) const {

@@ -92,6 +92,7 @@ public:
     void Respawn(float respawnTime, engine::Ref<engine::GameObject> point, Team team);
     engine::Routine RespawnIE(float respawnTime, engine::Ref<engine::GameObject> point, Team team);
 
+    // Every spawn below moves to the nearest free place when someone already stands at the point.
     // Network-creates "MyPlayer" owned by the local player with creation data [skin_number]
     // (HUD to Main), or [skin_number, team byte] (HUD untouched); turns the scene camera off and
     // sets the local player's "Death" to false. A refused creation changes nothing.
@@ -134,6 +135,10 @@ private:
     void TakePlayer(engine::GameObject* object);
     void SetMainGui();
     void ShowEnvironment(int texture);
+    // The point itself when no character or solid body stands there, else the nearest free place
+    // on rings round it (a few units out); every spawn and respawn goes through it.
+    math::Vec3 FreeSpotNear(math::Vec3 position) const;
+    bool IsFree(math::Vec3 position) const;
     engine::Ref<engine::GameObject> PointOrSpawn(const engine::Ref<engine::GameObject>& point) const;
 
     engine::Event<net::DisconnectCause>::Id disconnected_listener_ = 0;

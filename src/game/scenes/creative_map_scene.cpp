@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/network/network_view.h"
+#include "engine/physics/collider.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
@@ -12,10 +14,14 @@
 #include "game/building/mechanism_manager.h"
 #include "game/building/starter_hotbar.h"
 #include "game/hud/gui_manager_hud.h"
+#include "game/play_scene/death_collider.h"
 #include "game/play_scene/game_manager.h"
 #include "game/scenes/environments.h"
 #include "game/scenes/scene_kit.h"
+#include "game/settings/settings.h"
+#include "game/settings/shadow_helper.h"
 #include "game/sky/day_night_sky.h"
+#include "game/sky/sky_manager3.h"
 
 namespace game {
 namespace {
@@ -23,6 +29,11 @@ namespace {
 // The ground's top lies at 0.25, a quarter off the block grid's rounding edges.
 constexpr float kGroundTop = 0.25f;
 constexpr math::Vec3 kSpawn{1, kGroundTop, -4};
+
+// The volume that catches whoever falls off the ground: well below it and far wider than it,
+// since a fall off the edge keeps its run-up; every environment stands on the same ground.
+constexpr float kDeathVolumeDepth = 25;
+constexpr float kDeathVolumeHalfSide = 6 * kGroundHalfSize;
 
 engine::GameObject* Marker(engine::Engine& e, const char* name, math::Vec3 position, float yaw = 0) {
     engine::GameObject* go = e.CreateGameObject(name);
@@ -36,12 +47,17 @@ void SetUpSkyAndSun(engine::Engine& e) {
     sun->transform().SetRotation(math::Quat::Euler(48, 35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->intensity = 1.05f;
-    light->shadows = engine::LightShadows::Soft;
+    // No shadows of its own: the player's "Shadow" choice turns them on through the helper.
+    light->shadows = engine::LightShadows::None;
     light->shadowStrength = 0.7f;
+    sun->AddComponent<ShadowHelper>();
 
     auto sky = engine::CreateGradientSkyMaterial();
     sky->SetMatrix(engine::kSkySunMatrix, sun->transform().worldToLocalMatrix());
-    AddDayNightSky(e, sky, *light);
+    SkyManager3& cycle = AddDayNightSky(e, sky, *light);
+    const engine::Prefs& prefs = e.prefs();
+    cycle.cloudsEnabled = !prefs.HasKey(Settings::kCloudsKey) || prefs.GetInt(Settings::kCloudsKey) == 1;
+    sky->SetKeyword(engine::kSkyCloudsOff, !cycle.cloudsEnabled);
 
     auto* rs = e.GetSubsystem<engine::RenderSystem>();
     if (!rs) return;
@@ -53,6 +69,15 @@ void SetUpSkyAndSun(engine::Engine& e) {
     settings.fogColor = sky->GetColor(engine::kSkyMiddleColor);
     settings.fogStartDistance = 70;
     settings.fogEndDistance = 240;
+}
+
+void AddDeathVolume(engine::Engine& e) {
+    engine::GameObject* volume = e.CreateGameObject("DeathCollider");
+    volume->transform().SetPosition({0, -kDeathVolumeDepth, 0});
+    auto* box = volume->AddComponent<engine::BoxCollider>();
+    box->SetSize({2 * kDeathVolumeHalfSide, 10, 2 * kDeathVolumeHalfSide});
+    box->SetTrigger(true);
+    volume->AddComponent<DeathCollider>();
 }
 
 }  // namespace
@@ -69,6 +94,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     construct->SetActive(false);
     engine::GameObject* builders = BuildBuildersYard(kit);
     builders->SetActive(false);
+    AddDeathVolume(e);
 
     engine::GameObject* spawn = Marker(e, "SpawnPoint", kSpawn);
     engine::GameObject* blue = Marker(e, "BlueWaitingPoint", kSpawn + math::Vec3{-6, 0, 0});

@@ -85,6 +85,9 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
     scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1280, 720};
     scaler->matchWidthOrHeight = 0.5f;
+    // Corner controls keep the whole reference area's room between them at any aspect, so that
+    // in portrait the hotbar does not run into Jump nor the stick into the hearts.
+    scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
     root.AddComponent<ui::GraphicRaycaster>();
     engine::Transform& t = root.transform();
 

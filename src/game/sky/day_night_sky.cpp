@@ -9,9 +9,8 @@
 namespace game {
 
 SkyManager3& AddDayNightSky(engine::Engine& engine, engine::MaterialPtr sky, engine::Light& sun) {
-    // The switches as the material starts: nothing in play applies them later. The clouds keep
-    // their daylight white and would glow in the night sky, the sun stays where the light is:
-    // stars on, the rest off.
+    // The switches as the material starts: stars on, the sun and moon off (the sun stays where
+    // the light is). The scene turns the clouds on when the player's choice wants them.
     constexpr bool kStars = true, kClouds = false;
     sky->SetKeyword(engine::kSkyStarsOff, !kStars);
     sky->SetKeyword(engine::kSkyCloudsOff, !kClouds);

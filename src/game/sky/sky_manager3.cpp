@@ -1,5 +1,6 @@
 #include "game/sky/sky_manager3.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -24,7 +25,11 @@ void SkyManager3::SetTopColor(math::Color value) {
 
 void SkyManager3::SetMiddleColor(math::Color value) {
     _middleColor = value;
-    if (SkyboxMaterial) SkyboxMaterial->SetColor(engine::kSkyMiddleColor, value);
+    if (!SkyboxMaterial) return;
+    SkyboxMaterial->SetColor(engine::kSkyMiddleColor, value);
+    // Clouds take the light of the sky behind them, so that they do not glow white at night.
+    auto lit = [](float c) { return std::min(1.0f, c * 1.25f + 0.15f); };
+    SkyboxMaterial->SetColor(engine::kSkyCloudColor, {lit(value.r), lit(value.g), lit(value.b), 0.85f});
 }
 
 void SkyManager3::SetBottomColor(math::Color value) {

@@ -144,6 +144,26 @@ TEST(Movement, FlyingHoversWithoutInputFollowsTheCameraAndPassesThroughWalls) {
     EXPECT_NEAR(walker.player->transform().position().y, 0, 0.05f) << "falls back to the ground";
 }
 
+TEST(Movement, FlyingDownStopsOnTheFloorAndLandsWhenFlyingEnds) {
+    Walker walker;
+    walker.controller->Fly();
+    // Look steeply down, then fly forward: straight into the floor.
+    for (int i = 0; i < 30 && walker.controller->camera->transform().forward().y > -0.9f; ++i) {
+        walker.world.engine().input().SetAxis("Mouse Y", -5);
+        walker.world.Steps(1);
+    }
+    walker.world.engine().input().SetAxis("Mouse Y", 0);
+    ASSERT_LT(walker.controller->camera->transform().forward().y, -0.9f);
+    walker.world.SetAxes(0, 1);
+    walker.world.Steps(100);
+    EXPECT_GT(walker.player->transform().position().y, -0.05f) << "not through the floor";
+    walker.world.SetAxes(0, 0);
+    walker.controller->Fly();
+    walker.world.Steps(50);
+    EXPECT_NEAR(walker.player->transform().position().y, 0, 0.05f) << "stands on it";
+    EXPECT_TRUE(walker.controller->grounded);
+}
+
 TEST(Movement, AJumpAskedForWhileFlyingWaitsForTheLanding) {
     Walker walker;
     walker.controller->Fly();

@@ -108,14 +108,13 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
     std::ofstream(dir + "/guest/Orvik/regions.txt") << "eu = 127.0.0.1:" << port << "\n";
     ASSERT_TRUE(hosting.WaitForLine("created by", kLimit)) << hosting.Output();
 
-    // The guest: Multiplayer, the first server of the list once it is there; it arrives at the
-    // spawn point behind the host, so it steps to the right, walks ahead of the host, stays there
-    // (a picture marks that) and leaves when the host's server goes away.
+    // The guest: Multiplayer, the first server of the list once it is there; the host stands on
+    // the spawn point, so the guest arrives a step to its right, walks ahead of the host, stays
+    // there (a picture marks that) and leaves when the host's server goes away.
     std::ofstream(dir + "/guest.txt") << "230 pointer down 356 433\n232 pointer up 356 433\n"
                                       << "233 wait log \"orvik: rooms listed: 1\" " << kLimit << "\n"
                                       << "330 pointer down 390 238\n332 pointer up 390 238\n"
                                       << "333 wait log \"orvik: joined a room\" " << kLimit << "\n"
-                                      << "560 key down D\n572 key up D\n"
                                       << "575 key down W\n615 key up W\n"
                                       << "640 screenshot " << dir << "/guest-in-place.png\n"
                                       << "641 wait log \"disconnected\" " << kLimit << "\n"

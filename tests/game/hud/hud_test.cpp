@@ -8,11 +8,13 @@
 
 #include "engine/core/clock.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/text.h"
 #include "game/character/character_world.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/third_person_toggle.h"
+#include "game/hud/desktop_shortcuts.h"
 #include "game/hud/touch_pad.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
@@ -160,6 +162,80 @@ TEST(FpsDisplay, ShowsTheRealFrameTimeNotTheGameClocks) {
     w.Step(300, 1.0f / 60);
     EXPECT_EQ(text->text(), "25.0 ms (40 fps)");
     EXPECT_FLOAT_EQ(w.engine().time().Delta(), 1.0f / 60);
+}
+
+}  // namespace
+
+namespace {
+
+// On the desktop every on-screen control has a key: the number keys and the wheel pick hotbar
+// slots, V the view, G flying, Tab the player list. The first key hides the touch-only controls,
+// a finger brings them back.
+TEST(DesktopShortcuts, KeysReachEveryControlAndTouchControlsGiveWayToTheKeyboard) {
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    auto tap = [&](engine::Key key) {
+        t.feed().KeyDown(key);
+        t.Step(1);
+        t.feed().KeyUp(key);
+        t.Step(1);
+    };
+    auto named = [&](const char* name) {
+        engine::GameObject* found = nullptr;
+        w.engine().ForEachObject([&](engine::GameObject& go) {
+            if (!found && go.name() == name) found = &go;
+        });
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    engine::GameObject* fire = named("FireButton");
+    engine::GameObject* camera = named("CameraButton");
+    engine::GameObject* list = named("PlayerListPanel");
+    ASSERT_TRUE(fire && camera && list);
+    auto fire_alpha = [&] {
+        auto* group = fire->GetComponent<engine::ui::CanvasGroup>();
+        return group ? group->alpha : 1.0f;
+    };
+    EXPECT_EQ(fire_alpha(), 1.0f) << "touch controls until the keyboard is used";
+
+    struct SlotCase {
+        engine::Key key;
+        int slot;
+    } slots[] = {{engine::Key::Digit3, 2}, {engine::Key::Digit5, 4}, {engine::Key::Digit1, 0}};
+    for (const SlotCase& c : slots) {
+        tap(c.key);
+        EXPECT_EQ(w.inventory().current_slot, c.slot);
+    }
+    EXPECT_EQ(fire_alpha(), 0.0f) << "hidden while the keyboard is in use";
+    const float wheel[] = {-1, -1, 1, 1, 1};
+    // Wheel down steps on, up steps back, the ends wrap, and slot 8's creative menu is passed over.
+    const int after[] = {1, 2, 1, 0, 6};
+    for (int i = 0; i < 5; ++i) {
+        t.feed().Scroll({0, wheel[i]});
+        t.Step(1);
+        EXPECT_EQ(w.inventory().current_slot, after[i]) << "wheel step " << i;
+    }
+
+    auto* controller = game::PlayerControllerRigidbody::Local(w.engine());
+    ASSERT_NE(controller, nullptr);
+    tap(game::DesktopShortcuts::kFlyKey);
+    EXPECT_TRUE(controller->fly);
+    tap(game::DesktopShortcuts::kFlyKey);
+    EXPECT_FALSE(controller->fly);
+    auto* view = camera->GetComponent<game::ThirdPersonToggle>();
+    const bool third = view->toggle;
+    tap(engine::Key::V);
+    EXPECT_NE(view->toggle, third);
+    tap(engine::Key::Tab);
+    EXPECT_TRUE(list->activeSelf());
+    tap(engine::Key::Tab);
+    EXPECT_FALSE(list->activeSelf());
+
+    t.feed().PointerDown(1, {300, 300});
+    t.Step(1);
+    EXPECT_EQ(fire_alpha(), 1.0f) << "a finger brings the touch controls back";
+    t.feed().PointerUp(1, {300, 300});
+    t.Step(1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/character/character_world.h"
 #include "engine/ui/pointer_event_data.h"
+#include "engine/ui/ui_system.h"
 #include "game/hud/joystick.h"
 #include "game/hud/touch_pad.h"
 #include "game/hud/virtual_button.h"
@@ -33,8 +34,6 @@ struct Stick {
         stick->joystick = engine::Ref<engine::GameObject>(base);
         stick->joy_model = engine::Ref<engine::GameObject>(knob);
         stick->radius = 50;
-        // Created ran before the fields were set: take the centre again, as a template would have it.
-        stick->startpos = base->transform().position();
     }
     float H() const { return const_cast<testing_support::TestWorld&>(w).input().GetAxis("Horizontal"); }
     float V() const { return const_cast<testing_support::TestWorld&>(w).input().GetAxis("Vertical"); }
@@ -78,6 +77,37 @@ TEST(Joystick, LiftingTheFingerCentresEverythingAndTheKnobGoesBack) {
     s.w.Step(1);
     EXPECT_NEAR(s.knob->transform().position().x, 100, 1e-4f);
     EXPECT_FALSE(s.stick->returnJoystick);
+}
+
+// The stick as the shipped HUD lays it out: pushed straight up it walks straight ahead, pushed
+// right it strafes right, and after the finger lifts the knob is back on the base.
+TEST(Joystick, TheHudsStickSteersOnAxisAndRecentres) {
+    character_test::CharacterWorld world(false);
+    world.engine().screen().SetSize(1280, 720);
+    world.engine().AddSubsystem<engine::ui::UiSystem>();
+    world.engine().Instantiate(game::kPlayerHudPath);
+    world.w.Step(2);  // the layout has run
+    game::Joystick* stick = world.engine().FindObjectOfType<game::Joystick>();
+    ASSERT_NE(stick, nullptr);
+    const math::Vec3 c = stick->joystick->transform().position();
+    struct Case {
+        const char* name;
+        float dx, dy, h, v;
+    } cases[] = {{"up", 0, 1, 0, 1}, {"right", 1, 0, 1, 0}, {"down far", 0, -300, 0, -1}};
+    engine::Input& input = world.w.input();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        world.w.feed().PointerDown(1, {c.x, c.y});
+        world.w.Step();
+        world.w.feed().PointerMove(1, {c.x + k.dx, c.y + k.dy});
+        world.w.Step();
+        EXPECT_NEAR(input.GetAxis("Horizontal"), k.h, 1e-4f);
+        EXPECT_NEAR(input.GetAxis("Vertical"), k.v, 1e-4f);
+        world.w.feed().PointerUp(1, {c.x + k.dx, c.y + k.dy});
+        world.w.Step(2);
+        EXPECT_EQ(input.GetAxis("Vertical"), 0);
+        EXPECT_LT(math::Vec3::Distance(stick->joy_model->transform().position(), c), 0.5f) << "the knob is back";
+    }
 }
 
 TEST(Joystick, AnAutoStickCentresWhereTheFingerLands) {

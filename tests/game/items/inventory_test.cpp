@@ -202,7 +202,7 @@ TEST(Hotbar, StacksConsumablesOnTheSlotThatHoldsTheSameId) {
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(inv.items[i].item_name, before[i].item_name);
 }
 
-TEST(Hotbar, AFullHotbarLosesItsSecondToLastItemAndKeepsTheLast) {
+TEST(Hotbar, OnlyAFullHotbarGivesUpItsSecondToLastItem) {
     {
         Hotbar h;
         Inventory& inv = h.inv();
@@ -213,12 +213,13 @@ TEST(Hotbar, AFullHotbarLosesItsSecondToLastItemAndKeepsTheLast) {
         EXPECT_EQ(inv.items[5].item_name, "SNIPER");
     }
     {
-        // With only the last slot free, the item lands in both of the last two slots.
+        // With only the last slot free, the item goes there and nothing is lost.
         Hotbar h;
         for (int i = 0; i < 7; ++i) h.inv().SetItem(i, 100 + i);
         h.inv().SetItem(7, Item());
+        const std::string second_to_last = h.inv().items[6].item_name;
         h.inv().AddItem(107);
-        EXPECT_EQ(h.inv().items[6].item_name, "GRENADE");
+        EXPECT_EQ(h.inv().items[6].item_name, second_to_last);
         EXPECT_EQ(h.inv().items[7].item_name, "GRENADE");
     }
 }

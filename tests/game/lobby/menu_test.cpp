@@ -65,6 +65,8 @@ TEST(MainMenuStart, RestoresOrMakesTheNicknameAndRestoresTheRegion) {
         {"first start", std::nullopt, std::nullopt, net::Region::eu},
         {"stored", "Zed", 9, net::Region::kr},
         {"a region no build has", "Zed", 42, net::Region::eu},
+        {"an empty name left in the field", "", std::nullopt, net::Region::eu},
+        {"only spaces", "   ", std::nullopt, net::Region::eu},
     };
     for (const Start& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +82,7 @@ TEST(MainMenuStart, RestoresOrMakesTheNicknameAndRestoresTheRegion) {
         ASSERT_TRUE(StartMenu(world, [&] { world.Step(); }));
         MainMenu* menu = Find<MainMenu>(world);
         const std::string stored = prefs.GetString(MainMenu::kNicknameKey);
-        if (c.nickname) {
+        if (c.nickname && !c.nickname->empty() && c.nickname->front() != ' ') {
             EXPECT_EQ(stored, *c.nickname);
         } else {
             EXPECT_GE(NumberAfter(stored, "Player"), 0) << "stored at once: " << stored;
@@ -128,6 +130,15 @@ TEST_F(LobbyEntry, ThePanelFollowsConnectAndTheNicknameTheNextLobbyEntry) {
     // Connect while already in the lobby shows the panel at once.
     menu->Connect();
     EXPECT_TRUE(LobbyShown());
+
+    // A field emptied before connecting still gives the room a name.
+    menu->SetNickName(" ");
+    h.net(0).Disconnect();
+    h.Step(2);
+    menu->Connect();
+    ASSERT_TRUE(h.StepUntil([&] { return LobbyShown() && h.net(0).InLobby(); }));
+    EXPECT_GE(NumberAfter(h.net(0).NickName(), "Player"), 0) << h.net(0).NickName();
+    EXPECT_EQ(menu->input_field->text(), h.net(0).NickName());
 
     // A new nickname waits for the next lobby entry.
     menu->SetNickName("Renamed");

@@ -212,7 +212,7 @@ TEST_F(Lobby, ALockedRoomAsksForThePasswordAndTheServerComparesIt) {
     EXPECT_EQ(net::ToString(h.net(1).RoomProperties()), net::ToString(expected)) << "the password stays on the server";
 }
 
-TEST_F(Lobby, AnOpenRoomJoinsWithoutThePanelAndAFullOneDoesNothing) {
+TEST_F(Lobby, AnOpenRoomJoinsWithoutThePanelAndAFullOneSaysSo) {
     Form{"Pair", 0, 0, 2, 16, false, ""}.FillIn(Manager(0));
     Manager(0).CreateServer();
     ASSERT_TRUE(Step([&] { return h.net(0).InRoom(); }));
@@ -234,6 +234,7 @@ TEST_F(Lobby, AnOpenRoomJoinsWithoutThePanelAndAFullOneDoesNothing) {
     ASSERT_EQ(full->players_text->text(), "2/2");
     Click(full->gameObject());
     h.Step(30);
+    EXPECT_EQ(Manager(2).status_text->text(), "The room is full");
     EXPECT_TRUE(h.net(2).InLobby());
     EXPECT_FALSE(Manager(2).password_panel->activeSelf());
     EXPECT_EQ(h.loopback().server().RoomCount(), 1u);

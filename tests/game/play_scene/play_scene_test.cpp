@@ -5,10 +5,13 @@
 #include <optional>
 
 #include "engine/network/network_view.h"
+#include "engine/physics/collider.h"
 #include "game/play_scene/block_material.h"
 #include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
 #include "game/hud/gui_manager.h"
+#include "game/lobby/main_menu.h"
+#include "engine/ui/text.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
 #include "game/scenes/player_stand_ins.h"
@@ -102,6 +105,48 @@ TEST(PlaySceneStart, SpawnsThePlayerPutsTheCreativeMenuInSlot7AndUsesSlot0) {
     EXPECT_EQ(w.inventory().current_slot, 0);
 }
 
+// Two standing characters closer than this stand inside each other (the capsule is 0.7 wide).
+constexpr float kApart = 0.8f;
+constexpr float kNear = 5.5f;  // how far from the point a crowded spawn may land
+
+float Flat(math::Vec3 a, math::Vec3 b) { return math::Vec3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+TEST(PlaySceneStart, ASecondArrivalStandsBesideTheFirstNotInside) {
+    RoomPlay w(2);
+    ASSERT_TRUE(w.Enter(RoomOf(Mode::Creative_Private)));
+    const math::Vec3 point = w.gm(0).spawn_point->transform().position();
+    const math::Vec3 a = w.gm(0).player->transform().position();
+    const math::Vec3 b = w.gm(1).player->transform().position();
+    EXPECT_LT(Flat(a, point), 1e-4f) << "the first arrival has the point to itself";
+    EXPECT_GT(Flat(a, b), kApart);
+    EXPECT_LT(Flat(b, point), kNear);
+}
+
+TEST(PlaySceneRespawn, AvoidsACharacterStandingOnThePoint) {
+    OfflinePlay w;
+    GameManager& gm = w.gm();
+    const math::Vec3 point = gm.spawn_point->transform().position();
+    engine::GameObject* other = w.engine().CreateGameObject("Someone");
+    other->SetTag("Player");
+    other->transform().SetPosition(point);
+    auto* body = other->AddComponent<engine::CapsuleCollider>();
+    body->SetRadius(0.35f);
+    body->SetHeight(1.9f);
+    body->SetCenter({0, 0.95f, 0});
+    gm.Respawn(0);
+    w.world.Step(3);
+    ASSERT_TRUE(gm.player);
+    const math::Vec3 p = gm.player->transform().position();
+    EXPECT_GT(Flat(p, point), kApart);
+    EXPECT_LT(Flat(p, point), kNear);
+    // With the point free again, the next respawn takes it, the old body notwithstanding.
+    w.engine().Destroy(other);
+    w.world.Step(1);
+    gm.Respawn(0);
+    w.world.Step(3);
+    EXPECT_LT(Flat(gm.player->transform().position(), point), 1e-4f);
+}
+
 TEST(PlaySceneStart, PvPPlayersJoinTheSmallerTeamAtItsWaitingPoint) {
     RoomPlay w(3);
     ASSERT_TRUE(w.Enter(RoomOf(Mode::PvP10x10)));
@@ -120,9 +165,9 @@ TEST(PlaySceneStart, PvPPlayersJoinTheSmallerTeamAtItsWaitingPoint) {
         EXPECT_EQ(PlayerProperties::GetTeam(*w.h.net(i).LocalPlayer()), expected[i]);
         GameManager& gm = w.gm(i);
         const int point = red ? 1 : 0;  // [1] red, [0] blue
-        EXPECT_LT(math::Vec3::Distance(gm.player->transform().position(),
-                                       gm.pvp_waiting_points[point]->transform().position()),
-                  1e-4f);
+        // The third arrival finds the first on the red point and stands beside it.
+        EXPECT_LT(Flat(gm.player->transform().position(), gm.pvp_waiting_points[point]->transform().position()),
+                  i == 2 ? kNear : 1e-4f);
         auto* view = gm.player->GetComponent<engine::NetworkView>();
         ASSERT_EQ(view->InstantiationData().size(), 2u) << "skin and team";
         EXPECT_EQ(view->InstantiationData()[1], net::Value::Byte(red ? 1 : 2));
@@ -196,13 +241,15 @@ TEST(PlaySceneRespawn, OfflineMakesALocalPlayerAtThePointAndReEquipsTheSelectedS
     w.inventory().SetItem(0, 104);  // the selected slot: the revolver goes into the hand
     engine::Ref<engine::GameObject> old = gm.player;
     engine::GameObject* point = w.engine().CreateGameObject("Elsewhere");
-    point->transform().SetPosition({20, 0, 5});
+    // On the ground, whose top lies at y = 0.25 (the building grid's quarter offset).
+    const math::Vec3 on_ground{20, 0.25f, 5};
+    point->transform().SetPosition(on_ground);
     gm.Respawn(1.0f, engine::Ref<engine::GameObject>(point), PlayerProperties::Team::blue);
     w.world.Advance(1.1f);
     EXPECT_FALSE(old);
     ASSERT_TRUE(gm.player);
     EXPECT_EQ(gm.player->GetComponent<engine::NetworkView>()->ViewID(), 0u);
-    EXPECT_LT(math::Vec3::Distance(gm.player->transform().position(), {20, 0, 5}), 1e-4f);
+    EXPECT_LT(math::Vec3::Distance(gm.player->transform().position(), on_ground), 1e-4f);
     EXPECT_EQ(CountNamed(w.engine(), "MyPlayer(Clone)"), 1);
     EXPECT_EQ(gm.player_data.weapon_manager->CurrentLocalWeapon(), 5) << "REVOLVER in hand again";
 }
@@ -282,6 +329,19 @@ TEST(PlaySceneLeaving, ALostConnectionOrALeftRoomGoesBackToTheMenu) {
         EXPECT_EQ(w.h.world(1).CountLogs(engine::LogLevel::Error), errors_before) << "one switch, no refused second one";
         EXPECT_EQ(w.h.world(0).engine().scenes().ActiveSceneName(), "CreativeMap") << "the other player stays";
     }
+}
+
+// A server that goes away sends the players back to the menu, which says why.
+TEST(PlaySceneLeaving, TheMenuSaysWhyTheConnectionWasLost) {
+    RoomPlay w(2);
+    ASSERT_TRUE(w.Enter(RoomOf(Mode::Creative_Free)));
+    w.h.loopback().server().Shutdown();
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.h.world(1).engine().scenes().ActiveSceneName() == "Menu"; }, 900));
+    w.h.Step(3);
+    game::MainMenu* menu = w.As(1, [&] { return w.h.world(1).engine().FindObjectOfType<game::MainMenu>(true); });
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->status_text);
+    EXPECT_EQ(menu->status_text->text(), "Connection lost: the server shut down");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/network/network.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
@@ -54,6 +55,7 @@ struct OfflinePlay {
         engine::Log::SetConsoleOutput(false);
         world.engine().screen().SetSize(1280, 720);
         world.engine().AddSubsystem<engine::ui::UiSystem>();
+        world.engine().AddSubsystem<engine::PhysicsWorld>();  // spawns look for free room
         game::RegisterGame(world.engine());
         EXPECT_TRUE(world.Start("CreativeMap"));
         world.Step(2);
@@ -87,6 +89,7 @@ struct RoomPlay {
 
     static void Setup(testing_support::TestWorld& w) {
         engine::Log::SetConsoleOutput(false);
+        w.engine().AddSubsystem<engine::PhysicsWorld>();
         game::RegisterGame(w.engine());
         Kelmo::BootstrapOptions options;
         options.settings_file.clear();

@@ -21,6 +21,7 @@
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/area_damage.h"
 #include "game/play_scene/death_collider.h"
+#include "game/scenes/environments.h"
 #include "game/hud/heart_bar.h"
 #include "game/play_scene/play_world.h"
 #include "game/play_scene/player_events.h"
@@ -235,6 +236,28 @@ TEST(DeathCollider, KillsAPlayerWhoEntersAndNamesItselfAsTheCause) {
     EXPECT_FLOAT_EQ(h.health->hp, 0);
     ASSERT_EQ(h.chat->lines.size(), 1u);
     EXPECT_NE(h.chat->lines[0].find("was killed by <color=red>DeathCollider</color>"), std::string::npos);
+}
+
+// Off the edge of every ground the play scene shows, a fall ends in the scene's death volume, and
+// the respawn brings the player back onto the ground.
+TEST(DeathCollider, FallingOffTheEdgeOfEveryGroundKillsAndTheRespawnComesBack) {
+    for (const int texture : {0, 1000, 2000}) {
+        SCOPED_TRACE(texture);
+        play_test::OfflinePlay w(texture);
+        game::GameManager& gm = w.gm();
+        auto* health = gm.player->GetComponent<PlayerManager>();
+        gm.player->GetComponent<engine::Rigidbody>()->MovePosition({game::kGroundHalfSize + 3, 1, 0});
+        for (int i = 0; i < 400 && !health->death; ++i) w.world.Step(1);
+        ASSERT_TRUE(health->death) << "the fall kills";
+        EXPECT_FLOAT_EQ(health->hp, 0);
+        w.world.Advance(2.1f);
+        game::GuiManager& hud = *game::GuiManager::Instance.Get();
+        ASSERT_TRUE(hud.respawn_button->Click());
+        w.world.Step(3);
+        ASSERT_TRUE(gm.player);
+        EXPECT_FALSE(gm.player->GetComponent<PlayerManager>()->death);
+        EXPECT_LT(math::Vec3::Distance(gm.player->transform().position(), gm.spawn_point->transform().position()), 0.1f);
+    }
 }
 
 TEST(DeathCollider, IgnoresWhatIsNotAPlayer) {

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_orvik.h"
+#include "engine/prefs/prefs.h"
 #include "support/png_file.h"
 
 namespace {
@@ -62,6 +64,15 @@ void Keep(const std::string& path, const std::string& name) {
 TEST(SkyScreenshot, DayThenTheNightFadeThenStarryNightWithTheGroundDarkening) {
     const std::string dir = testing_support::TestWorld::SandboxDir() + "/sky";
     std::filesystem::create_directories(dir + "/config");
+    {
+        // Clouds off: white clouds would count as stars by day.
+        engine::Prefs prefs(engine::Prefs::DefaultPath([&](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "ORVIK_CONFIG_DIR") return dir + "/config";
+            return std::nullopt;
+        }));
+        prefs.SetInt("Clouds_test", 0);
+        ASSERT_TRUE(prefs.Save());
+    }
     std::ofstream(dir + "/sky.txt") << "60 screenshot " << dir << "/day.png\n"
                                     << "175 screenshot " << dir << "/fade.png\n"
                                     << "480 screenshot " << dir << "/night.png\n";
