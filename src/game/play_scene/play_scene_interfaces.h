@@ -16,6 +16,7 @@
 //   IPlayerController  PlayerControllerRigidbody  the player object
 //   ICreativeMenu      CreativeMenu       the player canvas, beside Inventory
 //   IMechanismManager  MechanismManager   the game-manager object
+//   ISavedVehicle      the vehicle        the root of each "Vehicles/" object
 #pragma once
 
 #include <string>
@@ -25,6 +26,7 @@
 
 namespace engine {
 class Engine;
+class Transform;
 }
 
 namespace game {
@@ -80,5 +82,15 @@ IChatManager* FindChatManager(engine::Engine& engine);
 
 // The scene's HUD, or nullptr when it has none.
 IGuiManager* FindGuiManager(engine::Engine& engine);
+
+// What a map save reads and sets of a vehicle: whether it is a ridable animal, and that
+// animal's body, whose local yaw the save keeps ("LRy"). Implemented by the vehicle component on
+// the root of a "Vehicles/" template; a vehicle without it saves as a car.
+class ISavedVehicle {
+public:
+    virtual ~ISavedVehicle() = default;
+    virtual bool IsDriveAnimal() const = 0;
+    virtual engine::Transform* HorseBody() = 0;  // nullptr when the animal has none
+};
 
 }  // namespace game
