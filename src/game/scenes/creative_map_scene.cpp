@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
+#include "game/persistence/save_and_load.h"
 #include "game/building/starter_hotbar.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/death_collider.h"
@@ -124,6 +125,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     gm->pvp_waiting_points[1] = engine::Ref<engine::GameObject>(red);
     hub->AddComponent<BuildManager>();
     hub->AddComponent<MechanismManager>();
+    hub->AddComponent<SaveAndLoad>()->game_manager = engine::Ref<GameManager>(gm);
     hub->AddComponent<StarterHotbar>();
 }
 
