@@ -7,6 +7,10 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/sdl_gl_window.h"
+#include "engine/ui/debug_overlay.h"
+#include "engine/ui/pointer_event_data.h"
+#include "engine/ui/ui_system.h"
+#include "game/hud/touch_pad.h"
 
 namespace app {
 namespace {
@@ -108,11 +112,26 @@ void DesktopInput::MouseButton(int button, bool down, engine::ScreenPoint positi
     left_held_ = down;
     if (down) {
         feed.PointerDown(0, position);
-        feed.PressButton("Fire");
+        fire_held_ = !UiTakesPress(position);
+        if (fire_held_) feed.PressButton("Fire");
     } else {
         feed.PointerUp(0, position);
-        feed.ReleaseButton("Fire");
+        if (fire_held_) feed.ReleaseButton("Fire");
+        fire_held_ = false;
     }
+}
+
+bool DesktopInput::UiTakesPress(engine::ScreenPoint position) const {
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Get(engine_);
+    if (!ui) return false;
+    if (ui->debugOverlay().WantsPointer()) return true;
+    std::vector<engine::ui::RaycastResult> hits;
+    ui->Raycast({position.x, position.y}, hits);
+    if (hits.empty()) return false;
+    // The look pad lies behind every HUD control over the whole screen: a press there is a press
+    // on the world.
+    engine::GameObject* front = hits.front().gameObject.Get();
+    return front && !front->GetComponent<game::TouchPad>();
 }
 
 int DesktopInput::TouchPointer(std::int64_t finger, bool create) {
@@ -196,6 +215,7 @@ bool DesktopInput::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             feed.ReleaseAll();
             left_held_ = false;
+            fire_held_ = false;
             fingers_.clear();
             SetCaptured(false);
             return true;

@@ -3,7 +3,7 @@
 //
 //   W/S  "Vertical" +1/-1        A/D  "Horizontal" -1/+1
 //   mouse motion  "Mouse X", "Mouse Y" (0.1 per pixel, y up), while the pointer is captured
-//   left button "Fire", Space "Jump", R "Rotate", F "Freeze", E "Plus", Q "Minus",
+//   left button "Fire" (unless the press lands on a HUD control), Space "Jump", R "Rotate", F "Freeze", E "Plus", Q "Minus",
 //   C "Sit", X "ExitVehicle", Escape the back key (it also lets a captured pointer go)
 //   the mouse is pointer 0 for the UI; touches are pointers 1, 2, ... in the order they land
 //
@@ -53,6 +53,9 @@ private:
     engine::ScreenPoint ToScreen(float x, float y) const;
     void MouseMove(engine::ScreenPoint position);
     void MouseButton(int button, bool down, engine::ScreenPoint position);
+    // Whether a left press here goes to a HUD control (or panel) rather than to the world: then
+    // it is no "Fire" as well.
+    bool UiTakesPress(engine::ScreenPoint position) const;
     void SetCaptured(bool captured);
     engine::ScreenPoint ScreenCentre() const;
     int TouchPointer(std::int64_t finger, bool create);
@@ -62,6 +65,7 @@ private:
     bool capture_allowed_ = true;
     bool captured_ = false;
     bool left_held_ = false;
+    bool fire_held_ = false;  // the held left press is "Fire" (it did not land on the HUD)
     bool capturing_press_ = false;          // the left press that captured the pointer is held
     engine::ScreenPoint press_position_{};  // where it landed
     float motion_x_ = 0, motion_y_ = 0;  // pixels since the last frame, y down

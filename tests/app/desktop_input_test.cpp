@@ -5,6 +5,13 @@
 #include <SDL.h>
 
 #include "app/desktop_input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/hud/touch_pad.h"
 #include "support/test_world.h"
 
 using app::ScriptEvent;
@@ -100,6 +107,47 @@ TEST_F(DesktopInputTest, TheMouseIsPointerZeroAndItsLeftButtonFires) {
     Frame();
     EXPECT_TRUE(in.GetButtonUp("Fire"));
     EXPECT_EQ(in.FindPointer(0)->phase, engine::PointerPhase::Ended);
+}
+
+// A click that a HUD control takes is no "Fire" too (a hotbar slot clicked while building would
+// place a block); a click on the look pad behind the controls is a click on the world.
+TEST(DesktopInputUi, AClickTheHudTakesDoesNotAlsoFire) {
+    testing_support::TestWorld world;
+    world.engine().screen().SetSize(1280, 720);
+    world.engine().AddSubsystem<engine::ui::UiSystem>();
+    world.RegisterScene("Empty", [](engine::Engine&, engine::Scene&) {});
+    world.Start("Empty");
+    app::DesktopInput desktop{world.engine(), nullptr};
+    namespace ui = engine::ui;
+    ui::Canvas* canvas = ui::CreateCanvas(world.engine(), "Hud");
+    ui::Image* pad = ui::CreateImage(canvas->transform(), {0, 0, 0, 0}, {0, 0}, "TouchPad");
+    auto& rt = *pad->GetComponent<ui::RectTransform>();
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetSizeDelta({0, 0});
+    pad->gameObject().AddComponent<game::TouchPad>();
+    ui::Button* slot = ui::CreateButton(canvas->transform(), "Slot", {160, 60});
+    int clicks = 0;
+    slot->onClick.AddListener([&clicks] { ++clicks; });
+    world.Step(1);
+
+    struct Case {
+        const char* where;
+        float x, y;  // window points
+        bool fires;
+        int clicks_after;
+    };
+    const Case cases[] = {{"a HUD button", 640, 360, false, 1}, {"the look pad", 100, 100, true, 1}};
+    for (const Case& c : cases) {
+        desktop.Apply(DesktopInputTest::Event(ScriptEvent::Kind::Pointer, ScriptEvent::Action::Down, "", c.x, c.y));
+        desktop.BeginFrame();
+        world.Step(1);
+        EXPECT_EQ(world.input().GetButtonDown("Fire"), c.fires) << c.where;
+        desktop.Apply(DesktopInputTest::Event(ScriptEvent::Kind::Pointer, ScriptEvent::Action::Up, "", c.x, c.y));
+        desktop.BeginFrame();
+        world.Step(1);
+        EXPECT_FALSE(world.input().GetButton("Fire")) << c.where;
+        EXPECT_EQ(clicks, c.clicks_after) << c.where;
+    }
 }
 
 TEST_F(DesktopInputTest, TouchesArePointersFromOneUpAndDoNotFire) {

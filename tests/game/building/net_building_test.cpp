@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/network/network_view.h"
@@ -18,6 +19,7 @@
 #include "game/building/mechanism_manager.h"
 #include "engine/ui/ui_image.h"
 #include "net/server_limits.h"
+#include "build_world.h"
 #include "play_world.h"
 
 namespace {
@@ -90,6 +92,59 @@ TEST(NetBuilding, FreeRoomBlocksAreTheMastersWithTheirMaterialEverywhereAndBreak
         return true;
     })) << "debris on every client";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r.Count(i, "Blockx2x1x(Clone)"), 1);
+}
+
+// Presses "Fire" in `w` at 0, 0.1 and 0.25 s, each time at a fresh spot on the ground; `frame`
+// runs one frame of every world involved.
+void FireAtZeroPointOnePointTwoFive(testing_support::TestWorld& w, engine::GameObject* aim,
+                                    const std::function<void()>& frame) {
+    const int press_frames[] = {0, 6, 15};  // 60 frames a second
+    int next = 0;
+    for (int f = -3; f <= 16; ++f) {  // aims 3 frames before each press
+        if (next < 3 && f == press_frames[next] - 3) {
+            const float x = 30.0f + 3.0f * static_cast<float>(next);
+            aim->transform().SetPosition({x, 4, 36});
+            aim->transform().SetRotation(math::Quat::LookRotation((math::Vec3{x, 0.25f, 40.2f} - math::Vec3{x, 4, 36}).Normalized(), math::Vec3::Up()));
+        }
+        if (next < 3 && f == press_frames[next]) w.feed().PressButton("Fire");
+        if (next < 3 && f == press_frames[next] + 1) w.feed().ReleaseButton("Fire"), ++next;
+        frame();
+    }
+}
+
+// Only a non-master waits 0.2 s between placements; offline and the master place at once.
+TEST(BuildThrottle, OnlyNonMastersWaitAFifthOfASecond) {
+    struct Case {
+        const char* who;
+        int client;  // -1: offline
+        int placed;
+    };
+    const Case cases[] = {{"offline", -1, 3}, {"the master", 0, 3}, {"a non-master", 1, 2}};
+    for (const Case& c : cases) {
+        if (c.client < 0) {
+            build_test::BuildWorld w;
+            w.StartBlock(BlockType::x1x2x, 4);
+            FireAtZeroPointOnePointTwoFive(w.world, w.aim.Get(), [&] { w.world.Step(1); });
+            w.Settle(30);
+            EXPECT_EQ(w.Count("Blockx1x2x(Clone)"), c.placed) << c.who;
+            continue;
+        }
+        play_test::RoomPlay r(2);
+        ASSERT_TRUE(r.Enter(RoomOf(Mode::Creative_Free)));
+        engine::GameObject* aim = r.As(c.client, [&] {
+            engine::GameObject* a = r.h.world(c.client).engine().CreateGameObject("Aim");
+            game::Inventory* inv = game::Inventory::Instance.Get();
+            if (inv && !inv->items.empty()) inv->GetCurrentItem().item_type = game::Item::ItemType::Block;
+            game::BuildManager& b = *game::BuildManager::Instance.Get();
+            b.StartBuildBlock(4, BlockType::x1x2x);
+            b.camera = engine::Ref<engine::GameObject>(a);
+            return a;
+        });
+        FireAtZeroPointOnePointTwoFive(r.h.world(c.client), aim, [&] { r.h.Step(1); });
+        r.h.Step(60);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(play_test::CountNamed(r.h.world(i).engine(), "Blockx1x2x(Clone)"), c.placed) << c.who << ", client " << i;
+    }
 }
 
 TEST(NetBuilding, TheMasterRefusesBadPlacementRequestsAndSaysWhoSentThem) {
