@@ -389,12 +389,16 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
 
     engine::GameObject* list = ui::CreateUiObject(e, "PlayerListPanel", &t);
     list->AddComponent<ui::Image>()->SetColor(kPanelDark);
-    Place(*list, {1, 1}, {-12, -58}, {364, 440});
-    ui::Text* room_name = ui::CreateText(list->transform(), "", 22, {340, 34}, "RoomName");
-    room_name->SetColor(Color::White());
-    Place(room_name->gameObject(), {0.5f, 1}, {0, -8}, {340, 34});
+    // Short enough to end above the Fly button in the lower right.
+    Place(*list, {1, 1}, {-12, -58}, {364, 376});
+    ui::Text* list_title = ui::CreateText(list->transform(), "Players", 24, {340, 34}, "Title");
+    list_title->SetColor(Color::White());
+    Place(list_title->gameObject(), {0.5f, 1}, {0, -8}, {340, 34});
+    ui::Text* room_name = ui::CreateText(list->transform(), "", 18, {340, 26}, "RoomName");
+    room_name->SetColor({1, 1, 1, 0.7f});
+    Place(room_name->gameObject(), {0.5f, 1}, {0, -42}, {340, 26});
     engine::GameObject* root_list = ui::CreateUiObject(e, "List", &list->transform());
-    Place(*root_list, {0.5f, 1}, {0, -48}, {344, 380});
+    Place(*root_list, {0.5f, 1}, {0, -74}, {344, 294});
     auto* rows = root_list->AddComponent<ui::VerticalLayoutGroup>();
     rows->childForceExpandHeight = false;
     rows->spacing = 4;

@@ -19,6 +19,7 @@
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
 #include "game/hud/heart_bar.h"
+#include "game/hud/player_list.h"
 #include "engine/ui/ui_image.h"
 #include "game/play_scene/player_manager.h"
 #include "kelmo/services/pause_manager.h"
@@ -306,6 +307,43 @@ TEST(PausePanel, EscapeOpensItAndResumeOrASecondEscapeCloseIt) {
     EXPECT_TRUE(shown());
     tap_key(engine::Key::Escape);
     EXPECT_FALSE(Kelmo::PauseManager::IsPaused()) << "a second Escape";
+}
+
+}  // namespace
+
+namespace {
+
+// The player list opened offline: a title, the one player there is, and it ends above the Fly
+// button it used to cover.
+TEST(PlayerListPanel, OfflineItListsThePlayerUnderItsTitleAndLeavesFlyFree) {
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    t.feed().KeyDown(engine::Key::Tab);
+    t.Step(1);
+    t.feed().KeyUp(engine::Key::Tab);
+    t.Step(2);
+    engine::GameObject* list = t.Find("PlayerHud(Clone)/PlayerListPanel");
+    engine::GameObject* fly = t.Find("PlayerHud(Clone)/MainPanel/FlyButton");
+    ASSERT_TRUE(list && fly);
+    ASSERT_TRUE(list->activeSelf());
+    engine::GameObject* title = t.Find("PlayerHud(Clone)/PlayerListPanel/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<engine::ui::Text>()->text(), "Players");
+    int entries = 0;
+    std::string name;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (!go.activeInHierarchy() || !go.GetComponent<game::PlayerListButton>()) return;
+        ++entries;
+        if (auto* text = go.GetComponentInChildren<engine::ui::Text>()) name = text->text();
+    });
+    EXPECT_EQ(entries, 1) << "the offline player";
+    EXPECT_FALSE(name.empty());
+
+    math::Vec3 l[4], f[4];
+    list->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(l);
+    fly->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(f);
+    // Corners from the lower left, screen pixels with y up: the list's bottom above Fly's top.
+    EXPECT_GT(l[0].y, f[1].y);
 }
 
 }  // namespace
