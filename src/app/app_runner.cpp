@@ -37,6 +37,7 @@
 #include "kelmo/bootstrap.h"
 #include "game/sounds/game_sounds.h"
 #include "kelmo/localization/init_localization.h"
+#include "kelmo/services/pause_manager.h"
 
 namespace app {
 namespace {
@@ -256,6 +257,9 @@ int RunApp(const AppOptions& options) {
     while (!quit) {
         ++frame;
         const auto frame_start = std::chrono::steady_clock::now();
+        // A paused game shows its pause panel: the pointer is free to use it, and a click there
+        // must not take the pointer back.
+        input.SetCaptureAllowed(!Kelmo::PauseManager::IsPaused());
         if (window) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {

@@ -8,6 +8,7 @@
 #include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
 #include "game/scenes/register_scenes.h"
+#include "game/settings/settings.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterHud(engine);
     RegisterBuildingTemplates(engine);
     RegisterBuildingCalls();
+    Settings::UseStartPreset(engine);
 }
 
 }  // namespace game

@@ -29,6 +29,8 @@
 #include "game/hud/gui_manager.h"
 #include "game/hud/player_list.h"
 #include "game/hud/heart_bar.h"
+#include "kelmo/services/pause_manager.h"
+#include "kelmo/ui/dialogue_panel.h"
 
 namespace game {
 namespace {
@@ -133,6 +135,43 @@ Joystick* BuildStick(engine::Engine& e, engine::Transform& parent) {
     stick->radius = 70;
     (void)e;
     return stick;
+}
+
+// Escape (the phone's back key) pauses: the panel offers to go on or to leave the room, and the
+// desktop client frees the pointer while the game is paused. The root stays active so that the
+// panel keeps listening for the key while it is hidden.
+// It is a canvas of its own, drawn above the HUD and the hotbar's canvas.
+engine::GameObject* BuildPausePanel(engine::Engine& e, const engine::Ref<GuiManager>& hud) {
+    engine::GameObject* root = ui::CreateUiObject(e, "PausePanel");
+    root->AddComponent<ui::Canvas>()->SetSortingOrder(30);
+    auto* scaler = root->AddComponent<ui::CanvasScaler>();
+    scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
+    root->AddComponent<ui::GraphicRaycaster>();
+    ui::Image* backdrop = ui::CreateImage(root->transform(), {0, 0, 0, 0.55f}, {0, 0}, "Blocker");
+    Stretch(backdrop->gameObject());
+    ui::Image* panel = ui::CreateImage(root->transform(), {0.08f, 0.09f, 0.12f, 0.96f}, {420, 280}, "Panel");
+    Place(panel->gameObject(), {0.5f, 0.5f}, {0, 0}, {420, 280});
+    ui::Text* title = ui::CreateText(panel->transform(), "Paused", 40, {380, 60}, "Title");
+    title->SetColor(Color::White());
+    title->SetAlignment(ui::TextAnchor::MiddleCenter);
+    Place(title->gameObject(), {0.5f, 1}, {0, -20}, {380, 60});
+    ui::Button* resume = TextButton(panel->transform(), "ResumeButton", "Resume", {0.5f, 0.5f}, {0, -10}, {260, 52});
+    Rt(*resume).SetPivot({0.5f, 0.5f});
+    resume->onClick.AddListener([] { Kelmo::PauseManager::SetPause(false); });
+    ui::Button* leave = TextButton(panel->transform(), "ExitButton", "Exit to menu", {0.5f, 0.5f}, {0, -80}, {260, 52});
+    Rt(*leave).SetPivot({0.5f, 0.5f});
+    leave->onClick.AddListener([hud] {
+        Kelmo::PauseManager::SetPause(false);  // the way out must not run on a stopped clock
+        if (hud) hud->ExitRoom();
+    });
+    root->SetActive(false);  // the panel's fields first, then it starts
+    auto* pause = root->AddComponent<Kelmo::UI::PausePanel>();
+    pause->pannel = engine::Ref<ui::RectTransform>(&panel->rectTransform());
+    pause->blocker = engine::Ref<engine::GameObject>(&backdrop->gameObject());
+    root->SetActive(true);
+    return root;
 }
 
 }  // namespace
@@ -350,12 +389,16 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
 
     engine::GameObject* list = ui::CreateUiObject(e, "PlayerListPanel", &t);
     list->AddComponent<ui::Image>()->SetColor(kPanelDark);
-    Place(*list, {1, 1}, {-12, -58}, {364, 440});
-    ui::Text* room_name = ui::CreateText(list->transform(), "", 22, {340, 34}, "RoomName");
-    room_name->SetColor(Color::White());
-    Place(room_name->gameObject(), {0.5f, 1}, {0, -8}, {340, 34});
+    // Short enough to end above the Fly button in the lower right.
+    Place(*list, {1, 1}, {-12, -58}, {364, 376});
+    ui::Text* list_title = ui::CreateText(list->transform(), "Players", 24, {340, 34}, "Title");
+    list_title->SetColor(Color::White());
+    Place(list_title->gameObject(), {0.5f, 1}, {0, -8}, {340, 34});
+    ui::Text* room_name = ui::CreateText(list->transform(), "", 18, {340, 26}, "RoomName");
+    room_name->SetColor({1, 1, 1, 0.7f});
+    Place(room_name->gameObject(), {0.5f, 1}, {0, -42}, {340, 26});
     engine::GameObject* root_list = ui::CreateUiObject(e, "List", &list->transform());
-    Place(*root_list, {0.5f, 1}, {0, -48}, {344, 380});
+    Place(*root_list, {0.5f, 1}, {0, -74}, {344, 294});
     auto* rows = root_list->AddComponent<ui::VerticalLayoutGroup>();
     rows->childForceExpandHeight = false;
     rows->spacing = 4;
@@ -399,6 +442,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     zoom->SetRaycastTarget(false);
     gui->sniper_zoom = engine::Ref<engine::GameObject>(&zoom->gameObject());
     zoom->gameObject().SetActive(false);
+    BuildPausePanel(e, hud);
     return root;
 }
 

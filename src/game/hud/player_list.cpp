@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/network/network.h"
 #include "engine/network/network_view.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/player_properties.h"
@@ -68,12 +69,20 @@ void RightPanel::UpdatePlayerList() {
         if (entry) engine().Destroy(entry.Get());
     player_list_buttons.clear();
     engine::Network* network = engine::Network::Of(engine());
-    if (!network || !player_button) return;
+    if (!player_button) return;
     engine::GameObject* root = root_list.Get();
     if (!root)
         if (GuiManager* gui = GuiManager::Instance.Get()) root = gui->players_list_setup.root_list.Get();
     if (!root) return;
-    const std::vector<net::Player> players = network->PlayerList();
+    std::vector<net::Player> players = network ? network->PlayerList() : std::vector<net::Player>{};
+    if (players.empty() && !(network && network->InRoom())) {
+        // Offline the list holds the one player there is, under the menu's name.
+        net::Player self;
+        if (network) self.nickname = network->NickName();
+        if (self.nickname.empty()) self.nickname = engine().prefs().GetString(kStoredNicknameKey, "");
+        if (self.nickname.empty()) self.nickname = "Player";
+        players.push_back(self);
+    }
     for (const net::Player& player : players) {
         engine::GameObject* entry = engine().Instantiate(*player_button, &root->transform());
         if (!entry) continue;

@@ -58,6 +58,8 @@ public:
     static constexpr bool kDisallowMultiple = true;
     // The panel's network view id: the same scene object in every room.
     static constexpr net::ObjectId kViewId = 3;
+    // The stored preference the menu keeps the player's name in; offline, the list shows it.
+    static constexpr const char* kStoredNicknameKey = "Nickname";
     static engine::SceneInstance<RightPanel> Instance;
 
     std::vector<engine::Ref<engine::GameObject>> player_list_buttons;

@@ -35,6 +35,10 @@ engine::QualitySettings* Settings::Quality(engine::Engine& engine) {
     return render ? &render->quality() : nullptr;
 }
 
+void Settings::UseStartPreset(engine::Engine& engine) {
+    if (engine::QualitySettings* quality = Quality(engine)) quality->SetLevel(PresetOfChoice(kDefaultGraphic));
+}
+
 int Settings::GetGraphic() const {
     const engine::QualitySettings* quality = Quality(engine());
     return quality ? ChoiceOfPreset(quality->level()) : 0;
@@ -63,7 +67,7 @@ void Settings::ActiveClouds(bool active) {
 }
 
 void Settings::DefaultGraphicsSettings() {
-    if (graphic_drop_down) graphic_drop_down->SetValue(1);
+    if (graphic_drop_down) graphic_drop_down->SetValue(kDefaultGraphic);
     if (shadow_toogle) shadow_toogle->SetIsOn(true);
     if (clouds_toogle) clouds_toogle->SetIsOn(true);
 }

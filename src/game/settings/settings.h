@@ -34,6 +34,11 @@ public:
     // choices other than 1 and 2 select preset 0.
     static int ChoiceOfPreset(int preset);
     static int PresetOfChoice(int choice);
+    // The choice "Default graphics" picks (Medium); the game also starts with its preset.
+    static constexpr int kDefaultGraphic = 1;
+    // Switches the engine's renderer, when it has one, to the default choice's preset: the
+    // engine's own start preset has no choice on the panel and would read as "Low".
+    static void UseStartPreset(engine::Engine& engine);
 
     // The choice of the preset in force (0 when the engine draws nothing).
     int GetGraphic() const;

@@ -78,6 +78,7 @@ GameSoundReport RegisterGameSounds(engine::Engine& engine, const GameSoundOption
     std::optional<std::filesystem::path> folder = options.cache_folder;
     if (folder && folder->empty()) folder = engine::Device::Current().CachePath() / "Sounds";
 
+    bool cache_writable = true;
     for (const SoundRecipe& recipe : table.recipes) {
         std::shared_ptr<engine::AudioClip> clip;
         std::filesystem::path file;
@@ -94,11 +95,14 @@ GameSoundReport RegisterGameSounds(engine::Engine& engine, const GameSoundOption
                 engine::Log::Warning("Game sounds: " + report.errors.back());
                 continue;
             }
-            if (folder) {
+            if (folder && cache_writable) {
                 const math::Result<void> written = engine::WriteFileAtomically(file, wav);
                 if (!written) {
-                    // Only the next start is slower; this one has its clip.
-                    report.errors.push_back("sound '" + recipe.name + "' not cached: " + written.error().message);
+                    // Only the next start is slower; this one has its clip. A folder that takes
+                    // one file seldom refuses the next: the first refusal speaks for all.
+                    cache_writable = false;
+                    report.errors.push_back("sounds not cached: " + written.error().message +
+                                            "; they are made afresh at every start");
                     engine::Log::Warning("Game sounds: " + report.errors.back());
                 }
             }

@@ -19,8 +19,15 @@
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
 #include "game/hud/heart_bar.h"
+#include "game/hud/player_list.h"
 #include "engine/ui/ui_image.h"
 #include "game/play_scene/player_manager.h"
+#include "kelmo/services/pause_manager.h"
+#include "kelmo/ui/dialogue_panel.h"
+#include "kelmo/bootstrap.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_registration.h"
 
 using game::GuiManager;
 using game::GuiState;
@@ -236,6 +243,107 @@ TEST(DesktopShortcuts, KeysReachEveryControlAndTouchControlsGiveWayToTheKeyboard
     EXPECT_EQ(fire_alpha(), 1.0f) << "a finger brings the touch controls back";
     t.feed().PointerUp(1, {300, 300});
     t.Step(1);
+}
+
+}  // namespace
+
+namespace {
+
+// Escape pauses the play scene and opens its pause panel; Resume on the panel (clicked through
+// the event system), a second Escape, or Exit end the pause.
+TEST(PausePanel, EscapeOpensItAndResumeOrASecondEscapeCloseIt) {
+    // Offline play as the app starts it, with the framework whose pause the panel follows.
+    play_test::MapTexturePref pref(-1);
+    engine::Log::SetConsoleOutput(false);
+    testing_support::TestWorld t;
+    t.engine().screen().SetSize(1280, 720);
+    t.engine().AddSubsystem<engine::ui::UiSystem>();
+    t.engine().AddSubsystem<engine::PhysicsWorld>();
+    game::RegisterGame(t.engine());
+    Kelmo::BootstrapOptions options;
+    options.settings_file.clear();
+    options.offers = std::vector<Kelmo::SceneManagement::SceneLoaderBase::OfferFactory>{};
+    Kelmo::Bootstrap(t.engine(), options);
+    ASSERT_TRUE(t.Start("CreativeMap"));
+    t.Step(2);
+    engine::Engine::Scope scope(t.engine());
+    struct {
+        testing_support::TestWorld& world;
+        engine::Engine& engine() { return world.engine(); }
+    } w{t};
+    auto tap_key = [&](engine::Key key) {
+        t.feed().KeyDown(key);
+        t.Step(1);
+        t.feed().KeyUp(key);
+        t.Step(1);
+    };
+    engine::GameObject* panel = nullptr;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (!panel && go.name() == "PausePanel") panel = &go;
+    });
+    ASSERT_NE(panel, nullptr);
+    auto* pause = panel->GetComponent<Kelmo::UI::PausePanel>();
+    ASSERT_NE(pause, nullptr);
+    auto shown = [&] { return pause->isVisible() && pause->pannel->gameObject().activeInHierarchy(); };
+    EXPECT_FALSE(shown()) << "closed at the start";
+
+    tap_key(engine::Key::Escape);
+    EXPECT_TRUE(Kelmo::PauseManager::IsPaused());
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(w.engine().time().Scale(), 0.0f) << "the game stands still";
+
+    // Resume sits at the middle of the screen.
+    t.Advance(0.3f);
+    t.feed().PointerDown(0, {640, 360});
+    t.Step(1);
+    t.feed().PointerUp(0, {640, 360});
+    t.Step(1);
+    EXPECT_FALSE(Kelmo::PauseManager::IsPaused()) << "Resume";
+    t.Advance(0.3f);
+    EXPECT_FALSE(pause->pannel->gameObject().activeInHierarchy());
+    EXPECT_EQ(w.engine().time().Scale(), 1.0f);
+
+    tap_key(engine::Key::Escape);
+    EXPECT_TRUE(shown());
+    tap_key(engine::Key::Escape);
+    EXPECT_FALSE(Kelmo::PauseManager::IsPaused()) << "a second Escape";
+}
+
+}  // namespace
+
+namespace {
+
+// The player list opened offline: a title, the one player there is, and it ends above the Fly
+// button it used to cover.
+TEST(PlayerListPanel, OfflineItListsThePlayerUnderItsTitleAndLeavesFlyFree) {
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    t.feed().KeyDown(engine::Key::Tab);
+    t.Step(1);
+    t.feed().KeyUp(engine::Key::Tab);
+    t.Step(2);
+    engine::GameObject* list = t.Find("PlayerHud(Clone)/PlayerListPanel");
+    engine::GameObject* fly = t.Find("PlayerHud(Clone)/MainPanel/FlyButton");
+    ASSERT_TRUE(list && fly);
+    ASSERT_TRUE(list->activeSelf());
+    engine::GameObject* title = t.Find("PlayerHud(Clone)/PlayerListPanel/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<engine::ui::Text>()->text(), "Players");
+    int entries = 0;
+    std::string name;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (!go.activeInHierarchy() || !go.GetComponent<game::PlayerListButton>()) return;
+        ++entries;
+        if (auto* text = go.GetComponentInChildren<engine::ui::Text>()) name = text->text();
+    });
+    EXPECT_EQ(entries, 1) << "the offline player";
+    EXPECT_FALSE(name.empty());
+
+    math::Vec3 l[4], f[4];
+    list->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(l);
+    fly->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(f);
+    // Corners from the lower left, screen pixels with y up: the list's bottom above Fly's top.
+    EXPECT_GT(l[0].y, f[1].y);
 }
 
 }  // namespace

@@ -145,7 +145,10 @@ TEST(GameSounds, WithoutACacheTheClipsAreStillMade) {
     testing_support::TestWorld other;
     const auto blocked_report = game::RegisterGameSounds(other.engine(), {blocked / "Sounds"});
     EXPECT_EQ(blocked_report.registered, report.registered);
-    EXPECT_FALSE(blocked_report.errors.empty());
+    ASSERT_EQ(blocked_report.errors.size(), 1u) << "one word for the whole folder";
+    int warnings = 0;
+    for (const engine::LogEntry& e : other.logs()) warnings += e.message.find("not cached") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(GameSounds, TheFrameworkFindsThemByName) {
