@@ -45,13 +45,7 @@ void Block::TakeDamage(float damage, const engine::RemoteCallInfo& info) {
     }
 }
 
-void Block::DestroyBlock() {
-    if (engine::Network* n = engine::Network::Of(engine())) {
-        n->Destroy(&gameObject());
-        return;
-    }
-    engine().Destroy(&gameObject());
-}
+void Block::DestroyBlock() { DestroyEverywhere(gameObject()); }
 
 void Block::DestroyRpc(const engine::RemoteCallInfo& info) {
     if (!SentByController(engine(), GetComponent<engine::NetworkView>(), info)) return;

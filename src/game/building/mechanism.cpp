@@ -109,13 +109,7 @@ void Mechanism::TakeDamage(float damage, const engine::RemoteCallInfo& info) {
     }
 }
 
-void Mechanism::DestroyMechanism() {
-    if (engine::Network* n = engine::Network::Of(engine())) {
-        n->Destroy(&gameObject());
-        return;
-    }
-    engine().Destroy(&gameObject());
-}
+void Mechanism::DestroyMechanism() { DestroyEverywhere(gameObject()); }
 
 bool Mechanism::EditAllowed(const engine::RemoteCallInfo& info) {
     if (!OwnsObject(GetComponent<engine::NetworkView>())) return false;

@@ -1,6 +1,7 @@
 #include "game/building/room_rules.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/network/network.h"
 #include "engine/network/network_view.h"
@@ -40,6 +41,14 @@ bool SentByController(engine::Engine& engine, const engine::NetworkView* view, c
     const net::ActorId owner = view->OwnerActor();
     const net::ActorId controller = owner != 0 ? owner : n->client().MasterActor();
     return info.sender == controller;
+}
+
+void DestroyEverywhere(engine::GameObject& object) {
+    if (engine::Network* n = engine::Network::Of(object.engine())) {
+        n->Destroy(&object);
+        return;
+    }
+    object.engine().Destroy(&object);
 }
 
 std::string OwnerNickname(engine::Engine& engine, const engine::NetworkView* view) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 class NetworkView;
 }  // namespace engine
 
@@ -28,6 +29,9 @@ bool FromLocalClient(engine::Engine& engine, const engine::RemoteCallInfo& info)
 // True when the call came from the client controlling the object: its owner, or the master for
 // room objects; a direct call (sender 0) counts.
 bool SentByController(engine::Engine& engine, const engine::NetworkView* view, const engine::RemoteCallInfo& info);
+// Destroys the object through the network when there is one (every client's copy goes), else
+// only here.
+void DestroyEverywhere(engine::GameObject& object);
 // The nickname of the actor owning the object ("" when unknown).
 std::string OwnerNickname(engine::Engine& engine, const engine::NetworkView* view);
 // The chat's "Not your object !" about an object of `owner`; written to the log when the scene
