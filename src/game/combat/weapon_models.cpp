@@ -14,7 +14,9 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
+#include "game/character/player_controller_rigidbody.h"
 #include "game/combat/thrown_grenade.h"
+#include "game/combat/walk_sway.h"
 #include "game/combat/weapon_manager.h"
 #include "game/combat/weapon_table.h"
 #include "game/sounds/game_sounds.h"
@@ -178,6 +180,8 @@ WeaponManager* BuildPlayerWeapons(engine::Engine& e, engine::GameObject& root, e
     manager->hit_pickaxe_particle = table.pickaxe_effect;
 
     engine::GameObject* local_root = e.CreateGameObject("WeaponRoot", &first_person_camera.transform());
+    local_root->AddComponent<WalkSway>()->player_controller =
+        engine::Ref<PlayerControllerRigidbody>(root.GetComponent<PlayerControllerRigidbody>());
     for (const WeaponSpec& spec : table.weapons) {
         std::vector<engine::MeshPtr> meshes;
         for (const auto& g : spec.groups) meshes.push_back(GroupMesh(spec, g));
