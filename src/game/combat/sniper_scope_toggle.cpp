@@ -1,6 +1,7 @@
 #include "game/combat/sniper_scope_toggle.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/toggle.h"
 #include "game/character/third_person_toggle.h"
@@ -17,6 +18,13 @@ void SniperScopeToggle::Created() {
 
 void SniperScopeToggle::Enabled() {
     if (engine::ui::Toggle* t = toggle()) t->SetIsOn(false);
+}
+
+void SniperScopeToggle::Update() {
+    const engine::Input& input = engine().input();
+    if (input.GetMouseButtonDown(1))
+        if (engine::ui::Toggle* t = toggle()) t->SetIsOn(!t->isOn());
+    if (input.MouseScrollDelta().y != 0) ZoomButton();
 }
 
 engine::GameObject* SniperScopeToggle::RifleBody() const {

@@ -39,6 +39,9 @@ public:
 protected:
     void Created() override;
     void Enabled() override;
+    // The desktop's controls while the rifle is held: the right mouse button works the toggle,
+    // the wheel presses the zoom button.
+    void Update() override;
 
 private:
     engine::GameObject* RifleBody() const;

@@ -8,6 +8,7 @@
 #include "game/character/third_person_toggle.h"
 #include "game/combat/sniper_scope_toggle.h"
 #include "game/combat/walk_sway.h"
+#include "game/hud/gui_manager.h"
 #include "game/combat/weapon_manager.h"
 #include "game/play_scene/player_manager.h"
 #include "play_world.h"
@@ -137,24 +138,14 @@ TEST(SniperScope, ReturnsToThirdPersonWhenThatModeIsOn) {
 }
 
 TEST(SniperScope, TheOverlayShowsExactlyForWeaponSix) {
-    struct Hud final : game::IGuiManager {
-        void SetGuiState(game::GuiState) override {}
-        void ShowHp(int) override {}
-        void ActiveRespawnButton(float) override {}
-        void ActiveSniperZoom(bool value) override { shown = value; }
-        bool shown = false;
-    };
     play_test::OfflinePlay p;
-    auto* hud = p.engine().CreateGameObject("FakeHud")->AddComponent<Hud>();
-    // The scene's own HUD would answer FindGuiManager first: the fake is the only one that counts.
-    for (auto* other : p.engine().FindObjectsOfType<game::IGuiManager>(true))
-        if (other != hud) p.engine().Destroy(static_cast<engine::Component*>(other));
-    p.world.Step(1);
+    game::GuiManager* hud = game::GuiManager::Instance.Get();
+    ASSERT_TRUE(hud && hud->sniper_zoom);
     for (int id : {105, 103, 105, 100}) {
         p.inventory().SetItem(0, id);
         p.inventory().UseItem(0);
         p.world.Step(2);
-        EXPECT_EQ(hud->shown, id == 105) << id;
+        EXPECT_EQ(hud->sniper_zoom->activeSelf(), id == 105) << id;
     }
 }
 
