@@ -17,6 +17,13 @@ void SniperScopeToggle::Created() {
 }
 
 void SniperScopeToggle::Enabled() {
+    // The hotbar sits on the player canvas, which the HUD's builder does not see: taken here.
+    if (!hotbar_added_) {
+        if (engine::GameObject* hotbar = engine().Find("Hotbar")) {
+            UItoDisable.emplace_back(hotbar);
+            hotbar_added_ = true;
+        }
+    }
     if (engine::ui::Toggle* t = toggle()) t->SetIsOn(false);
 }
 

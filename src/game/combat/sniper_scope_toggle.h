@@ -47,6 +47,8 @@ private:
     engine::GameObject* RifleBody() const;
     void SetFieldOfView(float fov);
     engine::ui::Toggle* toggle() const;
+
+    bool hotbar_added_ = false;
 };
 
 }  // namespace game

@@ -27,7 +27,8 @@ namespace {
 using math::Vec3;
 
 // Where the first-person models sit in front of the eyes, and the body's models in the hand.
-constexpr Vec3 kFirstPersonOffset{0.26f, -0.24f, 0.5f};
+constexpr Vec3 kFirstPersonOffset{0.2f, -0.17f, 0.42f};
+constexpr float kFirstPersonScale = 0.5f;  // the eyes are close: the models are drawn small
 constexpr Vec3 kBodyOffset{0, -0.04f, 0.12f};
 
 engine::MaterialPtr PlainMaterial() {
@@ -187,6 +188,7 @@ WeaponManager* BuildPlayerWeapons(engine::Engine& e, engine::GameObject& root, e
         for (const auto& g : spec.groups) meshes.push_back(GroupMesh(spec, g));
 
         engine::GameObject* model = BuildModel(e, local_root->transform(), spec, meshes, kFirstPersonOffset);
+        model->transform().SetLocalScale({kFirstPersonScale, kFirstPersonScale, kFirstPersonScale});
         model->AddComponent<engine::Animator>()->SetController(WeaponController(spec));
         auto* audio = model->AddComponent<engine::AudioSource>();
         audio->playOnAwake = false;
