@@ -6,7 +6,10 @@
 
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
+#include "game/building/block.h"
+#include "game/building/build_manager.h"
 #include "game/combat/weapon_manager.h"
+#include "game/play_scene/player_properties.h"
 #include "game/play_scene/player_manager.h"
 #include "play_world.h"
 
@@ -164,6 +167,71 @@ TEST(NetWeapons, AGrenadeHurtsEachVictimOnce) {
     EXPECT_FLOAT_EQ(r.Copy(1, 1)->hp, PlayerManager::kMaxHp - damage) << "B, once";
     EXPECT_FLOAT_EQ(r.Copy(2, 2)->hp, PlayerManager::kMaxHp - damage) << "C, once";
     EXPECT_FLOAT_EQ(r.Copy(0, 0)->hp, PlayerManager::kMaxHp) << "A stood well away";
+}
+
+TEST(NetWeapons, AShotAtTheMastersBlockLowersItOnceOnTheMaster) {
+    Room r;
+    ASSERT_TRUE(r.Enter(WithPvP(RoomProperties::GameMode::Creative_Free, false)));
+    ASSERT_TRUE(r.Settle(kA, kB, kC));
+    const math::Vec3 at = kB + math::Vec3{0, 0.75f, 6};
+    r.As(1, [&] {
+        game::BuildManager::Instance->SpawnBuilding("Blockx2x1x", at, math::Quat::Identity(), game::BlockType::x2x1x, 3);
+        return 0;
+    });
+    ASSERT_TRUE(r.h.StepUntil([&] {
+        for (int i = 0; i < 3; ++i)
+            if (r.Count(i, "Blockx2x1x(Clone)") != 1) return false;
+        return true;
+    }));
+    game::Block* on_master = r.As(0, [&] { return r.h.world(0).engine().FindObjectOfType<game::Block>(); });
+    ASSERT_TRUE(on_master->GetComponent<engine::NetworkView>()->IsRoomObject());
+    r.Take(1, kAk);
+    r.h.Step(130);
+    const float damage = r.Weapons(1).CurrentWeapon()->damage;
+    r.Shoot(1, at);
+    ASSERT_TRUE(r.h.StepUntil([&] { return on_master->hp < 100; }));
+    r.h.Step(20);
+    EXPECT_FLOAT_EQ(on_master->hp, 100 - damage) << "once, on the master";
+}
+
+TEST(NetWeapons, PvPTeammatesDoNotHurtEachOther) {
+    Room r;
+    ASSERT_TRUE(r.Enter(WithPvP(RoomProperties::GameMode::Creative_Free, true)));
+    ASSERT_TRUE(r.Settle(kA, kB, kC));
+    // A PvP10x10 room with A and B on the red team: every client's copy of B carries the team.
+    r.As(0, [&] {
+        RoomProperties::SetPvP(true);
+        r.h.net(0).SetRoomProperties({{"GameMode", net::Value::Int32(2)}});
+        game::PlayerProperties::SetTeam(*r.h.net(0).LocalPlayer(), game::PlayerProperties::Team::red);
+        return 0;
+    });
+    r.As(1, [&] {
+        game::PlayerProperties::SetTeam(*r.h.net(1).LocalPlayer(), game::PlayerProperties::Team::red);
+        return 0;
+    });
+    r.h.Step(20);
+    for (int on = 0; on < 3; ++on) r.Copy(on, 1)->team = game::PlayerProperties::Team::red;
+    r.Take(0, kAk);
+    r.h.Step(130);
+    const int in_clip = r.As(0, [] { return game::Inventory::Instance->GetCurrentItem().ammo_in_clip; });
+    r.Shoot(0, kB + kChest);
+    r.h.Step(30);
+    EXPECT_FLOAT_EQ(r.Copy(1, 1)->hp, PlayerManager::kMaxHp) << "no friendly fire";
+    EXPECT_EQ(r.As(0, [] { return game::Inventory::Instance->GetCurrentItem().ammo_in_clip; }), in_clip);
+    // A forged call from the teammate's client is refused by B's client as well.
+    r.As(0, [&] {
+        r.Copy(0, 1)->GetComponent<engine::NetworkView>()->RPC("TakeDamage", net::Target::All, 30.0f, std::string("A"));
+        return 0;
+    });
+    r.h.Step(30);
+    EXPECT_FLOAT_EQ(r.Copy(1, 1)->hp, PlayerManager::kMaxHp);
+    // C, on no team, is an opponent.
+    r.As(2, [&] {
+        r.Copy(2, 1)->GetComponent<engine::NetworkView>()->RPC("TakeDamage", net::Target::All, 30.0f, std::string("forged"));
+        return 0;
+    });
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.Copy(1, 1)->hp < PlayerManager::kMaxHp; }));
+    EXPECT_FLOAT_EQ(r.Copy(1, 1)->hp, PlayerManager::kMaxHp - 30);
 }
 
 TEST(NetWeapons, ALateJoinerSeesTheWeaponOthersHold) {
