@@ -4,6 +4,8 @@
 #include "game/building/build_manager.h"
 #include "game/building/building_templates.h"
 #include "game/character/character_registration.h"
+#include "game/combat/weapon_manager.h"
+#include "game/combat/weapon_models.h"
 #include "game/content/register_content.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
@@ -20,6 +22,8 @@ void RegisterGame(engine::Engine& engine) {
     RegisterHud(engine);
     RegisterBuildingTemplates(engine);
     RegisterBuildingCalls();
+    RegisterCombatTemplates(engine);
+    RegisterWeaponManagerCalls();
     Settings::UseStartPreset(engine);
 }
 

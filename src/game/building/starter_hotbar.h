@@ -12,7 +12,8 @@ namespace game {
 
 class StarterHotbar final : public engine::Component {
 public:
-    std::vector<int> item_ids = {1000, 1011, 800, 801, 1040, 1062};
+    // Building items, then the AK47, the sniper rifle and a grenade so that weapons can be tried too.
+    std::vector<int> item_ids = {1000, 1011, 800, 801, 103, 105, 107};
 
 protected:
     void FirstActive() override;

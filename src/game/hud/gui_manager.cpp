@@ -114,6 +114,7 @@ void GuiManager::ActiveSignSettingPanel(bool value) { Show(plate_settings_panel,
 void GuiManager::ActiveMechanismButton(bool value) { Show(mechanism_button, value); }
 
 void GuiManager::ActiveSitDownButton(bool value) { Show(sit_down_button, value); }
+void GuiManager::ActiveSniperZoom(bool value) { Show(sniper_zoom, value); }
 
 void GuiManager::SendMessageChat(const std::string& message) {
     if (message.empty()) return;

@@ -84,6 +84,7 @@ public:
     void ActiveSignSettingPanel(bool value) override;
     void ActiveMechanismButton(bool value) override;
     void ActiveSitDownButton(bool value) override;
+    void ActiveSniperZoom(bool value) override;
     void SendMessageChat(const std::string& message);
     void SetSignText(const std::string& message);
     void SetSingColor(int color);

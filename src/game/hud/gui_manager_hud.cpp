@@ -21,6 +21,8 @@
 #include "game/hud/joystick.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/third_person_toggle.h"
+#include "game/combat/sniper_scope_toggle.h"
+#include "engine/ui/toggle.h"
 #include "game/hud/touch_pad.h"
 #include "game/hud/virtual_button.h"
 #include "game/content/image_painter.h"
@@ -437,11 +439,45 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     gui->respawn_button = engine::Ref<ui::Button>(respawn);
     dead->SetActive(false);
 
-    ui::Image* zoom = ui::CreateImage(t, {0, 0, 0, 0.85f}, {0, 0}, "SniperZoom");
-    Stretch(zoom->gameObject());
-    zoom->SetRaycastTarget(false);
-    gui->sniper_zoom = engine::Ref<engine::GameObject>(&zoom->gameObject());
-    zoom->gameObject().SetActive(false);
+    // Aiming: a small centre cross, and the sniper rifle's scope (its picture and controls).
+    ui::Image* cross_h = ui::CreateImage(t, {1, 1, 1, 0.8f}, {14, 2}, "CrosshairH");
+    ui::Image* cross_v = ui::CreateImage(t, {1, 1, 1, 0.8f}, {2, 14}, "CrosshairV");
+    for (ui::Image* c : {cross_h, cross_v}) {
+        c->SetRaycastTarget(false);
+        Rt(*c).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        Rt(*c).SetPivot({0.5f, 0.5f});
+        Rt(*c).SetAnchoredPosition({0, 0});
+    }
+    ui::Image* scope_picture = ui::CreateImage(t, Color::White(), {0, 0}, "SniperPanel");
+    scope_picture->SetSprite(Paint("SniperScope", 256, [](ImagePainter& p, float s) {
+        p.Fill({0.02f, 0.02f, 0.02f, 1});
+        p.Clear(s * 0.1f, s * 0.1f, s * 0.8f, s * 0.8f);
+        p.Circle(s / 2, s / 2, s * 0.42f, {0, 0, 0, 0});
+        p.Ring(s / 2, s / 2, s * 0.42f, s * 0.02f, {0.02f, 0.02f, 0.02f, 1});
+        p.Line(s * 0.08f, s / 2, s * 0.92f, s / 2, 1.2f, {0, 0, 0, 0.9f});
+        p.Line(s / 2, s * 0.08f, s / 2, s * 0.92f, 1.2f, {0, 0, 0, 0.9f});
+        p.Circle(s / 2, s / 2, 2, {0.8f, 0.05f, 0.05f, 1});
+    }));
+    Stretch(scope_picture->gameObject());
+    scope_picture->SetRaycastTarget(false);
+    scope_picture->gameObject().SetActive(false);
+    engine::GameObject* zoom = ui::CreateUiObject(e, "SniperZoom", &t);
+    Stretch(*zoom);
+    ui::Toggle* scope_toggle = ui::CreateToggle(zoom->transform(), "Scope", false, {150, 40}, "ScopeToggle");
+    Place(scope_toggle->gameObject(), {1, 0.5f}, {-180, 60}, {150, 40});
+    auto* scope = scope_toggle->gameObject().AddComponent<SniperScopeToggle>();
+    scope->sniperpanel = engine::Ref<engine::GameObject>(&scope_picture->gameObject());
+    scope->spawnmenu = engine::Ref<engine::GameObject>(e.Find("CreativeMenuButton"));
+    scope->thirdPersonToggle = engine::Ref<ThirdPersonToggle>(toggle);
+    scope->UItoDisable = {engine::Ref<engine::GameObject>(chat), keys->touch_only[0], keys->touch_only[1],
+                          engine::Ref<engine::GameObject>(&cross_h->gameObject()),
+                          engine::Ref<engine::GameObject>(&cross_v->gameObject())};
+    ui::Button* zoom_button = TextButton(zoom->transform(), "ZoomButton", "Zoom", {1, 0.5f}, {-180, 0}, {150, 48});
+    zoom_button->onClick.AddListener([ref = engine::Ref<SniperScopeToggle>(scope)] {
+        if (ref) ref->ZoomButton();
+    });
+    gui->sniper_zoom = engine::Ref<engine::GameObject>(zoom);
+    zoom->SetActive(false);
     BuildPausePanel(e, hud);
     return root;
 }

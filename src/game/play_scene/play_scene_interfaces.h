@@ -23,6 +23,7 @@
 
 #include "engine/core/component.h"
 #include "game/items/hotbar_parts.h"
+#include "math/vec3.h"
 
 namespace engine {
 class Engine;
@@ -48,6 +49,8 @@ public:
     virtual void ActiveSignSettingPanel(bool value) { (void)value; }
     virtual void ActiveMechanismButton(bool value) { (void)value; }
     virtual void ActiveSitDownButton(bool value) { (void)value; }
+    // The sniper rifle's scope controls (shown exactly while weapon 6 is in use).
+    virtual void ActiveSniperZoom(bool value) { (void)value; }
 };
 
 // The movement controller of the local player's character: turned off when the player dies.
@@ -66,7 +69,29 @@ public:
     virtual void SendMessagePlayer(const std::string& message) = 0;
     // Shows the local warning "Not your object !" about an object of `owner_nickname`.
     virtual void PostMassagePrivatProp(const std::string& owner_nickname) { (void)owner_nickname; }
+    // Shows the local warning "NoPvP": the room has PvP switched off.
+    virtual void PostMassageNoPvP() {}
 };
+
+// A vehicle as shots reach it, on the vehicle's root object (the vehicles' own subsystem fills it).
+class IVehicleTarget : public engine::Component {
+public:
+    virtual void TakeDamage(float damage, std::string fromPlayerId) = 0;
+    virtual void DestroyVehicle() = 0;
+};
+
+// A prop as the pickaxe reaches it (the props' own subsystem fills it).
+class IPropTarget : public engine::Component {
+public:
+    virtual void DestroyProp() = 0;
+};
+
+// Explosions (the RPG's hit, the grenade) set off the explosive props within `radius` of
+// `centre` on every client; each prop's owner acts. The props' subsystem installs the hook;
+// until then the call is only logged.
+using ExplosivePropsHook = void (*)(engine::Engine& engine, math::Vec3 centre, float radius);
+void SetExplosivePropsHook(ExplosivePropsHook hook);
+void SetOffExplosiveProps(engine::Engine& engine, math::Vec3 centre, float radius);
 // Doors and signs as the HUD's buttons and sign editor reach them (MechanismManager).
 class IMechanismManager : public engine::Component {
 public:

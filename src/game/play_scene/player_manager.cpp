@@ -110,8 +110,22 @@ std::string PlayerManager::LocalNickname() const {
     return network ? network->NickName() : std::string();
 }
 
-void PlayerManager::TakeDamage(float damage, std::string fromPlayerId) {
-    if (std::isnan(damage)) return;
+void PlayerManager::TakeDamage(float damage, std::string fromPlayerId, const engine::RemoteCallInfo& info) {
+    if (!std::isfinite(damage)) return;
+    if (engine::Network* network = RoomNetwork(engine()); network && info.sender != 0) {
+        const net::Player* local = network->LocalPlayer();
+        if (!local || info.sender != local->actor) {
+            // Another player's shot: the shooter's rules are not to be taken on trust.
+            if (damage < 0) return;
+            engine::Engine::Scope scope(engine());
+            if (!RoomProperties::GetPvP()) return;
+            const net::Player* sender = network->FindPlayer(info.sender);
+            if (RoomProperties::GetGameMode() == RoomProperties::GameMode::PvP10x10 && sender &&
+                PlayerProperties::GetTeam(*sender) == team)
+                return;
+            if (sender) fromPlayerId = sender->nickname;
+        }
+    }
     if (IsMine()) {
         if (god) return;
         hp = std::clamp(hp - damage, 0.0f, kMaxHp);

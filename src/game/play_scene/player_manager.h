@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/network/remote_call_registry.h"
 #include "game/play_scene/play_scene_interfaces.h"
 #include "game/play_scene/player_events.h"
 #include "game/play_scene/player_properties.h"
@@ -71,8 +72,11 @@ public:
     // character not being destroyed, the living one first; nullptr when there is none.
     static PlayerManager* Local(engine::Engine& engine);
 
-    // Remote-call target "TakeDamage"; also called directly (death volumes, explosions).
-    void TakeDamage(float damage, std::string fromPlayerId);
+    // Remote-call target "TakeDamage"; also called directly (death volumes, explosions). A call
+    // from another player (`info` carries the server-stamped sender) is checked again here: it
+    // counts only with the room's PvP on, never from a teammate in PvP10x10, never with a
+    // negative damage, and the kill line names the sender's nickname, whatever the payload says.
+    void TakeDamage(float damage, std::string fromPlayerId, const engine::RemoteCallInfo& info = {});
     float Hp() const override { return hp; }
     // Restores health (food), never above 100, and plays the eat sound here and elsewhere.
     void AddHp(int amount) override;

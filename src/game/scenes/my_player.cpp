@@ -31,7 +31,8 @@
 #include "game/character/smooth_camera.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
-#include "game/scenes/player_stand_ins.h"
+#include "game/combat/weapon_manager.h"
+#include "game/combat/weapon_models.h"
 
 namespace game {
 namespace {
@@ -149,6 +150,9 @@ std::shared_ptr<const engine::AnimatorController> BuildController() {
     c->name = "Player";
     c->AddFloat("Speed_f").AddBool("Jump_b").AddFloat("Body_Vertical_f").AddBool("Sit").AddBool("Death_b");
     c->AddBool("Fly_b").AddTrigger("Damaged");
+    // The weapon poses and actions the weapon manager sets.
+    c->AddInt("WeaponType_int").AddFloat("Head_Horizontal_f").AddFloat("Body_Horizontal_f");
+    c->AddBool("Shoot_b").AddBool("Reload_b");
 
     Pose rest;
     rest.left_arm = {0, 0, -4};
@@ -231,6 +235,13 @@ std::shared_ptr<const engine::AnimatorController> BuildController() {
     c->AddTransition("Run", "Idle").When("Speed_f", Mode::Less, kWalking);
     c->AddTransition("Run", "Walk").When("Speed_f", Mode::Less, kRunning);
     c->AddTransition("Jump", "Idle").AfterExitTime(1);
+    // The grenade throw: the right arm swings over the head and forward.
+    Pose wind_up = rest;
+    wind_up.right_arm = {-170, 0, 10};
+    Pose release = rest;
+    release.right_arm = {-70, 0, 6};
+    c->AddState(Clip("GrenadeThrow", 0.5f, false, {{0, rest}, {0.2f, wind_up}, {0.4f, release}, {0.5f, rest}}));
+    c->AddTransition("GrenadeThrow", "Idle").AfterExitTime(1);
     c->AddTransition("Hit", "Idle").AfterExitTime(1);
     c->AddTransition("Sit", "Idle").When("Sit", Mode::IfNot);
     c->AddTransition("Fly", "Idle").When("Fly_b", Mode::IfNot);
@@ -407,7 +418,7 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     auto* sync = root->AddComponent<AnimationSync>();
     sync->camera = engine::Ref<engine::GameObject>(first);
 
-    root->AddComponent<WeaponManagerStandIn>();
+    WeaponManager* weapons = BuildPlayerWeapons(e, *root, *first, *holder);
 
     auto* skins = root->AddComponent<SkinManager>();
     skins->m_PlayerSkinsDataBase = PlayerSkins();
@@ -428,6 +439,7 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
 
     view->observed.emplace_back(root->AddComponent<engine::NetworkTransform>());
     view->observed.emplace_back(sync);
+    view->observed.emplace_back(weapons);
     return root;
 }
 

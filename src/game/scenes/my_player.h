@@ -2,8 +2,8 @@
 // components that move, animate, hurt and dress it.
 //
 //   MyPlayer (tag "Player", pivot at the feet, facing +z; Rigidbody, CapsuleCollider, NetworkView
-//   streaming NetworkTransform then AnimationSync, Animator, AudioSource, PlayerManager,
-//   PlayerControllerRigidbody, AnimationSync, SkinManager, and the weapon manager's stand-in)
+//   streaming NetworkTransform, AnimationSync then WeaponManager, Animator, AudioSource, PlayerManager,
+//   PlayerControllerRigidbody, AnimationSync, SkinManager, WeaponManager with its models)
 //     Skin                 the body, hidden until shown (other players, third person, corpse)
 //       Hips/LeftLeg, Hips/RightLeg, Torso, Torso/Head (NickName: the name tag), Torso/LeftArm,
 //       Torso/RightArm (Hand: WeaponHolder, the third-person weapon holder)

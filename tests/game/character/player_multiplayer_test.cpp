@@ -57,8 +57,11 @@ struct Room {
             if (!h.Connect(i)) return false;
             h.net(i).SetNickName(kNames[i]);
         }
+        // PvP on: the victim's client applies other players' damage only then.
+        net::RoomOptions options = play_test::RoomOf(game::RoomProperties::GameMode::Creative_Free);
+        options.properties["PvP"] = net::Value(true);
         for (int i = 0; i < h.size(); ++i) {
-            if (!(i == 0 ? h.CreateRoom(0, "room", play_test::RoomOf(game::RoomProperties::GameMode::Creative_Free))
+            if (!(i == 0 ? h.CreateRoom(0, "room", options)
                          : h.JoinRoom(i, "room")))
                 return false;
             if (!h.StepUntil([&] { return Own(i) != nullptr; })) return false;

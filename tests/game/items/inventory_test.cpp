@@ -11,7 +11,7 @@
 #include "game/play_scene/play_scene_interfaces.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
-#include "game/scenes/player_stand_ins.h"
+#include "game/combat/weapon_manager.h"
 #include "game/play_scene/play_world.h"
 
 namespace {
@@ -53,8 +53,8 @@ struct Hotbar : play_test::OfflinePlay {
         inventory().creative_menu = engine::Ref<game::ICreativeMenu>(menu);
     }
     Inventory& inv() { return inventory(); }
-    game::WeaponManagerStandIn& hand() {
-        return *dynamic_cast<game::WeaponManagerStandIn*>(gm().player_data.weapon_manager.Get());
+    game::WeaponManager& hand() {
+        return *dynamic_cast<game::WeaponManager*>(gm().player_data.weapon_manager.Get());
     }
     game::PlayerManager& health() {
         return *dynamic_cast<game::PlayerManager*>(gm().player_data.player_manager.Get());
@@ -93,6 +93,7 @@ TEST(Hotbar, TouchingASlotDoesWhatItsItemIsFor) {
     inv.SetItem(3, kBrick5);
     inv.SetItem(4, kDoor);
     inv.SetItem(5, kCar);
+    inv.items[1].ammo_in_clip = 2;  // so that a second touch has something to reload
     h.Calls();
 
     struct Step {
@@ -100,26 +101,26 @@ TEST(Hotbar, TouchingASlotDoesWhatItsItemIsFor) {
         int slot;
         int selected_after;
         int weapon_after;
-        int reloads_after;
+        bool reload_asked;
         std::vector<std::string> build_calls;
     };
     const Step steps[] = {
-        {"a weapon is equipped", 1, 1, 5, 0, {}},
-        {"the same weapon again reloads and stays", 1, 1, 5, 1, {}},
-        {"another weapon only equips", 2, 2, 3, 1, {}},
-        {"a block shows in the hand and starts placement", 3, 3, 0, 1, {"block 3 x1x2x"}},
-        {"a door after a block: stop, then the door", 4, 4, 0, 1, {"stop", "mechanism MechanismDoor Door"}},
-        {"a vehicle is only selected", 5, 5, 0, 1, {"stop"}},
-        {"the creative menu opens without moving the selection", 7, 5, 0, 1, {}},
-        {"an empty slot selects an empty hand", 6, 6, 0, 1, {}},
-        {"and again the same", 6, 6, 0, 1, {}},
+        {"a weapon is equipped", 1, 1, 5, false, {}},
+        {"the same weapon again reloads and stays", 1, 1, 5, true, {}},
+        {"another weapon only equips", 2, 2, 3, true, {}},
+        {"a block shows in the hand and starts placement", 3, 3, 0, true, {"block 3 x1x2x"}},
+        {"a door after a block: stop, then the door", 4, 4, 0, true, {"stop", "mechanism MechanismDoor Door"}},
+        {"a vehicle is only selected", 5, 5, 0, true, {"stop"}},
+        {"the creative menu opens without moving the selection", 7, 5, 0, true, {}},
+        {"an empty slot selects an empty hand", 6, 6, 0, true, {}},
+        {"and again the same", 6, 6, 0, true, {}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         inv.UseItem(s.slot);
         EXPECT_EQ(inv.current_slot, s.selected_after);
         EXPECT_EQ(h.hand().current_local_weapon, s.weapon_after);
-        EXPECT_EQ(h.hand().reload_requests, s.reloads_after);
+        EXPECT_EQ(h.hand().need_reload, s.reload_asked);
         EXPECT_EQ(h.Calls(), s.build_calls);
     }
     EXPECT_EQ(h.menu->toggles, 1);

@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
-#include "game/scenes/player_stand_ins.h"
+#include "game/combat/weapon_manager.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "play_world.h"
 

@@ -277,7 +277,7 @@ TEST(DeathCollider, IgnoresWhatIsNotAPlayer) {
 TEST(AreaDamage, DividesTheDamageByTheDistanceToTheCentre) {
     struct Case {
         float distance, damage, dealt;
-    } cases[] = {{2, 50, 25}, {1, 30, 30}, {0.5f, 20, 40}, {4, 100, 25}};
+    } cases[] = {{2, 50, 25}, {1, 30, 30}, {0.5f, 20, 20} /* nearer than 1 counts as 1 */, {4, 100, 25}};
     for (const Case& c : cases) {
         Health h;
         engine::GameObject* centre = h.world.engine().CreateGameObject("Centre");

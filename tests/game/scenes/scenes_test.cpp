@@ -13,7 +13,7 @@
 #include "game/character/animation_sync.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
-#include "game/scenes/player_stand_ins.h"
+#include "game/combat/weapon_manager.h"
 
 namespace {
 
@@ -61,9 +61,10 @@ TEST(PlayerTemplate, IsABoxCharacterWithAStreamedTransformAndAnimation) {
                              "Skin/Torso/LeftArm/Hand", "Skin/Hips/LeftLeg", "Skin/Hips/RightLeg"})
         EXPECT_NE(player.transform().Find(part), nullptr) << part;
     auto* view = player.GetComponent<engine::NetworkView>();
-    ASSERT_EQ(view->observed.size(), 2u);
+    ASSERT_EQ(view->observed.size(), 3u);
     EXPECT_EQ(view->observed[0].Get(), player.GetComponent<engine::NetworkTransform>());
     EXPECT_EQ(view->observed[1].Get(), player.GetComponent<game::AnimationSync>());
+    EXPECT_EQ(view->observed[2].Get(), player.GetComponent<game::WeaponManager>());
     EXPECT_NE(player.GetComponent<game::IPlayerManager>(), nullptr);
     EXPECT_NE(player.GetComponent<game::IWeaponManager>(), nullptr);
 
