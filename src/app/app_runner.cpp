@@ -27,7 +27,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
-#include "game/building/starter_hotbar.h"
 #include "game/sky/sky_cycle_override.h"
 #include "engine/ui/imgui_debug_overlay.h"
 #include "kelmo/analytics/analytics_setup.h"
@@ -110,7 +109,6 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
     }
-    game::EnableStarterHotbar(true);
     if (!options.sky_cycle.empty()) {
         const std::optional<game::SkyCycle> cycle = game::ParseSkyCycle(options.sky_cycle);
         if (!cycle) {

@@ -12,7 +12,6 @@
 #include "engine/ui/event_system.h"
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
-#include "game/building/starter_hotbar.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/death_collider.h"
 #include "game/play_scene/game_manager.h"
@@ -124,7 +123,6 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     gm->pvp_waiting_points[1] = engine::Ref<engine::GameObject>(red);
     hub->AddComponent<BuildManager>();
     hub->AddComponent<MechanismManager>();
-    hub->AddComponent<StarterHotbar>();
 }
 
 }  // namespace game
