@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "app/demo_scene.h"
 #include "app/desktop_input.h"
+#include "game/items/creative_menu.h"
 #include "app/frame_pacer.h"
 #include "app/input_script.h"
 #include "engine/core/engine.h"
@@ -292,6 +293,8 @@ int RunApp(const AppOptions& options) {
             // A window closed by the user still gets its last screenshot below.
             if (quit) break;
         }
+        // The creative menu wants the pointer free for clicking its buttons.
+        input.SetCaptureAllowed(!game::CreativeMenu::OpenIn(*engine));
         bool quit_after = false;
         if (const std::string scene = engine->scenes().ActiveSceneName(); scene != active_scene) {
             active_scene = scene;

@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/sdl_gl_window.h"
+#include "engine/ui/event_system.h"
+#include "game/hud/touch_pad.h"
 
 namespace app {
 namespace {
@@ -83,8 +86,25 @@ engine::ScreenPoint DesktopInput::ScreenCentre() const {
 }
 
 void DesktopInput::SetCaptureAllowed(bool allowed) {
+    if (allowed == capture_allowed_) return;
     capture_allowed_ = allowed;
-    if (!allowed) SetCaptured(false);
+    if (!allowed) {
+        recapture_ = captured_;
+        SetCaptured(false);
+    } else if (recapture_) {
+        recapture_ = false;
+        SetCaptured(true);
+    }
+}
+
+bool DesktopInput::OverControl(engine::ScreenPoint position) const {
+    const engine::ui::EventSystem* events = engine::ui::EventSystem::Current(engine_);
+    if (!events) return false;
+    std::vector<engine::ui::RaycastResult> hits;
+    events->RaycastAll({position.x, position.y}, hits);
+    if (hits.empty() || hits.front().fromScene) return false;
+    const engine::GameObject* front = hits.front().gameObject.Get();
+    return front && !front->GetComponentInParent<game::TouchPad>(true);
 }
 
 void DesktopInput::SetCaptured(bool captured) {
@@ -108,10 +128,12 @@ void DesktopInput::MouseButton(int button, bool down, engine::ScreenPoint positi
     left_held_ = down;
     if (down) {
         feed.PointerDown(0, position);
-        feed.PressButton("Fire");
+        fire_held_ = !OverControl(position);
+        if (fire_held_) feed.PressButton("Fire");
     } else {
         feed.PointerUp(0, position);
-        feed.ReleaseButton("Fire");
+        if (fire_held_) feed.ReleaseButton("Fire");
+        fire_held_ = false;
     }
 }
 
@@ -196,6 +218,7 @@ bool DesktopInput::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             feed.ReleaseAll();
             left_held_ = false;
+            fire_held_ = false;
             fingers_.clear();
             SetCaptured(false);
             return true;

@@ -5,6 +5,12 @@
 #include <SDL.h>
 
 #include "app/desktop_input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
+#include "game/hud/touch_pad.h"
 #include "support/test_world.h"
 
 using app::ScriptEvent;
@@ -218,6 +224,49 @@ TEST_F(DesktopInputTest, ScriptedKeysAndButtonsGoThroughTheSameMapping) {
     EXPECT_EQ(in.GetAxis("Horizontal"), 1);
     EXPECT_TRUE(in.GetButtonDown("Sit"));
     EXPECT_FLOAT_EQ(in.GetAxis("Throttle"), 0.5f) << "a new axis is registered for the script";
+}
+
+// A click on a control is the control's: it presses no "Fire"; a click on the screen-wide look
+// pad, or where there is no UI, fires.
+TEST(DesktopInputControls, AClickOnAControlDoesNotFire) {
+    testing_support::TestWorld world;
+    world.engine().screen().SetSize(1280, 720);
+    world.engine().AddSubsystem<engine::ui::UiSystem>();
+    int clicks = 0;
+    world.RegisterScene("Ui", [&clicks](engine::Engine& e, engine::Scene&) {
+        auto* canvas = engine::ui::CreateCanvas(e, "Canvas", {1280, 720});
+        auto* pad = engine::ui::CreateImage(canvas->transform(), {0, 0, 0, 0}, {1280, 720}, "Pad");
+        pad->gameObject().AddComponent<game::TouchPad>();
+        auto* button = engine::ui::CreateButton(canvas->transform(), "Menu item", {200, 100});
+        button->onClick.AddListener([&clicks] { ++clicks; });
+    });
+    ASSERT_TRUE(world.Start("Ui"));
+    app::DesktopInput desktop{world.engine(), nullptr};
+    world.Step(1);
+    struct Case {
+        float x, y;  // window pixels
+        bool fires;
+        int clicks;
+    };
+    const Case kCases[] = {{640, 360, false, 1}, {100, 100, true, 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Pointer;
+        e.x = c.x;
+        e.y = c.y;
+        e.action = ScriptEvent::Action::Down;
+        desktop.Apply(e);
+        desktop.BeginFrame();
+        world.Step(1);
+        EXPECT_EQ(world.input().GetButton("Fire"), c.fires);
+        e.action = ScriptEvent::Action::Up;
+        desktop.Apply(e);
+        desktop.BeginFrame();
+        world.Step(1);
+        EXPECT_FALSE(world.input().GetButton("Fire"));
+        EXPECT_EQ(clicks, c.clicks);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ void Show(engine::GameObject* object, bool visible) {
 
 }  // namespace
 
+bool CreativeMenu::OpenIn(engine::Engine& engine) {
+    engine::Engine::Scope scope(engine);
+    const Inventory* inv = Inventory::Instance.Get();
+    const CreativeMenu* self = inv ? inv->GetComponent<CreativeMenu>() : nullptr;
+    return self && self->IsOpen();
+}
+
 void CreativeMenu::Created() {
     // The hotbar may be added after the menu: look again when it is used (ClickItem).
     inventory = engine::Ref<Inventory>(GetComponent<Inventory>());

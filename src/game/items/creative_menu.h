@@ -17,6 +17,9 @@
 #include "game/items/hotbar_parts.h"
 #include "game/items/item.h"
 
+namespace engine {
+class Engine;
+}
 namespace engine::ui {
 class Button;
 }
@@ -59,6 +62,8 @@ public:
 
     void OpenOrCloseMenu() override;
     bool IsOpen() const { return menu && menu->activeSelf(); }
+    // Whether `engine`'s play scene shows its creative menu (the desktop frees the pointer then).
+    static bool OpenIn(engine::Engine& engine);
     // Shows category `num` (the tab buttons), making its buttons the first time.
     void ActiveCategory(int num);
     // The routine that makes a category's buttons (started by the two calls above).
