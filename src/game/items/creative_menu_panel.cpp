@@ -18,6 +18,7 @@
 #include "game/items/creative_menu.h"
 #include "game/items/creative_slot.h"
 #include "game/items/rotate_icon.h"
+#include "game/items/vehicle_limit_text.h"
 
 namespace game {
 namespace {
@@ -198,8 +199,9 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     }
     shapes.AddComponent<ButtonGroup>()->with_text = true;
 
-    Hint(SidePanel(m, "Vehicles Side Panel").transform(),
-         "Vehicles appear in front of you.\nA room allows a limited number of them.");
+    const std::string vehicles_hint = "Vehicles appear in front of you.\nA room allows a limited number of them.";
+    auto* limit = Hint(SidePanel(m, "Vehicles Side Panel").transform(), vehicles_hint)->gameObject().AddComponent<VehicleLimitText>();
+    limit->offline_hint = vehicles_hint;
     Hint(SidePanel(m, "Objects Side Panel").transform(),
          "Objects appear in front of you.\nTake the gravity gun (Weapons) to carry and stack them.");
     return menu;

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/items/creative_menu.h"
 #include "game/items/creative_slot.h"
+#include "game/items/find_object.h"
 #include "game/play_scene/play_world.h"
 
 namespace {
@@ -119,6 +120,13 @@ TEST(CreativeMenuRoom, TheMasterMakesANonMastersObjectAsARoomObjectAtItsPlace) {
     });
     EXPECT_EQ(found, 1);
     EXPECT_EQ(vehicles->spawned, (std::vector<std::string>{MenuOf(w, 1).GetItem(400)->item_name}));
+
+    // The vehicle tab's side panel counts the room's vehicles against its limit.
+    w.As(1, [&] { m.ActiveCategory(3); });
+    w.h.Step(2);
+    engine::GameObject* side = game::FindObject::Find(m.menu.Get(), "Vehicles Side Panel");
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->GetComponentInChildren<engine::ui::Text>()->text(), "Vehicles: 0 / 25");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -395,11 +397,17 @@ TEST(FindObject, SearchesTheWholeHierarchyInOrder) {
 
 // ---- icons -------------------------------------------------------------------------------------
 
-TEST(CreativeMenuIcons, EveryEntryHasAnIcon) {
+TEST(CreativeMenuIcons, EveryEntryHasAnIconOfItsOwn) {
     Menu m;
     const auto& items = m.inventory().item_database->items;
     EXPECT_EQ(items.size(), 388u);
-    for (const Item& i : items) EXPECT_NE(i.item_icon, nullptr) << i.item_name;
+    std::map<std::vector<std::uint8_t>, std::string> seen;  // pixels -> the first name showing them
+    for (const Item& i : items) {
+        ASSERT_NE(i.item_icon, nullptr) << i.item_name;
+        EXPECT_FALSE(i.item_icon->Empty()) << i.item_name;
+        auto [it, fresh] = seen.emplace(i.item_icon->rgba, i.item_name);
+        EXPECT_TRUE(fresh || it->second == i.item_name) << i.item_name << " looks like " << it->second;
+    }
 }
 
 }  // namespace
