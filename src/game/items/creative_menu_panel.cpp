@@ -176,6 +176,8 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
         menu->categories.push_back(category);
     }
     for (engine::GameObject* page : {&block_page, &object_page}) page->AddComponent<ButtonGroup>()->with_text = true;
+    // The object page opens on its first object tab ("Objects Home"), after the weapons.
+    object_page.GetComponent<ButtonGroup>()->selected = 1;
     object_page.SetActive(false);
 
     // Side panels.
