@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "app/demo_scene.h"
 #include "app/desktop_input.h"
+#include "game/items/creative_menu.h"
 #include "app/frame_pacer.h"
 #include "app/input_script.h"
 #include "engine/core/engine.h"
@@ -27,7 +28,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_registration.h"
-#include "game/building/starter_hotbar.h"
 #include "game/sky/sky_cycle_override.h"
 #include "engine/ui/imgui_debug_overlay.h"
 #include "kelmo/analytics/analytics_setup.h"
@@ -111,7 +111,6 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
     }
-    game::EnableStarterHotbar(true);
     if (!options.sky_cycle.empty()) {
         const std::optional<game::SkyCycle> cycle = game::ParseSkyCycle(options.sky_cycle);
         if (!cycle) {
@@ -298,6 +297,8 @@ int RunApp(const AppOptions& options) {
             // A window closed by the user still gets its last screenshot below.
             if (quit) break;
         }
+        // The creative menu wants the pointer free for clicking its buttons.
+        input.SetCaptureAllowed(!game::CreativeMenu::OpenIn(*engine));
         bool quit_after = false;
         if (const std::string scene = engine->scenes().ActiveSceneName(); scene != active_scene) {
             active_scene = scene;

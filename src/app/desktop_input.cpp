@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -87,8 +88,15 @@ engine::ScreenPoint DesktopInput::ScreenCentre() const {
 }
 
 void DesktopInput::SetCaptureAllowed(bool allowed) {
+    if (allowed == capture_allowed_) return;
     capture_allowed_ = allowed;
-    if (!allowed) SetCaptured(false);
+    if (!allowed) {
+        recapture_ = captured_;
+        SetCaptured(false);
+    } else if (recapture_) {
+        recapture_ = false;
+        SetCaptured(true);
+    }
 }
 
 void DesktopInput::SetCaptured(bool captured) {
@@ -131,7 +139,7 @@ bool DesktopInput::UiTakesPress(engine::ScreenPoint position) const {
     // The look pad lies behind every HUD control over the whole screen: a press there is a press
     // on the world.
     engine::GameObject* front = hits.front().gameObject.Get();
-    return front && !front->GetComponent<game::TouchPad>();
+    return front && !front->GetComponentInParent<game::TouchPad>(true);
 }
 
 int DesktopInput::TouchPointer(std::int64_t finger, bool create) {

@@ -10,6 +10,8 @@
 // The pointer is captured (hidden, relative motion) while playing: a click in the window
 // captures it when capturing is allowed, Escape or losing focus releases it. The capturing click
 // still reaches the UI where it landed; clicks while captured reach it at the screen's centre.
+// A left press that lands on a UI control (anything but the screen-wide look pad) is the
+// control's alone: it never also goes down as "Fire", so choosing in a menu shoots nothing.
 // The HUD's own keys (slots, view, fly, players) are the game's: see game/hud/desktop_shortcuts.h.
 #pragma once
 
@@ -44,7 +46,8 @@ public:
     // becomes the look axes.
     void BeginFrame();
 
-    // Whether a click captures the pointer (the game turns this off in menus).
+    // Whether a click captures the pointer (the game turns this off in menus). Turning it off
+    // frees a captured pointer; turning it back on captures it again if it was captured then.
     void SetCaptureAllowed(bool allowed);
     bool pointerCaptured() const { return captured_; }
 
@@ -66,6 +69,7 @@ private:
     bool captured_ = false;
     bool left_held_ = false;
     bool fire_held_ = false;  // the held left press is "Fire" (it did not land on the HUD)
+    bool recapture_ = false;  // captured when capturing was turned off
     bool capturing_press_ = false;          // the left press that captured the pointer is held
     engine::ScreenPoint press_position_{};  // where it landed
     float motion_x_ = 0, motion_y_ = 0;  // pixels since the last frame, y down

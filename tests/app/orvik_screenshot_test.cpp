@@ -166,3 +166,48 @@ TEST(OrvikScreenshot, SixTapsAndTheCodeOpenTheDeveloperMenuAndItsOverlay) {
     const RegionStats hide = Region(img, 16, 364, 20, 30);
     EXPECT_GT(hide.mean[2], hide.mean[0] + 40) << "the overlay is drawn";
 }
+
+namespace {
+
+// Key 8 opens the creative menu; a brick from its blocks tab and the x4x2x shape button close
+// it, and the click that follows places the wall where the camera looks (no click in the menu
+// fired).
+TEST(OrvikScreenshot, TheCreativeMenuPicksABlockAndAShapeThatIsThenPlaced) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const std::string script = dir + "/creative.txt";
+    const std::string menu_shot = dir + "/creative-menu.png", preview_shot = dir + "/creative-preview.png",
+                      placed_shot = dir + "/creative-placed.png";
+    {
+        std::ofstream out(script);
+        out << app_test::WaitLog(1, "orvik: scene CreativeMap")
+            << "30 pointer down 640 450\n31 pointer up 640 450\n"  // captures the pointer
+            << "32 axis Mouse Y -3\n33 axis Mouse Y -3\n"          // looks down at the ground
+            << "40 key down Digit8\n41 key up Digit8\n"
+            << "150 pointer down 246 219\n151 pointer up 246 219\n"  // the first block
+            << "160 screenshot " << menu_shot << "\n"
+            << "165 pointer down 940 316\n166 pointer up 940 316\n"  // x4x2x
+            << "175 screenshot " << preview_shot << "\n"
+            << "180 pointer down 640 360\n181 pointer up 640 360\n"  // fire at the crosshair
+            << "200 screenshot " << placed_shot << "\n201 quit\n";
+    }
+    const auto r = RunOrvik(app_test::GlEnv(), "--scene CreativeMap --script " + script);
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Png menu, preview, placed;
+    ASSERT_TRUE(menu.Load(menu_shot)) << r.output;
+    ASSERT_TRUE(preview.Load(preview_shot)) << r.output;
+    ASSERT_TRUE(placed.Load(placed_shot)) << r.output;
+    // The open menu: a dark panel, and block icons with texture in its grid.
+    const RegionStats panel = Region(menu, 900, 420, 160, 100);  // below the shape buttons
+    EXPECT_LT(panel.mean[0] + panel.mean[1] + panel.mean[2], 150) << "the panel is dark";
+    const RegionStats icon = Region(menu, 215, 190, 60, 60);
+    EXPECT_GT(icon.luma_spread, 10) << "a textured block icon";
+    // The green preview of the four-wide wall above the horizon, flat over the sky; then the
+    // wall's bricks show through the preview that now stands in front of it.
+    const RegionStats green = Region(preview, 700, 215, 150, 25);
+    EXPECT_GT(green.mean[1], green.mean[0] + 30) << "the placement preview";
+    const RegionStats wall = Region(placed, 700, 215, 150, 25);
+    EXPECT_GT(wall.luma_spread, green.luma_spread + 10) << "the placed brick wall";
+}
+
+}  // namespace

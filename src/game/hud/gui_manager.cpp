@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "game/items/find_object.h"
 #include "engine/input/input.h"
 #include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
@@ -37,6 +38,10 @@ void GuiManager::Created() { Instance.Set(this); }
 void GuiManager::Destroyed() { Instance.Clear(this); }
 
 void GuiManager::FirstActive() {
+    // The tab pages live in the creative menu on the player canvas, made before the HUD wakes.
+    engine::GameObject* canvas = engine().Find("PlayerCanvas(Clone)");
+    if (!BlockCategory) BlockCategory = engine::Ref<engine::GameObject>(FindObject::Find(canvas, "BlockCategory"));
+    if (!ObjectCategory) ObjectCategory = engine::Ref<engine::GameObject>(FindObject::Find(canvas, "ObjectCategory"));
     bool props_only = false;
     engine::Network* network = engine::Network::Of(engine());
     if (network && !network->OfflineMode() && network->InRoom()) {

@@ -61,11 +61,21 @@ public:
     virtual void OpenOrCloseMenu() = 0;
 };
 
-// The parts the hotbar reaches now, any of them nullptr when absent.
+// Vehicle spawning, on the game-manager object beside the hub.
+class IVehicleManager : public engine::Component {
+public:
+    // Spawns vehicle template `name` in front of the local player, within the room's limit.
+    virtual void SpawnVehicle(const std::string& name) = 0;
+};
+
+// The parts the hotbar and the creative menu reach, any of them nullptr when absent.
 struct HotbarParts {
     IBuildManager* build = nullptr;
     IWeaponManager* weapon = nullptr;
     IPlayerManager* player = nullptr;
+    IVehicleManager* vehicles = nullptr;
+    // The hub's object spawning (GameManager::SpawnObject: throttled, routed by game mode).
+    void (*spawn_object)(const std::string& name) = nullptr;
 };
 // Where the hotbar finds them: the play scene's hub installs the lookup when it is created
 // (GameManager); until then every part is absent.

@@ -74,7 +74,10 @@ int GameManager::ReadMapTexture() {
 static HotbarParts HubHotbarParts() {
     GameManager* gm = GameManager::Instance.Get();
     if (!gm) return {};
-    return {gm->GetComponent<IBuildManager>(), gm->player_data.weapon_manager.Get(), gm->player_data.player_manager.Get()};
+    return {gm->GetComponent<IBuildManager>(), gm->player_data.weapon_manager.Get(), gm->player_data.player_manager.Get(),
+            gm->GetComponent<IVehicleManager>(), [](const std::string& name) {
+                if (GameManager* hub = GameManager::Instance.Get()) hub->SpawnObject(name);
+            }};
 }
 
 void GameManager::Created() {

@@ -15,6 +15,7 @@
 //   IGuiManager        GuiManager         any object of the scene (the HUD)
 //   IPlayerController  PlayerControllerRigidbody  the player object
 //   ICreativeMenu      CreativeMenu       the player canvas, beside Inventory
+//   IVehicleManager    VehicleManager     the game-manager object
 //   IMechanismManager  MechanismManager   the game-manager object
 //   ISavedVehicle      the vehicle        the root of each "Vehicles/" object
 #pragma once

@@ -13,7 +13,6 @@
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
 #include "game/persistence/save_and_load.h"
-#include "game/building/starter_hotbar.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/death_collider.h"
 #include "game/play_scene/game_manager.h"
@@ -126,7 +125,6 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     hub->AddComponent<BuildManager>();
     hub->AddComponent<MechanismManager>();
     hub->AddComponent<SaveAndLoad>()->game_manager = engine::Ref<GameManager>(gm);
-    hub->AddComponent<StarterHotbar>();
 }
 
 }  // namespace game

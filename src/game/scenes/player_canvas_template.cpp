@@ -10,6 +10,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/items/creative_menu_panel.h"
+#include "game/items/creative_slot.h"
 #include "game/items/inventory.h"
 #include "game/items/item_database.h"
 #include "game/items/slot.h"
@@ -125,12 +127,13 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
     }
     block_panel->gameObject().SetActive(false);
 
-    // The creative menu's panel, filled by the creative menu.
-    ui::Image* menu = ui::CreateImage(t, {0.06f, 0.07f, 0.09f, 0.85f}, {900, 470}, "CreativeMenu");
+    // The creative menu's panel; the menu sits on the canvas before the hotbar, which finds it.
+    ui::Image* menu = ui::CreateImage(t, {0.06f, 0.07f, 0.09f, 0.92f}, {900, 470}, "CreativeMenu");
     Rt(*menu).SetAnchoredPosition({0, 40});
     menu->gameObject().SetActive(false);
 
     root.AddComponent<ItemDatabase>();
+    BuildCreativeMenuPanel(e, root, menu->gameObject());
     auto* inventory = root.AddComponent<Inventory>();
     inventory->slots = std::move(slots);
     inventory->current_slot_outline = engine::Ref<engine::GameObject>(&outline->gameObject());
@@ -142,6 +145,7 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
 
 void RegisterPlayerCanvasTemplate(engine::Engine& engine) {
     engine.resources().RegisterTemplate(GameManager::kPlayerCanvasPath, BuildPlayerCanvas);
+    RegisterCreativeSlotTemplate(engine);
 }
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // "PlayerCanvas": a screen canvas with Inventory and ItemDatabase; "Hotbar" holds the eight
 // slots "Slot0".."Slot7" (each: background, "Icon", "Amount"), the selected-slot frame
 // "CurrentSlotOutline", and the hidden "BlockPanel" of block shapes; "CreativeMenu" is the
-// (hidden, empty) panel the creative menu fills.
+// hidden panel of the creative menu (game/items/creative_menu_panel.h), whose CreativeMenu sits
+// on the canvas.
 #pragma once
 
 namespace engine {
