@@ -4,6 +4,7 @@
 #include "game/building/build_manager.h"
 #include "game/building/building_templates.h"
 #include "game/character/character_registration.h"
+#include "game/chat/chat_manager.h"
 #include "game/content/register_content.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
@@ -19,6 +20,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterHud(engine);
     RegisterBuildingTemplates(engine);
     RegisterBuildingCalls();
+    ChatManager::Register(engine);
 }
 
 }  // namespace game

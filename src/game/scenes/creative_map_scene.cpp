@@ -13,6 +13,7 @@
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
 #include "game/building/starter_hotbar.h"
+#include "game/chat/chat_manager.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/death_collider.h"
 #include "game/play_scene/game_manager.h"
@@ -109,6 +110,13 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     camera->farClipPlane = 500;
 
     e.Instantiate(kPlayerHudPath);
+
+    // The chat after the HUD, whose container it fills; inactive until its view has its id.
+    engine::GameObject* chat = e.CreateGameObject("ChatManager");
+    chat->SetActive(false);
+    chat->AddComponent<engine::NetworkView>()->scene_view_id = ChatManager::kViewId;
+    chat->AddComponent<ChatManager>();
+    chat->SetActive(true);
 
     // The hub last, so that every object it refers to exists when it wakes.
     engine::GameObject* hub = e.CreateGameObject("GameManager");
