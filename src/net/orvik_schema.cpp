@@ -31,6 +31,7 @@ Schema BuildOrvikSchema() {
     s.AddPlayerProperty("Death", {T::Bool});
     s.AddPlayerProperty("Team", {T::Byte});
     s.AddPlayerProperty("IsCreator", {T::Bool});
+    s.SetCreatorKey("IsCreator");
 
     // Remote calls, by the receiving operation's name, with their argument lists.
     s.AddCall("SpawnObjectMaster", {T::String, T::Vector3, T::Quaternion});

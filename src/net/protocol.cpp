@@ -26,6 +26,7 @@ void Fields(auto& a, Of<Hello> auto& m) {
     a.String(m.game_version, kMaxNameBytes);
     a.U8(m.region);
     a.String(m.nickname);
+    a.String(m.install_id, kMaxNameBytes);
 }
 
 void Fields(auto& a, Of<SetNickname> auto& m) { a.String(m.nickname); }

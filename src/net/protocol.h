@@ -19,7 +19,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 2;
+inline constexpr std::uint16_t kProtocolVersion = 3;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -164,6 +164,9 @@ struct Hello {
     std::string game_version;
     std::uint8_t region = 0;
     std::string nickname;
+    // A random value made once per install. The server keeps it for the connection only (to tell
+    // a room's creator after a rejoin) and never relays or logs it.
+    std::string install_id;
 };
 
 struct SetNickname {

@@ -36,6 +36,11 @@ public:
     void SetPasswordKey(std::string_view key) { password_key_ = key; }
     const std::string& PasswordKey() const { return password_key_; }
 
+    // The player key that marks a room's creator. The server takes true for it only from the
+    // connection with the install identifier that created the room; false is always taken.
+    void SetCreatorKey(std::string_view key) { creator_key_ = key; }
+    const std::string& CreatorKey() const { return creator_key_; }
+
     // A resource path that may be network-created: an exact path ("MyPlayer"), or a prefix when
     // it ends with '/' ("Objects/"). transferable: other players may take ownership of such
     // objects (props and vehicles, never characters, blocks, doors or signs).
@@ -82,6 +87,7 @@ private:
     std::vector<Property> player_properties_;
     std::vector<Path> paths_;
     std::string password_key_;
+    std::string creator_key_;
 };
 
 }  // namespace net

@@ -60,7 +60,7 @@ const ValueArray kMixedArray = {
 const std::vector<Case<ClientMessage>>& ClientCases() {
     static const std::vector<Case<ClientMessage>> cases = {
         {"Hello", Hello{.protocol = 7, .game_version = "Orvik1.2", .region = 3, .nickname = "N\xC3\xAFk"},
-         "010700084f7276696b312e3203044ec3af6b"},
+         "010700084f7276696b312e3203044ec3af6b00"},
         {"SetNickname", SetNickname{.nickname = "Bob"},
          "0203426f62"},
         {"CreateRoom", CreateRoom{.name = "Room", .max_players = 300, .visible = false, .open = true,
