@@ -60,6 +60,9 @@ Schema BuildOrvikSchema() {
     s.AddCall("ChangeGlavnuy", {T::String});
     s.AddCall("StartMiniGame", {});
     s.AddCall("FinishGame", {T::Byte});
+    // The match's start and end are the master's, and a finish names a team (red 1 or blue 2).
+    s.SetCallRule("StartMiniGame", {.master_only = true});
+    s.SetCallRule("FinishGame", {.master_only = true, .first_byte_range = std::pair<std::uint8_t, std::uint8_t>{1, 2}});
 
     // What may be network-created, and what may change hands.
     s.AddObjectPath("MyPlayer", false);

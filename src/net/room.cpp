@@ -509,6 +509,9 @@ void Room::OnCall(ActorId sender, const Call& m) {
         return Refuse(sender, fmt::format("call \"{}\" with {} arguments does not match the table",
                                           m.name, m.args.size()));
     }
+    if (!schema_.AllowsCall(m.name, m.args, sender == master_)) {
+        return Refuse(sender, fmt::format("call \"{}\" is not this player's to send", m.name));
+    }
     if (!IsSceneObjectId(m.id) && !object_index_.count(m.id)) return;  // object gone: dropped
     const std::vector<std::uint8_t> message = Encode(CallEvent{sender, m.id, m.name, m.args});
     switch (m.target) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,16 @@ public:
     // objects (props and vehicles, never characters, blocks, doors or signs).
     void AddObjectPath(std::string_view path_or_prefix, bool transferable);
 
+    // A call that only the master may send (match events whose buffered copies must be genuine).
+    // first_byte_range: when set, the first argument must be a byte within [low, high].
+    struct CallRule {
+        bool master_only = false;
+        std::optional<std::pair<std::uint8_t, std::uint8_t>> first_byte_range;
+    };
+    void SetCallRule(std::string_view name, CallRule rule);
+    // True when the call may come from this sender: `from_master` tells whether it is the master.
+    bool AllowsCall(std::string_view name, const ValueArray& args, bool from_master) const;
+
     bool HasCall(std::string_view name) const;
     // True when the name is known and the arguments' types match one of its lists exactly.
     bool MatchesCall(std::string_view name, const ValueArray& args) const;
@@ -67,6 +79,7 @@ private:
     struct Call {
         std::string name;
         std::vector<std::vector<ValueType>> signatures;
+        CallRule rule;
     };
     struct Property {
         std::string key;

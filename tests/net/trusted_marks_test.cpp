@@ -1,11 +1,14 @@
 // The creator mark as the server decides it: only the connection from the room creator's install
 // may set "IsCreator" to true (also after a rejoin, master or not); another player's true is
 // dropped from its write, the rest of the write applies, and the writer's own copy is corrected.
-// The install identifier itself never reaches another player.
+// The install identifier itself never reaches another player. The match's start and finish calls
+// are the master's alone, and a finish names a real team.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "support/net_harness.h"
 
@@ -88,6 +91,39 @@ TEST(CreatorMark, OnlyTheCreatorsInstallMayTakeIt) {
         const auto bytes = Encode(message);
         const std::string text(bytes.begin(), bytes.end());
         for (const char* install : kInstalls) EXPECT_EQ(text.find(install), std::string::npos) << install;
+    }
+}
+
+TEST(MatchCalls, OnlyTheMastersGenuineCallsAreRelayedAndBuffered) {
+    struct Case {
+        int sender;
+        const char* name;
+        ValueArray args;
+        bool relayed;
+    } cases[] = {
+        {0, "StartMiniGame", {}, true},
+        {1, "StartMiniGame", {}, false},
+        {0, "FinishGame", {Value::Byte(1)}, true},
+        {0, "FinishGame", {Value::Byte(2)}, true},
+        {1, "FinishGame", {Value::Byte(2)}, false},
+        {0, "FinishGame", {Value::Byte(0)}, false},  // no team
+        {0, "FinishGame", {Value::Byte(3)}, false},
+        {1, "PostMassage", {Value("<color=blue>P1:</color> hi")}, true},  // other calls: anyone
+    };
+    for (const Case& c : cases) {
+        NetHarness h;
+        h.StartRoom(3);
+        ASSERT_TRUE(h.client(c.sender).Call(1, c.name, Target::AllBuffered, c.args).ok()) << c.name;
+        h.Run(0.3);
+        const std::string heard = fmt::format("call {} 1 from {}", c.name, h.client(c.sender).LocalActor());
+        EXPECT_EQ(h.events(2).Heard(heard), c.relayed) << c.name << " from " << c.sender;
+        // A late joiner gets only genuine buffered copies.
+        const int late = h.AddClient();
+        ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+        ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+        ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InRoom(); }));
+        h.Run(0.3);
+        EXPECT_EQ(h.events(late).Heard(heard), c.relayed) << c.name << " from " << c.sender << ", buffered";
     }
 }
 
