@@ -5,6 +5,7 @@
 #include "game/building/building_templates.h"
 #include "game/character/character_registration.h"
 #include "game/chat/chat_manager.h"
+#include "game/pvp/mini_game_manager.h"
 #include "game/content/register_content.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
@@ -21,6 +22,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterBuildingTemplates(engine);
     RegisterBuildingCalls();
     ChatManager::Register(engine);
+    MiniGameManager::Register();
 }
 
 }  // namespace game
