@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include "engine/network/network_view.h"
 #include "game/chat/chat_view.h"
+#include "game/hud/gui_manager.h"
+#include "engine/ui/button.h"
 #include "game/items/inventory.h"
 #include "game/play_scene/play_world.h"
 #include "game/play_scene/player_manager.h"
@@ -72,6 +75,29 @@ TEST(PvpRoom, CountdownStartAndEnd) {
         });
     }
     EXPECT_FALSE(m.r.h.net(0).client().RoomVisible()) << "hidden from the lobby";
+
+    // A blue dies and comes back through its HUD: the new body still belongs to blue everywhere.
+    int blue = 0;
+    while (m.TeamOf(blue) != Team::blue) ++blue;
+    engine::Ref<engine::GameObject> old_body(m.r.As(blue, [] { return game::GameManager::Instance->player.Get(); }));
+    m.r.As(blue, [] { game::GameManager::Instance->player->GetComponent<game::PlayerManager>()->TakeDamage(500, "Red"); });
+    m.r.h.Step(200);  // the respawn button's delay
+    ASSERT_TRUE(m.r.As(blue, [] { return game::GuiManager::Instance->respawn_button->Click(); }));
+    ASSERT_TRUE(m.r.h.StepUntil([&] {
+        return !old_body && m.r.As(blue, [] { return game::GameManager::Instance->player.Get() != nullptr; });
+    }));
+    m.r.h.Step(30);
+    for (int i = 0; i < 4; ++i) {
+        int blue_bodies = 0;
+        m.r.h.world(i).engine().ForEachObject([&](engine::GameObject& go) {
+            if (go.IsDestroyRequested() || go.name() != "MyPlayer(Clone)") return;
+            auto* pm = go.GetComponent<game::PlayerManager>();
+            auto* v = go.GetComponent<engine::NetworkView>();
+            if (pm && v && v->OwnerActor() == m.r.Actor(blue)) blue_bodies += pm->team == Team::blue;
+        });
+        EXPECT_EQ(blue_bodies, 1) << "client " << i << " sees the respawned body as blue";
+    }
+    ASSERT_TRUE(m.r.h.StepUntil([&] { return !game::PlayerProperties::GetDeathBool(*m.r.h.net(0).FindPlayer(m.r.Actor(blue))); }));
 
     // Both reds die by direct damage: "blue team win the game" once everywhere, then the menu.
     for (int i = 0; i < 4; ++i)
