@@ -13,6 +13,7 @@
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
 #include "game/building/starter_hotbar.h"
+#include "game/chat/chat_input.h"
 #include "game/chat/chat_manager.h"
 #include "game/play_scene/room_properties.h"
 #include "game/pvp/mini_game_manager.h"
@@ -141,6 +142,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     chat->SetActive(false);
     chat->AddComponent<engine::NetworkView>()->scene_view_id = ChatManager::kViewId;
     chat->AddComponent<ChatManager>();
+    chat->AddComponent<ChatInput>();
     chat->SetActive(true);
 
     // The hub last, so that every object it refers to exists when it wakes.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "chat_view.h"
+#include "engine/input/input.h"
 #include "engine/network/network.h"
+#include "engine/ui/input_field.h"
+#include "game/chat/chat_input.h"
 #include "game/chat/chat_manager.h"
 #include "game/play_scene/play_world.h"
 #include "game/play_scene/player_events.h"
@@ -171,6 +174,43 @@ TEST(ChatManager, ANewSceneLocksTheConsoleAgain) {
     h.play.world.Step(3);
     ASSERT_NE(ChatManager::Instance.Get(), nullptr);
     EXPECT_FALSE(h.chat().console);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop chat field: Return opens it, typed text and Return send, Escape cancels.
+TEST(ChatInput, ReturnOpensSendsAndEscapeCancels) {
+    Chat h;
+    auto& feed = h.play.world.feed();
+    auto tap = [&](engine::Key key) {
+        feed.KeyDown(key);
+        h.play.world.Step(1);
+        feed.KeyUp(key);
+        h.play.world.Step(1);
+    };
+    game::ChatInput* input = h.play.world.FindComponent<game::ChatInput>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_FALSE(input->open());
+    tap(engine::Key::Return);
+    h.play.world.Step(1);
+    ASSERT_TRUE(input->open());
+    feed.Text("hi there");
+    h.play.world.Step(1);
+    tap(engine::Key::Return);
+    EXPECT_FALSE(input->open());
+    EXPECT_EQ(h.texts(), (std::vector<std::string>{"<color=blue>Ann:</color> hi there"}));
+
+    tap(engine::Key::Return);
+    h.play.world.Step(1);
+    ASSERT_TRUE(input->open());
+    feed.Text("never sent");
+    h.play.world.Step(1);
+    tap(engine::Key::Escape);
+    EXPECT_FALSE(input->open());
+    EXPECT_EQ(h.texts().size(), 1u) << "Escape sends nothing";
+    EXPECT_EQ(input->field->characterLimit, game::ChatInput::kMaxLength);
 }
 
 }  // namespace
