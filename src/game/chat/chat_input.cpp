@@ -24,13 +24,13 @@ void ChatInput::FirstActive() {
     GuiManager* gui = GuiManager::Instance.Get();
     if (!gui || !gui->chat || !gui->chat->transform().parent()) return;
     engine::Transform& hud = *gui->chat->transform().parent();
-    engine::ui::InputField* f = engine::ui::CreateInputField(hud, "Say something...", {560, 34}, "ChatInput");
+    engine::ui::InputField* f = engine::ui::CreateInputField(hud, "Say something...", {480, 34}, "ChatInput");
     auto* rt = f->gameObject().GetComponent<engine::ui::RectTransform>();
-    // Just below the chat container (top-left, 220 high at y -60).
-    rt->SetAnchorMin({0, 1});
-    rt->SetAnchorMax({0, 1});
-    rt->SetPivot({0, 1});
-    rt->SetAnchoredPosition({12, -284});
+    // Low in the middle, above the hearts: the tool panels take the space under the chat lines.
+    rt->SetAnchorMin({0.5f, 0});
+    rt->SetAnchorMax({0.5f, 0});
+    rt->SetPivot({0.5f, 0});
+    rt->SetAnchoredPosition({0, 180});
     f->characterLimit = kMaxLength;
     f->lineType = engine::ui::InputField::LineType::SingleLine;
     f->onEndEdit.AddListener([this](const std::string& text) {

@@ -1,7 +1,7 @@
-// ChatInput: the desktop way to type a chat line. Return opens a one-line field under the chat
-// lines (unless another text field has the keyboard), Return in it sends the line through the
-// HUD's send action and closes it, Escape closes it without sending. At most kMaxLength
-// characters, so that a formatted line stays within what the service carries.
+// ChatInput: the desktop way to type a chat line. Return opens a one-line field low in the
+// middle of the HUD (unless another text field has the keyboard); Return in it sends the line
+// through the HUD's send action and closes it, Escape closes it without sending. At most
+// kMaxLength characters, so that a formatted line stays within what the service carries.
 #pragma once
 
 #include "engine/core/component.h"
@@ -16,7 +16,7 @@ namespace game {
 class ChatInput final : public engine::Component {
 public:
     static constexpr int kMaxLength = 200;
-    engine::Ref<engine::ui::InputField> field;  // made when created, under the HUD's chat lines
+    engine::Ref<engine::ui::InputField> field;  // made when it first wakes, on the HUD
 
     bool open() const;
     void Open();
