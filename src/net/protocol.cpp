@@ -86,7 +86,7 @@ void Fields(auto& a, Of<Call> auto& m) {
     a.String(m.name, kMaxCallNameBytes);
     a.Enum(m.target, Target::AllBuffered);
     a.SignedVarint(m.target_actor);
-    a.Array(m.args);
+    a.Array(m.args, CallArgumentStringBound(m.name));
 }
 
 void Fields(auto& a, Of<Ping> auto& m) { a.F64(m.client_time); }
@@ -226,7 +226,7 @@ void Fields(auto& a, Of<CallEvent> auto& m) {
     a.SignedVarint(m.sender);
     a.Varint(m.id);
     a.String(m.name, kMaxCallNameBytes);
-    a.Array(m.args);
+    a.Array(m.args, CallArgumentStringBound(m.name));
 }
 
 void Fields(auto& a, Of<Pong> auto& m) {
