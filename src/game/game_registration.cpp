@@ -6,6 +6,8 @@
 #include "game/character/character_registration.h"
 #include "game/combat/weapon_manager.h"
 #include "game/combat/weapon_models.h"
+#include "game/chat/chat_manager.h"
+#include "game/pvp/mini_game_manager.h"
 #include "game/content/register_content.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
@@ -25,6 +27,8 @@ void RegisterGame(engine::Engine& engine) {
     RegisterCombatTemplates(engine);
     RegisterWeaponManagerCalls();
     Settings::UseStartPreset(engine);
+    ChatManager::Register(engine);
+    MiniGameManager::Register();
 }
 
 }  // namespace game

@@ -209,7 +209,7 @@ void Client::HandleEvent(TransportEvent& event) {
         case TransportEvent::Kind::Connected:
             if (state_ == State::Connecting) {
                 connect_fallback_ = nullptr;
-                Send(Hello{kProtocolVersion, game_version_, static_cast<std::uint8_t>(region_), nickname_});
+                Send(Hello{kProtocolVersion, game_version_, static_cast<std::uint8_t>(region_), nickname_, install_id_});
             }
             return;
         case TransportEvent::Kind::Disconnected:

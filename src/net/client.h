@@ -116,6 +116,10 @@ public:
     // 24 characters); a change in a room reaches every player.
     void SetNickname(std::string nickname);
     const std::string& Nickname() const { return nickname_; }
+    // This install's identifier, sent with the next hello (the server tells a room's creator by
+    // it). At most 64 bytes; longer values are cut.
+    void SetInstallId(std::string install_id) { install_id_ = std::move(install_id).substr(0, 64); }
+    const std::string& InstallId() const { return install_id_; }
 
     // Master only; the server checks. Hiding a room removes it from the lobby's list.
     math::Result<void> SetRoomVisible(bool visible);
@@ -251,6 +255,7 @@ private:
     bool offline_ = false;
     bool held_ = false;
     std::string game_version_;
+    std::string install_id_;
     Region region_ = Region::eu;
     std::string nickname_;
     DisconnectCause bye_cause_ = DisconnectCause::None;

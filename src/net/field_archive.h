@@ -41,6 +41,7 @@ public:
     void Quaternion(math::Quat q) { w_.Quaternion(q); }
     void Map(const ValueMap& map) { w_.Map(map); }
     void Array(const ValueArray& array) { w_.Array(array); }
+    void Array(const ValueArray& array, std::size_t /*max_string*/) { w_.Array(array); }
 
     template <typename E>
     void Enum(E e, E /*last*/) { w_.U8(static_cast<std::uint8_t>(e)); }
@@ -84,6 +85,7 @@ public:
     void Quaternion(math::Quat& q) { q = r_.Quaternion(); }
     void Map(ValueMap& map) { map = r_.Map(); }
     void Array(ValueArray& array) { array = r_.Array(); }
+    void Array(ValueArray& array, std::size_t max_string) { array = r_.Array(max_string); }
 
     // An enumeration byte that must name a member up to last.
     template <typename E>

@@ -31,6 +31,7 @@ Schema BuildOrvikSchema() {
     s.AddPlayerProperty("Death", {T::Bool});
     s.AddPlayerProperty("Team", {T::Byte});
     s.AddPlayerProperty("IsCreator", {T::Bool});
+    s.SetCreatorKey("IsCreator");
 
     // Remote calls, by the receiving operation's name, with their argument lists.
     s.AddCall("SpawnObjectMaster", {T::String, T::Vector3, T::Quaternion});
@@ -59,6 +60,9 @@ Schema BuildOrvikSchema() {
     s.AddCall("ChangeGlavnuy", {T::String});
     s.AddCall("StartMiniGame", {});
     s.AddCall("FinishGame", {T::Byte});
+    // The match's start and end are the master's, and a finish names a team (red 1 or blue 2).
+    s.SetCallRule("StartMiniGame", {.master_only = true});
+    s.SetCallRule("FinishGame", {.master_only = true, .first_byte_range = std::pair<std::uint8_t, std::uint8_t>{1, 2}});
 
     // What may be network-created, and what may change hands.
     s.AddObjectPath("MyPlayer", false);

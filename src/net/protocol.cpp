@@ -26,6 +26,7 @@ void Fields(auto& a, Of<Hello> auto& m) {
     a.String(m.game_version, kMaxNameBytes);
     a.U8(m.region);
     a.String(m.nickname);
+    a.String(m.install_id, kMaxNameBytes);
 }
 
 void Fields(auto& a, Of<SetNickname> auto& m) { a.String(m.nickname); }
@@ -85,7 +86,7 @@ void Fields(auto& a, Of<Call> auto& m) {
     a.String(m.name, kMaxCallNameBytes);
     a.Enum(m.target, Target::AllBuffered);
     a.SignedVarint(m.target_actor);
-    a.Array(m.args);
+    a.Array(m.args, CallArgumentStringBound(m.name));
 }
 
 void Fields(auto& a, Of<Ping> auto& m) { a.F64(m.client_time); }
@@ -225,7 +226,7 @@ void Fields(auto& a, Of<CallEvent> auto& m) {
     a.SignedVarint(m.sender);
     a.Varint(m.id);
     a.String(m.name, kMaxCallNameBytes);
-    a.Array(m.args);
+    a.Array(m.args, CallArgumentStringBound(m.name));
 }
 
 void Fields(auto& a, Of<Pong> auto& m) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,7 +20,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 2;
+inline constexpr std::uint16_t kProtocolVersion = 3;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -29,6 +30,14 @@ inline constexpr std::size_t kMaxNameBytes = 64;       // room names, game versi
 inline constexpr std::size_t kMaxNicknameChars = 24;   // code points, after sanitising
 inline constexpr std::size_t kMaxPathBytes = 128;      // resource paths
 inline constexpr std::size_t kMaxCallNameBytes = 64;
+// The one call whose string arguments may be longer than the usual bound: a formatted chat line
+// (a 200-character message, a 24-character nickname and a colour code).
+inline constexpr std::string_view kLongTextCall = "PostMassage";
+inline constexpr std::size_t kMaxLongTextBytes = 1024;
+// The string bound for the arguments of call `name` (0: the usual one).
+constexpr std::size_t CallArgumentStringBound(std::string_view name) {
+    return name == kLongTextCall ? kMaxLongTextBytes : 0;
+}
 inline constexpr std::size_t kMaxStreamPayload = 512;  // one stream entry
 // Encoded creation data of one object. Bounded well below a message so that every form the
 // server relays an object in (ObjectCreated with 16 stream states, an entry of ObjectsCreated)
@@ -164,6 +173,9 @@ struct Hello {
     std::string game_version;
     std::uint8_t region = 0;
     std::string nickname;
+    // A random value made once per install. The server keeps it for the connection only (to tell
+    // a room's creator after a rejoin) and never relays or logs it.
+    std::string install_id;
 };
 
 struct SetNickname {

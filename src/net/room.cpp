@@ -29,6 +29,7 @@ Room::Room(Options options, double now, const Schema& schema, const ServerLimits
       properties_(std::move(options.properties)),
       lobby_keys_(std::move(options.lobby_keys)),
       password_(std::move(options.password)),
+      creator_install_(std::move(options.creator_install)),
       created_at_(now),
       now_(now),
       schema_(schema),
@@ -163,10 +164,11 @@ void Room::FreeBlockIfDone(ObjectId block) {
     free_blocks_.push_back(block);
 }
 
-ActorId Room::Join(ConnectionId connection, const std::string& nickname) {
+ActorId Room::Join(ConnectionId connection, const std::string& nickname, const std::string& install_id) {
     Member member;
     member.actor = next_actor_++;
     member.connection = connection;
+    member.creator = !creator_install_.empty() && install_id == creator_install_;
     member.nickname = UniqueNickname(nickname, member.actor);
     const ObjectId block = GrantIdBlock(member);
     members_.push_back(member);
@@ -262,9 +264,25 @@ void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
             }
         }
     }
+    // Only the creator's install may mark itself creator: a true from anyone else is dropped from
+    // the write (the rest applies), and the writer is told the stored value to undo its own copy.
+    const std::string& creator_key = schema_.CreatorKey();
+    ValueMap set = m.set;
+    bool creator_refused = false;
+    if (m.player && !creator_key.empty() && !member->creator) {
+        auto it = set.find(creator_key);
+        if (it != set.end() && it->second == Value(true)) {
+            set.erase(it);
+            creator_refused = true;
+            if (!member->creator_refused) {
+                member->creator_refused = true;
+                Refuse(sender, fmt::format("player key \"{}\" refused: not the room's creator", creator_key));
+            }
+        }
+    }
     // The adds are checked against the values they will apply to, after the sets.
     ValueMap result = table;
-    for (const auto& [key, value] : m.set) {
+    for (const auto& [key, value] : set) {
         if (value.is_null()) result.erase(key);
         else result[key] = value;
     }
@@ -294,11 +312,18 @@ void Room::OnSetProperties(ActorId sender, const SetProperties& m) {
             listed = true;
         }
     };
-    for (const auto& [key, value] : m.set) note(key);
+    for (const auto& [key, value] : set) note(key);
     for (const auto& [key, value] : m.add) note(key);
     table = std::move(result);
     if (listed) listing_changed_ = true;
     Broadcast(Encode(changed));
+    if (creator_refused) {
+        PropertiesChanged stored;
+        stored.player = sender;
+        auto it = table.find(creator_key);
+        stored.changed[creator_key] = it == table.end() ? Value() : it->second;
+        SendTo(sender, stored);
+    }
 }
 
 void Room::OnSetRoomFlags(ActorId sender, const SetRoomFlags& m) {
@@ -483,6 +508,9 @@ void Room::OnCall(ActorId sender, const Call& m) {
     if (!schema_.MatchesCall(m.name, m.args)) {
         return Refuse(sender, fmt::format("call \"{}\" with {} arguments does not match the table",
                                           m.name, m.args.size()));
+    }
+    if (!schema_.AllowsCall(m.name, m.args, sender == master_)) {
+        return Refuse(sender, fmt::format("call \"{}\" is not this player's to send", m.name));
     }
     if (!IsSceneObjectId(m.id) && !object_index_.count(m.id)) return;  // object gone: dropped
     const std::vector<std::uint8_t> message = Encode(CallEvent{sender, m.id, m.name, m.args});

@@ -39,6 +39,8 @@ public:
         ValueMap properties;
         std::vector<std::string> lobby_keys;
         std::string password;
+        // The creator's install identifier; empty when it sent none (nobody is then the creator).
+        std::string creator_install;
     };
 
     Room(Options options, double now, const Schema& schema, const ServerLimits& limits,
@@ -62,7 +64,8 @@ public:
     // Adds a player: the joiner receives the room and its players, every live object with its
     // creation data, owner and last stream states, then the buffered calls, in that order; the
     // others receive the new player. Returns the new actor number.
-    ActorId Join(ConnectionId connection, const std::string& nickname);
+    // install_id: the joining connection's install identifier, compared with the creator's.
+    ActorId Join(ConnectionId connection, const std::string& nickname, const std::string& install_id = {});
     // Removes a player: a new master is announced before the player-left event; the leaver's own
     // objects are destroyed, objects it had taken fall back to their creator or the room.
     void Leave(ActorId actor);
@@ -103,6 +106,8 @@ private:
         ValueMap properties;
         std::vector<ObjectId> held_blocks;  // block numbers with ids still unused
         std::uint16_t stream_sequence = 0;
+        bool creator = false;         // joined from the creator's install
+        bool creator_refused = false;  // a refused creator mark was logged
     };
     struct Stream {
         std::uint8_t component = 0;
@@ -172,6 +177,7 @@ private:
     ValueMap properties_;
     std::vector<std::string> lobby_keys_;
     std::string password_;
+    std::string creator_install_;
     double created_at_;
     double now_;
     const Schema& schema_;

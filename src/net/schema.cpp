@@ -36,6 +36,24 @@ void Schema::AddObjectPath(std::string_view path_or_prefix, bool transferable) {
     paths_.push_back({std::string(path_or_prefix), prefix, transferable});
 }
 
+void Schema::SetCallRule(std::string_view name, CallRule rule) {
+    for (Call& c : calls_)
+        if (c.name == name) c.rule = rule;
+}
+
+bool Schema::AllowsCall(std::string_view name, const ValueArray& args, bool from_master) const {
+    for (const Call& c : calls_) {
+        if (c.name != name) continue;
+        if (c.rule.master_only && !from_master) return false;
+        if (c.rule.first_byte_range) {
+            const auto* b = args.empty() ? nullptr : args[0].get_if<std::uint8_t>();
+            if (!b || *b < c.rule.first_byte_range->first || *b > c.rule.first_byte_range->second) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool Schema::HasCall(std::string_view name) const {
     return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; });
 }

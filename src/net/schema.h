@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,25 @@ public:
     void SetPasswordKey(std::string_view key) { password_key_ = key; }
     const std::string& PasswordKey() const { return password_key_; }
 
+    // The player key that marks a room's creator. The server takes true for it only from the
+    // connection with the install identifier that created the room; false is always taken.
+    void SetCreatorKey(std::string_view key) { creator_key_ = key; }
+    const std::string& CreatorKey() const { return creator_key_; }
+
     // A resource path that may be network-created: an exact path ("MyPlayer"), or a prefix when
     // it ends with '/' ("Objects/"). transferable: other players may take ownership of such
     // objects (props and vehicles, never characters, blocks, doors or signs).
     void AddObjectPath(std::string_view path_or_prefix, bool transferable);
+
+    // A call that only the master may send (match events whose buffered copies must be genuine).
+    // first_byte_range: when set, the first argument must be a byte within [low, high].
+    struct CallRule {
+        bool master_only = false;
+        std::optional<std::pair<std::uint8_t, std::uint8_t>> first_byte_range;
+    };
+    void SetCallRule(std::string_view name, CallRule rule);
+    // True when the call may come from this sender: `from_master` tells whether it is the master.
+    bool AllowsCall(std::string_view name, const ValueArray& args, bool from_master) const;
 
     bool HasCall(std::string_view name) const;
     // True when the name is known and the arguments' types match one of its lists exactly.
@@ -62,6 +79,7 @@ private:
     struct Call {
         std::string name;
         std::vector<std::vector<ValueType>> signatures;
+        CallRule rule;
     };
     struct Property {
         std::string key;
@@ -82,6 +100,7 @@ private:
     std::vector<Property> player_properties_;
     std::vector<Path> paths_;
     std::string password_key_;
+    std::string creator_key_;
 };
 
 }  // namespace net

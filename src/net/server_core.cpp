@@ -297,6 +297,7 @@ void ServerCore::Handle(Session& s, const Hello& m) {
     s.game_version = m.game_version;
     s.region = m.region;
     s.nickname = NicknameOrGenerated(m.nickname);
+    s.install_id = m.install_id;
     Lobby& lobby = lobbies_[{m.game_version, m.region}];
     lobby.game_version = m.game_version;
     lobby.region = m.region;
@@ -333,6 +334,7 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     options.visible = m.visible;
     options.open = m.open;
     options.password = m.password;
+    options.creator_install = s.install_id;
     const std::string& password_key = schema_.PasswordKey();
     for (const auto& [key, value] : m.properties) {
         if (!password_key.empty() && key == password_key) {
@@ -382,7 +384,7 @@ void ServerCore::EnterRoom(Session& s, Room& room) {
     s.state = State::InRoom;
     s.room = &room;
     room.SetNow(clock_.Now());
-    s.actor = room.Join(s.connection, s.nickname);
+    s.actor = room.Join(s.connection, s.nickname, s.install_id);
     s.lobby->dirty = true;
     room.TakeListingChanged();
     Logf(LogLevel::Info, "{} joined room \"{}\" as actor {}", s.nickname, room.name(), s.actor);

@@ -69,6 +69,7 @@ private:
         std::string game_version;
         std::uint8_t region = 0;
         std::string nickname;
+        std::string install_id;  // for the creator mark only; never relayed or logged
         Lobby* lobby = nullptr;
         Room* room = nullptr;
         ActorId actor = 0;

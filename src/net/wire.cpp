@@ -294,6 +294,14 @@ ValueArray WireReader::Array() {
     return ReadArray(1);
 }
 
+ValueArray WireReader::Array(std::size_t max_string) {
+    const std::size_t saved = limits_.max_string;
+    if (max_string != 0) limits_.max_string = max_string;
+    ValueArray array = Array();
+    limits_.max_string = saved;
+    return array;
+}
+
 ValueMap WireReader::ReadMap(int depth) {
     ValueMap map;
     if (depth > limits_.max_depth) {

@@ -84,6 +84,8 @@ public:
     net::Value Value();
     ValueMap Map();
     ValueArray Array();
+    // An array whose strings may hold up to max_string bytes (the limits' bound when 0).
+    ValueArray Array(std::size_t max_string);
 
 private:
     bool Need(std::size_t n);

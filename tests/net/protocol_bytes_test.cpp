@@ -60,7 +60,7 @@ const ValueArray kMixedArray = {
 const std::vector<Case<ClientMessage>>& ClientCases() {
     static const std::vector<Case<ClientMessage>> cases = {
         {"Hello", Hello{.protocol = 7, .game_version = "Orvik1.2", .region = 3, .nickname = "N\xC3\xAFk"},
-         "010700084f7276696b312e3203044ec3af6b"},
+         "010700084f7276696b312e3203044ec3af6b00"},
         {"SetNickname", SetNickname{.nickname = "Bob"},
          "0203426f62"},
         {"CreateRoom", CreateRoom{.name = "Room", .max_players = 300, .visible = false, .open = true,
@@ -280,6 +280,11 @@ TEST(ProtocolBytes, EveryFieldBoundHoldsAtItsLimitAndRefusesBeyond) {
         {"path of 129 bytes", client(Instantiate{4096, text(129), {}, {}, 0, false, {}}), false},
         {"call name of 65 bytes", client(Call{1, text(65), Target::All, 0, {}}), false},
         {"last call target", client(Call{1, "c", Target::AllBuffered, 0, {}}), true},
+        {"chat line of 1024 bytes", client(Call{1, "PostMassage", Target::Others, 0, {text(1024)}}), true},
+        {"chat line of 1025 bytes", client(Call{1, "PostMassage", Target::Others, 0, {text(1025)}}), false},
+        {"other call string of 257 bytes", client(Call{1, "SetSingTextRpc", Target::All, 0, {text(257)}}), false},
+        {"relayed chat line of 1024 bytes", server(CallEvent{2, 1, "PostMassage", {text(1024)}}), true},
+        {"relayed chat line of 1025 bytes", server(CallEvent{2, 1, "PostMassage", {text(1025)}}), false},
         {"call target past the last", Patched(client(Call{1, "c", Target::All, 0, {}}), 4, 5), false},
         {"1024 listed rooms", server(rooms(1024)), true},
         {"1025 listed rooms", server(rooms(1025)), false},

@@ -145,7 +145,7 @@ TEST(RoomOrder, BufferedCallsVanishWithTheirObject) {
     auto sign = h.client(1).Instantiate("Mechanism/MechanismSign", {}, {});
     ASSERT_TRUE(sign.ok());
     ASSERT_TRUE(h.client(1).Call(*sign, "SetSingTextRpc", Target::AllBuffered, {"hello"}).ok());
-    ASSERT_TRUE(h.client(1).Call(kGameManager, "StartMiniGame", Target::AllBuffered).ok());
+    ASSERT_TRUE(h.client(0).Call(kGameManager, "StartMiniGame", Target::AllBuffered).ok());  // the master's
     h.Run(0.3);
     ASSERT_TRUE(h.client(1).Destroy(*sign).ok());
     h.Run(0.3);

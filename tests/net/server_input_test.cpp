@@ -98,10 +98,10 @@ TEST(ServerInput, CallsThatDoNotMatchTheTableAreDropped) {
         {1, "FinishGame", Target::AllBuffered, 0, {Value::Int32(1)}},
     };
     for (const Call& c : cases) raw.Send(c);
-    raw.Send(Call{1, "FinishGame", Target::All, 0, {Value::Byte(1)}});
+    raw.Send(Call{1, "KillMessage", Target::All, 0, {"a", "b"}});
     h.Run(0.3);
     ASSERT_EQ(h.events(0).calls.size(), 1u);
-    EXPECT_EQ(h.events(0).calls[0].name, "FinishGame");
+    EXPECT_EQ(h.events(0).calls[0].name, "KillMessage");
     EXPECT_EQ(h.events(0).calls[0].sender, raw.actor());  // the server's stamp
     EXPECT_FALSE(raw.disconnected);  // well-formed, only against the rules
 }

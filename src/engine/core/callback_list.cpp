@@ -52,7 +52,12 @@ void CallbackList::Remove(Component& c) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key, [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
-    if (it != entries_.end() && it->component == &c) {
+    // Equal keys can stand side by side (the entry found first may be another component's):
+    // walk the run of equal keys, so that no removed component is ever left behind.
+    while (it != entries_.end() && it->order == key.order && it->sequence == key.sequence && it->component != &c) ++it;
+    if (it == entries_.end() || it->component != &c)
+        it = std::find_if(entries_.begin(), entries_.end(), [&c](const Entry& e) { return e.component == &c; });
+    if (it != entries_.end()) {
         it->component = nullptr;
         ++dead_;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/network/network_stream.h"
 #include "engine/network/network_view.h"
 #include "engine/network/remote_call_registry.h"
@@ -57,12 +58,20 @@ bool Network::SetOfflineMode(bool offline) {
     return status.ok();
 }
 
+// The server tells a room's creator by this install's identifier (the device's unique id), unless
+// the caller has given the client one of its own.
+void Network::EnsureInstallId() {
+    if (client_->InstallId().empty()) client_->SetInstallId(Device::Current().UniqueDeviceId());
+}
+
 math::Result<void> Network::ConnectToRegion(net::Region region, const std::string& game_version) {
+    EnsureInstallId();
     return client_->ConnectToRegion(region, game_version);
 }
 
 math::Result<void> Network::Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,
                              net::Region region) {
+    EnsureInstallId();
     return client_->Connect(std::move(transport), game_version, region);
 }
 

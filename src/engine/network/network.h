@@ -114,6 +114,7 @@ private:
                        net::ValueArray data, bool room_object);
     GameObject* Spawn(const net::NetworkObject& object);
     void RegisterView(NetworkView& view);
+    void EnsureInstallId();
     void DestroyNetworkCopies();
     void SendStreams();
 

@@ -15,6 +15,8 @@
 #include "game/play_scene/game_manager.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/propierties_keys.h"
+#include "game/play_scene/player_properties.h"
+#include "game/play_scene/room_properties.h"
 #include "kelmo/scene_management/scenes.h"
 
 namespace game {
@@ -103,7 +105,14 @@ void GuiManager::Respawn() {
         engine::Engine::Scope scope(engine());
         hub = GameManager::Instance.Get();
     }
-    if (hub) hub->Respawn(0, hub->spawn_point, PlayerProperties::Team::none);
+    // In a PvP room the new body keeps its team (its name tag colour and who may hit it).
+    PlayerProperties::Team team = PlayerProperties::Team::none;
+    if (engine::Network* n = engine::Network::Of(engine()); n && n->InRoom() && !n->OfflineMode()) {
+        engine::Engine::Scope scope(engine());
+        if (RoomProperties::GetGameMode() == RoomProperties::GameMode::PvP10x10 && n->LocalPlayer())
+            team = PlayerProperties::GetTeam(*n->LocalPlayer());
+    }
+    if (hub) hub->Respawn(0, hub->spawn_point, team);
     Show(dead_panel, false);
     SetUsable(false);
 }

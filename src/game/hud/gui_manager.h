@@ -77,7 +77,8 @@ public:
     // Shows `hp` on the heart bar, when there is one.
     void ShowHp(int hp) override;
     // The respawn button's action: the hub makes a new character at once at its spawn point,
-    // without a team, and the panel hides. Nothing happens while the button is not yet usable.
+    // without a team (in a PvP room with the local player's own), and the panel hides. Nothing
+    // happens while the button is not yet usable.
     void Respawn();
     void ActiveGravityGunButtons(bool value);
     void ActiveRotateButton(bool value) override;

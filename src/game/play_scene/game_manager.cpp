@@ -20,6 +20,7 @@
 #include "game/play_scene/room_properties.h"
 #include "kelmo/scene_management/scene_loader_base.h"
 #include "kelmo/scene_management/scenes.h"
+#include "kelmo/utility/utils.h"
 
 namespace game {
 
@@ -258,8 +259,9 @@ void GameManager::SpawnFirstPlayer() {
             pose(spawn_point, position, rotation);
             SpawnPlayer(position, rotation);
             if (inventory) inventory->SetItem(kCreativeMenuSlot, kCreativeMenuId);
-            // The room's creator keeps the mark across rejoins from the same device.
-            const std::string device = engine::Device::Current().UniqueDeviceId();
+            // The room's creator keeps the mark across rejoins from the same install. The key is a
+            // digest, so that the identifier never travels; the server decides who may take the mark.
+            const std::string device = Kelmo::Utility::Utils::Sha256Hex(n.client().RoomName() + n.client().InstallId());
             if (n.IsMasterClient()) {
                 if (RoomProperties::GetRoomCreatorKey().empty()) {
                     RoomProperties::SetRoomCreatorKey(device);

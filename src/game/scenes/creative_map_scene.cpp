@@ -13,6 +13,10 @@
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
 #include "game/persistence/save_and_load.h"
+#include "game/chat/chat_input.h"
+#include "game/chat/chat_manager.h"
+#include "game/play_scene/room_properties.h"
+#include "game/pvp/mini_game_manager.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/play_scene/death_collider.h"
 #include "game/play_scene/game_manager.h"
@@ -80,6 +84,29 @@ void AddDeathVolume(engine::Engine& e) {
     volume->AddComponent<DeathCollider>();
 }
 
+// The match's start points, ten per team at opposite ends of the map, on pads of the team's
+// colour that show only in a PvP room.
+void AddPvpArea(SceneKit& kit, MiniGameManager& mini_game) {
+    engine::Engine& e = kit.engine();
+    const bool pvp = RoomProperties::GetGameMode() == RoomProperties::GameMode::PvP10x10;
+    struct Side {
+        const char* name;
+        float z;
+        math::Color color;
+        std::vector<engine::Ref<engine::GameObject>>* points;
+    } sides[] = {{"Red", 34, {0.85f, 0.12f, 0.1f, 1}, &mini_game.minigame_setup.spawns_point_red},
+                 {"Blue", -42, {0.1f, 0.3f, 0.9f, 1}, &mini_game.minigame_setup.spawns_point_blue}};
+    for (const Side& side : sides) {
+        engine::GameObject* pad = e.CreateGameObject(std::string(side.name) + "TeamPad");
+        kit.PlaceBox(pad->transform(), "Pad", {22, 0.1f, 6}, kit.Plain(side.color), {kSpawn.x, kGroundTop + 0.05f, side.z});
+        pad->SetActive(pvp);
+        for (int i = 0; i < 10; ++i) {
+            const math::Vec3 at{kSpawn.x - 9 + 2 * static_cast<float>(i), kGroundTop, side.z};
+            side.points->emplace_back(Marker(e, (std::string(side.name) + "StartPoint").c_str(), at, side.z > 0 ? 180.0f : 0.0f));
+        }
+    }
+}
+
 }  // namespace
 
 void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
@@ -110,6 +137,14 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
 
     e.Instantiate(kPlayerHudPath);
 
+    // The chat after the HUD, whose container it fills; inactive until its view has its id.
+    engine::GameObject* chat = e.CreateGameObject("ChatManager");
+    chat->SetActive(false);
+    chat->AddComponent<engine::NetworkView>()->scene_view_id = ChatManager::kViewId;
+    chat->AddComponent<ChatManager>();
+    chat->AddComponent<ChatInput>();
+    chat->SetActive(true);
+
     // The hub last, so that every object it refers to exists when it wakes.
     engine::GameObject* hub = e.CreateGameObject("GameManager");
     hub->AddComponent<engine::NetworkView>()->scene_view_id = kGameManagerViewId;
@@ -125,6 +160,10 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     hub->AddComponent<BuildManager>();
     hub->AddComponent<MechanismManager>();
     hub->AddComponent<SaveAndLoad>()->game_manager = engine::Ref<GameManager>(gm);
+    auto* mini_game = hub->AddComponent<MiniGameManager>();
+    mini_game->minigame_setup.spawns_point[0] = engine::Ref<engine::GameObject>(blue);
+    mini_game->minigame_setup.spawns_point[1] = engine::Ref<engine::GameObject>(red);
+    AddPvpArea(kit, *mini_game);
 }
 
 }  // namespace game

@@ -30,6 +30,9 @@ math::Result<DeveloperMenuSettings> ParseDeveloperMenuSettings(std::string_view 
         if (key == "access_code" || key == "store_page_url") {
             if (!value.is_string()) return Error{ErrorCode::InvalidData, "\"" + key + "\" must be a string", key};
             (key == "access_code" ? s.access_code : s.store_page_url) = value.get<std::string>();
+        } else if (key == "console_phrase") {
+            if (!value.is_string()) return Error{ErrorCode::InvalidData, "\"" + key + "\" must be a string", key};
+            s.console_phrase = value.get<std::string>();
         } else if (key == "authoring_environment") {
             if (!value.is_boolean()) return Error{ErrorCode::InvalidData, "\"" + key + "\" must be true or false", key};
             s.authoring_environment = value.get<bool>();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,12 @@ struct DeveloperMenuSettings {
     std::string store_page_url;
     // Desktop tooling runs: four taps open the menu without the gate, and "Rate app" only logs.
     bool authoring_environment = false;
+    // The play scene's console phrase; unset, the game builds its default, and "" disables it.
+    std::optional<std::string> console_phrase;
 };
 
-// Reads {"access_code": "...", "store_page_url": "...", "authoring_environment": bool}; missing
+// Reads {"access_code": "...", "store_page_url": "...", "authoring_environment": bool,
+// "console_phrase": "..."}; missing
 // keys keep their defaults. A missing file is a NotFound error; unknown keys, values of the wrong
 // type and text that is not a JSON object are InvalidData errors.
 math::Result<DeveloperMenuSettings> LoadDeveloperMenuSettings(const std::filesystem::path& path);

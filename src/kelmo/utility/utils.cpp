@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <openssl/evp.h>
 
@@ -43,18 +44,17 @@ std::string Utils::GetUID() {
     return uid;
 }
 
-std::string Utils::Md5Sum(std::string_view strToEncrypt) {
+namespace {
+// The hex digest of `bytes` by `md`; nothing when the library cannot make it.
+std::optional<std::string> HexDigest(const EVP_MD* md, std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1 &&
-                    EVP_DigestUpdate(ctx, strToEncrypt.data(), strToEncrypt.size()) == 1 &&
+    const bool ok = ctx && md && EVP_DigestInit_ex(ctx, md, nullptr) == 1 &&
+                    EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) == 1 &&
                     EVP_DigestFinal_ex(ctx, digest, &length) == 1;
     EVP_MD_CTX_free(ctx);
-    if (!ok) {
-        CatchedException("Md5Sum", "CryptographicException", "the MD5 digest is unavailable").Write();
-        return {};
-    }
+    if (!ok) return std::nullopt;
     static const char* const hex = "0123456789abcdef";
     std::string out;
     out.reserve(length * 2);
@@ -63,6 +63,25 @@ std::string Utils::Md5Sum(std::string_view strToEncrypt) {
         out += hex[digest[i] & 15];
     }
     return out;
+}
+}  // namespace
+
+std::string Utils::Md5Sum(std::string_view strToEncrypt) {
+    auto out = HexDigest(EVP_md5(), strToEncrypt);
+    if (!out) {
+        CatchedException("Md5Sum", "CryptographicException", "the MD5 digest is unavailable").Write();
+        return {};
+    }
+    return *out;
+}
+
+std::string Utils::Sha256Hex(std::string_view bytes) {
+    auto out = HexDigest(EVP_sha256(), bytes);
+    if (!out) {
+        CatchedException("Sha256Hex", "CryptographicException", "the SHA-256 digest is unavailable").Write();
+        return {};
+    }
+    return *out;
 }
 
 void Utils::SetCurrentTimeToPref(std::string_view prefKey) {

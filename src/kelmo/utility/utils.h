@@ -46,6 +46,8 @@ public:
     static std::string GetUID();
     // MD5 of the UTF-8 bytes as 32 lower-case hex digits.
     static std::string Md5Sum(std::string_view strToEncrypt);
+    // SHA-256 of the bytes as 64 lower-case hex digits ("" when the digest is unavailable).
+    static std::string Sha256Hex(std::string_view bytes);
 
     // Stores the current date and time under prefKey (written at the next frame).
     static void SetCurrentTimeToPref(std::string_view prefKey);

@@ -3,6 +3,8 @@
 // reaching every client, late joiners included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "engine/network/network_view.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/chat/chat_view.h"
 #include "game/building/block.h"
 #include "game/building/build_manager.h"
 #include "game/building/material_list.h"
@@ -205,7 +208,8 @@ TEST(NetBuilding, PrivateRoomOwnersIgnoreForgedCalls) {
     EXPECT_EQ(r.Copy<Mechanism>(1, door)->sounds_played, 0);
     EXPECT_EQ(r.Copy<Mechanism>(1, sign)->sign_text, "Sign");
     EXPECT_EQ(r.Copy<Mechanism>(1, sign)->sign_color, 0);
-    EXPECT_GE(r.h.world(2).CountLogs(engine::LogLevel::Warning, "Not your object !"), 1);
+    const auto chat = chat_test::Texts(r.h.world(2).engine());
+    EXPECT_NE(std::find(chat.begin(), chat.end(), "Not your object !"), chat.end()) << "the chat's red warning";
     // The owner's own calls count.
     r.As(1, [&] {
         r.Copy<Block>(1, block)->GetComponent<engine::NetworkView>()->RPC("TakeDamage", net::Target::All, 50.0f);

@@ -1,6 +1,6 @@
 // Three full clients in one room over the loopback server, each playing the real play scene with
 // physics: B walks and the others see it walk; A shoots B and only B's client applies the damage;
-// B dies, everybody reads the kill line, and B comes back through its HUD's respawn button.
+// B dies, everybody's chat shows the kill line, and B comes back through its HUD's respawn button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "game/character/animation_sync.h"
+#include "game/chat/chat_view.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
 #include "game/play_scene/player_manager.h"
@@ -25,15 +26,6 @@ namespace {
 using game::PlayerManager;
 using play_test::GameManager;
 
-// The chat's kill line, on a scene object with the chat's fixed view id.
-struct KillFeed final : game::IChatManager {
-    static constexpr net::ObjectId kViewId = 2;
-    std::vector<std::string> lines;
-    void SendMessagePlayer(const std::string&) override {}
-    void KillMessage(std::string killer, std::string killed) {
-        lines.push_back("<color=green>" + killed + "</color> was killed by <color=red>" + killer + "</color> ");
-    }
-};
 
 constexpr const char* kNames[] = {"Alice", "Bob", "Carol"};
 
@@ -42,7 +34,13 @@ struct Room {
                                       w.engine().AddSubsystem<engine::PhysicsWorld>();
                                       play_test::RoomPlay::Setup(w);
                                   }};
-    std::vector<KillFeed*> chats;
+    // The kill lines the scene's chat shows on client i.
+    std::vector<std::string> KillLines(int i) {
+        std::vector<std::string> out;
+        for (const std::string& line : chat_test::Texts(h.world(i).engine()))
+            if (line.find(" was killed by ") != std::string::npos) out.push_back(line);
+        return out;
+    }
 
     template <class F>
     auto As(int i, F fn) {
@@ -68,14 +66,6 @@ struct Room {
             // Step aside from the spawn point for the next one.
             Own(i)->GetComponent<engine::Rigidbody>()->MovePosition({-4.0f + 4.0f * static_cast<float>(i), 0, 0});
             h.Step(10);
-        }
-        for (int i = 0; i < h.size(); ++i) {
-            // Built inactive, as a scene builder would: the view takes its fixed id when it wakes.
-            engine::GameObject* chat = h.world(i).engine().CreateGameObject("Chat");
-            chat->SetActive(false);
-            chat->AddComponent<engine::NetworkView>()->scene_view_id = KillFeed::kViewId;
-            chats.push_back(chat->AddComponent<KillFeed>());
-            chat->SetActive(true);
         }
         return h.StepUntil([&] {
             for (int viewer = 0; viewer < h.size(); ++viewer)
@@ -154,13 +144,13 @@ TEST(PlayersInARoom, WalkFightDieAndComeBack) {
     // B dies: the kill line reaches everybody, B's "Death" is set, and the copies fall.
     shoot(80);
     ASSERT_TRUE(r.h.StepUntil([&] {
-        for (KillFeed* chat : r.chats)
-            if (chat->lines.empty()) return false;
+        for (int i : {A, B, C})
+            if (r.KillLines(i).empty()) return false;
         return true;
     }));
     for (int i : {A, B, C}) {
-        ASSERT_EQ(r.chats[static_cast<std::size_t>(i)]->lines.size(), 1u) << kNames[i];
-        EXPECT_EQ(r.chats[static_cast<std::size_t>(i)]->lines[0],
+        ASSERT_EQ(r.KillLines(i).size(), 1u) << kNames[i];
+        EXPECT_EQ(r.KillLines(i)[0],
                   "<color=green>Bob</color> was killed by <color=red>Alice</color> ");
     }
     EXPECT_TRUE(r.Health(B, B).death);
@@ -173,7 +163,7 @@ TEST(PlayersInARoom, WalkFightDieAndComeBack) {
         EXPECT_EQ(r.Body(viewer, B)->GetComponent<engine::Animator>()->currentStateName(), "Death") << kNames[viewer];
     shoot(50);
     r.h.Step(20);
-    EXPECT_EQ(r.chats[A]->lines.size(), 1u) << "a corpse dies once";
+    EXPECT_EQ(r.KillLines(A).size(), 1u) << "a corpse dies once";
 
     // B respawns through its HUD after the delay, at full health, and everybody sees the new body.
     engine::Ref<engine::GameObject> corpse_on_a(r.Body(A, B));
@@ -190,11 +180,4 @@ TEST(PlayersInARoom, WalkFightDieAndComeBack) {
     EXPECT_FALSE(r.Health(A, B).death);
 }
 
-}  // namespace
-
-namespace {
-const bool kill_feed_registered = [] {
-    engine::RemoteCallRegistry::Register("KillMessage", &KillFeed::KillMessage);
-    return true;
-}();
 }  // namespace
