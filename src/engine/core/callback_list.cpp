@@ -52,12 +52,10 @@ void CallbackList::Remove(Component& c) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key, [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
-    // Equal keys can stand side by side (the entry found first may be another component's):
-    // walk the run of equal keys, so that no removed component is ever left behind.
+    // A component switched off and on again before the list was compacted has a dead entry with
+    // its own key in front of the live one: walk the run of equal keys to the live entry.
     while (it != entries_.end() && it->order == key.order && it->sequence == key.sequence && it->component != &c) ++it;
-    if (it == entries_.end() || it->component != &c)
-        it = std::find_if(entries_.begin(), entries_.end(), [&c](const Entry& e) { return e.component == &c; });
-    if (it != entries_.end()) {
+    if (it != entries_.end() && it->component == &c) {
         it->component = nullptr;
         ++dead_;
     }

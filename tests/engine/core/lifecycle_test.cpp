@@ -238,3 +238,32 @@ TEST(FrameInput, AButtonTappedBetweenFramesIsDownForOneFrameThenUpForOne) {
 }
 
 }  // namespace
+
+// Switched off, on and off again within one frame (a weapon model shown and hidden): the list
+// then holds a dead entry with the component's own key in front of its live one, and the second
+// switch-off must still find the live one, or the component would go on updating while off and
+// be called after it is freed.
+TEST_F(LifecycleTest, OffOnOffWithinAFrameLeavesTheComponentOutOfTheUpdates) {
+    struct Counter : engine::Component {
+        int* updates;
+        void Update() override { ++*updates; }
+    };
+    int updates = 0;
+    GameObject* go = e.CreateGameObject("Toggled");
+    go->AddComponent<Counter>()->updates = &updates;
+    world.Step();
+    ASSERT_EQ(updates, 1);
+
+    go->SetActive(false);
+    go->SetActive(true);
+    go->SetActive(false);
+    world.Step(3);
+    EXPECT_EQ(updates, 1) << "an inactive object's component is not updated";
+
+    go->SetActive(true);
+    world.Step();
+    EXPECT_EQ(updates, 2);
+    e.Destroy(go);
+    world.Step(3);
+    EXPECT_EQ(updates, 3) << "updated in the frame of the destroy, then never again";
+}
