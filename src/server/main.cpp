@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                    "join the room directory of several server processes at redis://HOST:PORT[/DB] or "
                    "unix:///PATH (default: serve alone)");
     app.add_option("--public-address", public_address,
-                   "HOST:PORT that clients reach this process at (needed with --directory)");
+                   "HOST:PORT that clients reach this process at (needed with --directory; port 0: the port bound)");
     app.add_option("--directory-password-file", directory_password_file,
                    "file whose first line is the directory's Redis password (AUTH)")
         ->check(CLI::ExistingFile);
