@@ -411,6 +411,7 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     lobby.rooms.push_back(std::move(room));
     ++room_count_;
     lobby.dirty = true;
+    publish_pending_ = true;  // other processes list a new room without waiting for this lobby's push
     Logf(LogLevel::Info, "room \"{}\" created by {} ({} rooms)", created.name(), s.nickname, room_count_);
     EnterRoom(s, created);
 }
@@ -479,6 +480,7 @@ void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
                       lobby.rooms.end());
     --room_count_;
     lobby.dirty = true;
+    publish_pending_ = true;
 }
 
 void ServerCore::Handle(Session& s, const net::LeaveRoom&) {
