@@ -283,7 +283,7 @@ void Client::On(Redirect& m) {
     auto* create = room_request_ ? std::get_if<net::CreateRoom>(&*room_request_) : nullptr;
     const bool expected = state_ == State::Joining && (m.create ? create != nullptr : join != nullptr);
     std::unique_ptr<ClientTransport> transport;
-    if (expected && redirect_connector_) transport = redirect_connector_(m.address);
+    if (expected && redirect_connector_ && ++redirects_ <= kMaxRedirects) transport = redirect_connector_(m.address);
     if (!transport) {
         Logf(LogLevel::Info, "redirect to {} for room \"{}\" not followed", m.address, m.room);
         state_ = State::InLobby;
@@ -618,6 +618,7 @@ math::Result<void> Client::CreateRoom(const std::string& name, const RoomOptions
     math::Result<void> sent = SendChecked(m);
     if (!sent) return sent;
     room_request_ = m;
+    redirects_ = 0;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
@@ -633,6 +634,7 @@ math::Result<void> Client::JoinRoom(const std::string& name, const std::string& 
     math::Result<void> sent = SendChecked(net::JoinRoom{name, password});
     if (!sent) return sent;
     room_request_ = net::JoinRoom{name, password};
+    redirects_ = 0;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();

@@ -258,6 +258,8 @@ private:
     std::function<std::unique_ptr<ClientTransport>()> connect_fallback_;
     RedirectConnector redirect_connector_;
     bool redirecting_ = false;  // connected elsewhere by a Redirect; the room request follows the lobby
+    int redirects_ = 0;         // for the current room request; a stale directory could bounce it
+    static constexpr int kMaxRedirects = 3;
 
     State state_ = State::Disconnected;
     bool offline_ = false;

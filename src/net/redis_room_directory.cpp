@@ -260,7 +260,6 @@ void RedisRoomDirectory::Run() {
                                           std::chrono::duration<double>(options_.heartbeat));
         SetReachable(true);
         lock.lock();
-        others_ = std::move(snapshot);
         wake_.wait_for(lock, std::chrono::duration<double>(options_.poll), [this] { return stop_ || dirty_; });
     }
     if (!c) return;
@@ -372,7 +371,10 @@ bool RedisRoomDirectory::ReadAll(redisContext* c, Snapshot& out) {
             digest += Text(fields->element[i + 1]);
         }
     }
+    // The view changes before the generation does, so that a core that sees the new generation
+    // lists the new view.
     std::lock_guard lock(mutex_);
+    others_ = std::move(out);
     if (digest != others_digest_) {
         others_digest_ = std::move(digest);
         ++generation_;
