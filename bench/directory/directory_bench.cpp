@@ -132,8 +132,8 @@ int main() {
     }
     const double list_ms = ListLatencyMs(cluster);
     int round = 0;
-    const int one = Capacity("one", {cluster.addresses[0]}, {500, 1000, 1500, 2000, 3000, 4000}, round);
-    const int three = Capacity("three", cluster.addresses, {1500, 3000, 4500, 6000, 9000, 12000}, round);
+    const int one = Capacity("one", {cluster.addresses[0]}, {250, 500, 1000, 1500, 2000, 3000, 4000}, round);
+    const int three = Capacity("three", cluster.addresses, {750, 1500, 3000, 4500, 6000, 9000, 12000}, round);
     std::printf("figure directory_scale_ratio %.3f x\n", one > 0 ? static_cast<double>(three) / one : 0.0);
     std::printf("figure directory_one_process_clients %d clients\n", one);
     std::printf("figure directory_three_process_clients %d clients\n", three);
