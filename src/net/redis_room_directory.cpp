@@ -25,11 +25,13 @@ constexpr const char* kReleaseScript =
 constexpr const char* kProcessesKey = "orvik:processes";
 
 std::string ProcessKey(const std::string& id) { return "orvik:process:" + id; }
+// The game version goes in with its length, so that no version, region and name can spell the
+// key of another lobby's name ("a:0" + "b" against "a" + "0:b").
 std::string LobbyKeyText(const std::string& version, std::uint8_t region) {
-    return fmt::format("orvik:lobby:{}:{}", version, region);
+    return fmt::format("orvik:lobby:{}:{}:{}", version.size(), version, region);
 }
 std::string NameKey(const std::string& version, std::uint8_t region, const std::string& name) {
-    return fmt::format("orvik:name:{}:{}:{}", version, region, name);
+    return fmt::format("orvik:name:{}:{}:{}:{}", version.size(), version, region, name);
 }
 
 using ReplyPtr = std::unique_ptr<redisReply, void (*)(void*)>;
