@@ -66,6 +66,7 @@ void Client::Disconnect() {
         transport_.reset();
     }
     connect_fallback_ = nullptr;
+    redirecting_ = false;
     state_ = State::Disconnected;
     ResetRoom();
     queue_.clear();
@@ -86,6 +87,7 @@ math::Result<void> Client::SetOfflineMode(bool offline) {
 
 void Client::LostConnection(DisconnectCause cause) {
     if (transport_) transport_.reset();
+    redirecting_ = false;
     connect_fallback_ = nullptr;
     state_ = State::Disconnected;
     ResetRoom();
@@ -264,7 +266,46 @@ void Client::On(Bye& m) { bye_cause_ = m.cause; }
 
 void Client::On(LobbyJoined&) {
     state_ = State::InLobby;
+    if (redirecting_ && room_request_) {
+        // The game asked for one join: it hears of its outcome, not of the second lobby.
+        redirecting_ = false;
+        state_ = State::Joining;
+        room_request_sent_ = clock_.Now();
+        Send(*room_request_);
+        return;
+    }
+    redirecting_ = false;
     if (listener_) listener_->OnJoinedLobby();
+}
+
+void Client::On(Redirect& m) {
+    auto* join = room_request_ ? std::get_if<net::JoinRoom>(&*room_request_) : nullptr;
+    auto* create = room_request_ ? std::get_if<net::CreateRoom>(&*room_request_) : nullptr;
+    const bool expected = state_ == State::Joining && (m.create ? create != nullptr : join != nullptr);
+    std::unique_ptr<ClientTransport> transport;
+    if (expected && redirect_connector_ && ++redirects_ <= kMaxRedirects) transport = redirect_connector_(m.address);
+    if (!transport) {
+        Logf(LogLevel::Info, "redirect to {} for room \"{}\" not followed", m.address, m.room);
+        state_ = State::InLobby;
+        if (listener_) listener_->OnJoinFailed(m.create ? JoinOperation::Create : JoinOperation::Join,
+                                               JoinError::NotFound);
+        return;
+    }
+    if (join) join->ticket = m.ticket;
+    // The ticket names the nickname this server gave us; the next one must see the same.
+    nickname_ = m.nickname;
+    Logf(LogLevel::Info, "room \"{}\" is at {}: connecting there", m.room, m.address);
+    transport_->Disconnect();
+    transport_->Flush();
+    transport_ = std::move(transport);
+    connect_fallback_ = nullptr;
+    redirecting_ = true;
+    state_ = State::Connecting;
+    connect_started_ = last_receive_ = LinkNow();
+    bye_cause_ = DisconnectCause::None;
+    pings_sent_ = 0;
+    queue_.clear();
+    datagrams_.clear();
 }
 
 void Client::On(net::RoomList& m) {
@@ -577,6 +618,7 @@ math::Result<void> Client::CreateRoom(const std::string& name, const RoomOptions
     math::Result<void> sent = SendChecked(m);
     if (!sent) return sent;
     room_request_ = m;
+    redirects_ = 0;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();
@@ -592,6 +634,7 @@ math::Result<void> Client::JoinRoom(const std::string& name, const std::string& 
     math::Result<void> sent = SendChecked(net::JoinRoom{name, password});
     if (!sent) return sent;
     room_request_ = net::JoinRoom{name, password};
+    redirects_ = 0;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
     time_.Reset();

@@ -65,14 +65,19 @@ public:
                            const RegionTable& regions = RegionTable::Default());
     // Leaves the room and the server; OnDisconnected(ClientRequest) follows in Service().
     void Disconnect();
+    // How a Redirect reaches another server process ("HOST:PORT"); nullptr: redirects fail the
+    // join with NotFound. ConnectToRegion sets the ENet one (RedirectOverEnet).
+    using RedirectConnector = std::function<std::unique_ptr<ClientTransport>(const std::string& address)>;
+    void SetRedirectConnector(RedirectConnector connector) { redirect_connector_ = std::move(connector); }
 
     // Offline mode can be switched only while disconnected.
     math::Result<void> SetOfflineMode(bool offline);
     bool offline_mode() const { return offline_; }
 
-    State state() const { return state_; }
+    // A join that a Redirect sends to another server process stays Joining throughout.
+    State state() const { return redirecting_ ? State::Joining : state_; }
     bool IsConnected() const {
-        return offline_ || (state_ != State::Disconnected && state_ != State::Connecting);
+        return offline_ || redirecting_ || (state_ != State::Disconnected && state_ != State::Connecting);
     }
     bool InLobby() const { return state_ == State::InLobby; }
     bool InRoom() const { return state_ == State::InRoom; }
@@ -221,6 +226,7 @@ private:
     void On(StreamSlot& m);
     void On(Refused& m);
     void On(ObjectsCreated& m);
+    void On(Redirect& m);
     // Sends the queued creations, many to a message; every other reliable send calls it first,
     // so that the server sees everything in the order the game did it.
     void FlushCreations();
@@ -250,6 +256,10 @@ private:
     ClientListener* listener_ = nullptr;
     std::unique_ptr<ClientTransport> transport_;
     std::function<std::unique_ptr<ClientTransport>()> connect_fallback_;
+    RedirectConnector redirect_connector_;
+    bool redirecting_ = false;  // connected elsewhere by a Redirect; the room request follows the lobby
+    int redirects_ = 0;         // for the current room request; a stale directory could bounce it
+    static constexpr int kMaxRedirects = 3;
 
     State state_ = State::Disconnected;
     bool offline_ = false;
@@ -307,5 +317,8 @@ private:
 
     NetworkTime time_;
 };
+
+// Follows a Redirect over ENet (defined with the ENet side of the client).
+Client::RedirectConnector RedirectOverEnet();
 
 }  // namespace net

@@ -6,7 +6,18 @@
 
 namespace net {
 
+Client::RedirectConnector RedirectOverEnet() {
+    return [](const std::string& text) -> std::unique_ptr<ClientTransport> {
+        std::optional<ServerAddress> address = ParseServerAddress(text);
+        if (!address) return nullptr;
+        auto transport = EnetClientTransport::Connect(*address, 5.0);
+        if (!transport) return nullptr;
+        return std::move(*transport);
+    };
+}
+
 math::Result<void> Client::ConnectToRegion(Region region, std::string game_version, const RegionTable& regions) {
+    if (!redirect_connector_) redirect_connector_ = RedirectOverEnet();
     ServerAddress address = regions.Find(region);
     const bool local = IsLocalAddress(address.host);
     if (local && address.port == 0) {

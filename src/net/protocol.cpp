@@ -43,6 +43,7 @@ void Fields(auto& a, Of<CreateRoom> auto& m) {
 void Fields(auto& a, Of<JoinRoom> auto& m) {
     a.String(m.name, kMaxNameBytes);
     a.String(m.password, kMaxNameBytes);
+    a.String(m.ticket, kMaxTicketBytes);
 }
 
 void Fields(auto&, Of<LeaveRoom> auto&) {}
@@ -146,7 +147,7 @@ void Fields(auto& a, Of<RoomJoined> auto& m) {
 
 void Fields(auto& a, Of<JoinFailed> auto& m) {
     a.Bool(m.create);
-    a.Enum(m.reason, JoinError::NotInLobby);
+    a.Enum(m.reason, JoinError::BadTicket);
 }
 
 void Fields(auto&, Of<RoomLeft> auto&) {}
@@ -250,6 +251,14 @@ void Fields(auto& a, Of<ObjectsCreated> auto& m) {
 void Fields(auto& a, Of<Refused> auto& m) {
     a.OpenEnum(m.message);
     a.Enum(m.reason, RefusalReason::Limit);
+}
+
+void Fields(auto& a, Of<Redirect> auto& m) {
+    a.String(m.address, kMaxAddressBytes);
+    a.String(m.room, kMaxNameBytes);
+    a.String(m.nickname);
+    a.String(m.ticket, kMaxTicketBytes);
+    a.Bool(m.create);
 }
 
 template <typename Variant>
@@ -377,6 +386,7 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::ServerStreams: return "ServerStreams";
         case MessageType::Refused: return "Refused";
         case MessageType::ObjectsCreated: return "ObjectsCreated";
+        case MessageType::Redirect: return "Redirect";
     }
     return "Unknown";
 }
@@ -419,6 +429,7 @@ std::string_view JoinErrorName(JoinError e) {
         case JoinError::RoomLimit: return "room limit";
         case JoinError::InvalidRequest: return "invalid request";
         case JoinError::NotInLobby: return "not in lobby";
+        case JoinError::BadTicket: return "bad ticket";
     }
     return "?";
 }

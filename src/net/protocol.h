@@ -20,7 +20,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 3;
+inline constexpr std::uint16_t kProtocolVersion = 4;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -30,6 +30,8 @@ inline constexpr std::size_t kMaxNameBytes = 64;       // room names, game versi
 inline constexpr std::size_t kMaxNicknameChars = 24;   // code points, after sanitising
 inline constexpr std::size_t kMaxPathBytes = 128;      // resource paths
 inline constexpr std::size_t kMaxCallNameBytes = 64;
+inline constexpr std::size_t kMaxTicketBytes = 128;     // join tickets (room_directory.h)
+inline constexpr std::size_t kMaxAddressBytes = 128;    // "HOST:PORT" of a server process
 // The one call whose string arguments may be longer than the usual bound: a formatted chat line
 // (a 200-character message, a 24-character nickname and a colour code).
 inline constexpr std::string_view kLongTextCall = "PostMassage";
@@ -78,6 +80,7 @@ enum class JoinError : std::uint8_t {
     RoomLimit,
     InvalidRequest,
     NotInLobby,
+    BadTicket,  // a redirected join whose ticket is forged, expired or for another room
 };
 
 enum class DisconnectCause : std::uint8_t {
@@ -163,6 +166,7 @@ enum class MessageType : std::uint8_t {
     ServerStreams = 88,  // channel 1
     Refused = 89,
     ObjectsCreated = 90,
+    Redirect = 91,
 };
 
 // ---- client to server ----
@@ -198,6 +202,7 @@ struct JoinRoom {
     static constexpr MessageType kType = MessageType::JoinRoom;
     std::string name;
     std::string password;
+    std::string ticket;  // from a Redirect; "" for a direct join
 };
 
 struct LeaveRoom {
@@ -481,12 +486,25 @@ struct ObjectsCreated {
     std::vector<ObjectCreated> objects;
 };
 
+// The room asked for lives on another server process of the directory (or, with create, this
+// one is full and that one takes the new room). The client connects to address with nickname,
+// and sends its JoinRoom again with the ticket (or its CreateRoom again). The hosting process
+// still checks the password; the ticket only vouches for room, nickname and a short expiry.
+struct Redirect {
+    static constexpr MessageType kType = MessageType::Redirect;
+    std::string address;  // HOST:PORT
+    std::string room;
+    std::string nickname;
+    std::string ticket;
+    bool create = false;
+};
+
 using ServerMessage =
     std::variant<Welcome, Bye, LobbyJoined, RoomList, LobbyStats, RoomJoined, JoinFailed,
                  RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, NicknameChanged,
                  PropertiesChanged, PropertiesRefused, RoomFlagsChanged, ObjectCreated,
                  ObjectRefused, ObjectDestroyed, OwnerChanged, OwnershipRefused, CallEvent, Pong,
-                 IdBlock, StreamSlot, Refused, ObjectsCreated>;
+                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect>;
 
 // Encoding: appends the type byte and the fields.
 void EncodeClientMessage(const ClientMessage& message, std::vector<std::uint8_t>& out);

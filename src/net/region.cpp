@@ -99,4 +99,16 @@ bool IsLocalAddress(const std::string& host) {
     return local;
 }
 
+std::optional<ServerAddress> ParseServerAddress(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view port_text = text.substr(colon + 1);
+    unsigned port = 0;
+    auto [ptr, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+    if (ec != std::errc() || ptr != port_text.data() + port_text.size() || port == 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return ServerAddress{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(port)};
+}
+
 }  // namespace net

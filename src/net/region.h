@@ -59,6 +59,9 @@ private:
     std::unordered_map<int, ServerAddress> addresses_;
 };
 
+// "HOST:PORT" with a port from 1 to 65535 (the public address of a server process).
+std::optional<ServerAddress> ParseServerAddress(std::string_view text);
+
 // True when host names this machine: a loopback address or one of its interfaces' addresses.
 bool IsLocalAddress(const std::string& host);
 

@@ -148,14 +148,17 @@ void ServerCore::Update() {
         }
     }
 
+    bool lobbies_pushed = false;
     for (auto& [key, lobby] : lobbies_) {
         if (!lobby.dirty || now - lobby.last_push < limits_.lobby_push_interval) continue;
         lobby.dirty = false;
         lobby.last_push = now;
+        lobbies_pushed = true;
         for (ConnectionId id : lobby.members) {
             if (Session* s = Find(id)) SendRoomList(*s, lobby);
         }
     }
+    SyncDirectory(lobbies_pushed);
 
     if (!streaming_rooms_.empty() && now - last_flush_ >= limits_.stream_flush_interval) {
         last_flush_ = now;
@@ -241,6 +244,7 @@ void ServerCore::Close(Session& s, DisconnectCause cause) {
         lobby.dirty = true;
         if (lobby.players == 0 && lobby.rooms.empty()) {
             lobbies_.erase({lobby.game_version, lobby.region});
+            publish_pending_ = true;
         }
     }
     sessions_.erase(connection);
@@ -271,8 +275,47 @@ void ServerCore::SendRoomList(Session& s, Lobby& lobby) {
         if (size > kMaxReliableMessage - 4096 || list.rooms.size() >= 1024) break;
         list.rooms.push_back(std::move(e));
     }
+    // The other processes' rooms follow this one's, within the same bound.
+    DirectoryLobby others = directory_->Others(lobby.game_version, lobby.region);
+    for (DirectoryRoom& room : others.rooms) {
+        if (lobby.by_name.count(room.entry.name)) continue;
+        size += Encode(RoomList{{room.entry}}).size();
+        if (size > kMaxReliableMessage - 4096 || list.rooms.size() >= 1024) break;
+        list.rooms.push_back(std::move(room.entry));
+    }
     SendMessage(s, list);
-    SendMessage(s, LobbyStats{lobby.players, static_cast<std::uint32_t>(lobby.rooms.size())});
+    SendMessage(s, LobbyStats{lobby.players + others.players,
+                              static_cast<std::uint32_t>(lobby.rooms.size()) + others.room_count});
+}
+
+void ServerCore::SyncDirectory(bool lobbies_pushed) {
+    const std::uint64_t generation = directory_->Generation();
+    if (generation != directory_generation_) {
+        directory_generation_ = generation;
+        for (auto& [key, lobby] : lobbies_) lobby.dirty = true;
+    }
+    if (!lobbies_pushed && !publish_pending_) return;
+    publish_pending_ = false;
+    std::vector<LobbyListing> listings;
+    for (const auto& [key, lobby] : lobbies_) {
+        LobbyListing l{lobby.game_version, lobby.region, lobby.players,
+                       static_cast<std::uint32_t>(lobby.rooms.size()), {}};
+        for (const auto& room : lobby.rooms) {
+            if (room->visible()) l.rooms.push_back(room->ListEntry());
+        }
+        listings.push_back(std::move(l));
+    }
+    directory_->Publish(std::move(listings), sessions_.size(), room_count_);
+}
+
+bool ServerCore::RedirectCreate(Session& s, const CreateRoom& m) {
+    if (room_count_ < limits_.max_rooms && sessions_.size() < limits_.max_clients) return false;
+    std::optional<std::string> elsewhere = directory_->LeastLoaded();
+    if (!elsewhere) return false;
+    Logf(LogLevel::Info, "create room \"{}\" by {} sent to {}: this process is full", m.name, s.nickname,
+         *elsewhere);
+    SendMessage(s, Redirect{*elsewhere, m.name, s.nickname, {}, true});
+    return true;
 }
 
 void ServerCore::EnterLobby(Session& s) {
@@ -322,6 +365,7 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     };
     if (s.state != State::InLobby) return fail(JoinError::NotInLobby);
     Lobby& lobby = *s.lobby;
+    if (RedirectCreate(s, m)) return;
     if (room_count_ >= limits_.max_rooms) return fail(JoinError::RoomLimit);
 
     Room::Options options;
@@ -353,6 +397,13 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
         options.lobby_keys.push_back(key);
     }
 
+    // The name must be free in every process of the directory; a generated one tries the next.
+    for (int attempt = 0; !directory_->ClaimName(lobby.game_version, lobby.region, options.name); ++attempt) {
+        if (!m.name.empty() || attempt >= 16) return fail(JoinError::NameTaken);
+        do {
+            options.name = fmt::format("Room {}", lobby.next_room_number++);
+        } while (lobby.by_name.count(options.name));
+    }
     auto room = std::make_unique<Room>(std::move(options), clock_.Now(), schema_, limits_,
                                        static_cast<RoomOutbox&>(*this));
     Room& created = *room;
@@ -360,6 +411,7 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     lobby.rooms.push_back(std::move(room));
     ++room_count_;
     lobby.dirty = true;
+    publish_pending_ = true;  // other processes list a new room without waiting for this lobby's push
     Logf(LogLevel::Info, "room \"{}\" created by {} ({} rooms)", created.name(), s.nickname, room_count_);
     EnterRoom(s, created);
 }
@@ -370,9 +422,24 @@ void ServerCore::Handle(Session& s, const JoinRoom& m) {
         SendMessage(s, JoinFailed{false, reason});
     };
     if (s.state != State::InLobby) return fail(JoinError::NotInLobby);
-    auto it = s.lobby->by_name.find(m.name);
-    if (it == s.lobby->by_name.end()) return fail(JoinError::NotFound);
+    Lobby& lobby = *s.lobby;
+    auto it = lobby.by_name.find(m.name);
+    if (it == lobby.by_name.end()) {
+        for (const DirectoryRoom& elsewhere : directory_->Others(lobby.game_version, lobby.region).rooms) {
+            if (elsewhere.entry.name != m.name) continue;
+            Logf(LogLevel::Info, "{} sent to {} for room \"{}\"", s.nickname, elsewhere.address, m.name);
+            return SendMessage(s, Redirect{elsewhere.address, m.name, s.nickname,
+                                           directory_->IssueTicket(lobby.game_version, lobby.region, m.name, s.nickname),
+                                           false});
+        }
+        return fail(JoinError::NotFound);
+    }
     Room& room = *it->second;
+    // A ticket vouches for a redirect only; the password below is checked all the same.
+    if (!m.ticket.empty() &&
+        !directory_->CheckTicket(m.ticket, lobby.game_version, lobby.region, m.name, s.nickname)) {
+        return fail(JoinError::BadTicket);
+    }
     if (!room.open()) return fail(JoinError::Closed);
     if (room.full()) return fail(JoinError::Full);
     if (!room.PasswordMatches(m.password)) return fail(JoinError::WrongPassword);
@@ -406,12 +473,14 @@ void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
     if (!room->empty()) return;
     Logf(LogLevel::Info, "room \"{}\" closed: empty", room->name());
     streaming_rooms_.erase(room);
+    directory_->ReleaseName(lobby.game_version, lobby.region, room->name());
     lobby.by_name.erase(room->name());
     lobby.rooms.erase(std::remove_if(lobby.rooms.begin(), lobby.rooms.end(),
                                      [&](const std::unique_ptr<Room>& r) { return r.get() == room; }),
                       lobby.rooms.end());
     --room_count_;
     lobby.dirty = true;
+    publish_pending_ = true;
 }
 
 void ServerCore::Handle(Session& s, const net::LeaveRoom&) {

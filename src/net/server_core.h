@@ -19,6 +19,7 @@
 #include "net/protocol.h"
 #include "net/rate_limiter.h"
 #include "net/room.h"
+#include "net/room_directory.h"
 #include "net/schema.h"
 #include "net/server_limits.h"
 #include "net/transport.h"
@@ -46,6 +47,9 @@ public:
     ServerCore& operator=(const ServerCore&) = delete;
 
     void SetServerVersion(std::string version) { server_version_ = std::move(version); }
+    // Joins this core to a directory of several processes; it must outlive the core. nullptr
+    // (the default) serves alone.
+    void SetDirectory(RoomDirectory* directory) { directory_ = directory ? directory : &standalone_; }
 
     void OnConnected(ConnectionId connection);
     void OnReceived(ConnectionId connection, Channel channel, std::span<const std::uint8_t> bytes);
@@ -131,6 +135,11 @@ private:
     void SendRoomList(Session& s, Lobby& lobby);
     void AfterRoomEvent(Session& s);
     Session* Find(ConnectionId connection);
+    // Directory upkeep from Update(): hands over this process's lobbies and pushes the lists
+    // again when the other processes' rooms changed.
+    void SyncDirectory(bool lobbies_pushed);
+    // True when the create went to another process because this one is full.
+    bool RedirectCreate(Session& s, const CreateRoom& m);
 
     ServerTransport& transport_;
     const Clock& clock_;
@@ -147,6 +156,10 @@ private:
     std::unordered_set<Room*> streaming_rooms_;  // rooms with stream entries not yet relayed
     std::vector<ConnectionId> to_close_;
     ServerStats stats_;
+    StandaloneDirectory standalone_;
+    RoomDirectory* directory_ = &standalone_;
+    std::uint64_t directory_generation_ = 0;
+    bool publish_pending_ = true;
 };
 
 }  // namespace net

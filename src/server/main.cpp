@@ -4,12 +4,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 #include <fmt/format.h>
 
 #include "net/enet_server_host.h"
 #include "net/log.h"
 #include "net/orvik_schema.h"
+#include "net/redis_room_directory.h"
 #include "orvik/version.h"
 
 namespace {
@@ -21,6 +25,17 @@ void OnSignal(int) { stop_requested = 1; }
 // Ranges are given in whole numbers so that a refusal reads "not in range 1 to 1000000".
 constexpr std::size_t kMostRooms = 1'000'000;
 constexpr std::size_t kMostRoomObjects = 16'777'216;
+
+// The first line of a file (a password is never given on the command line, where every user of
+// the machine could read it).
+std::optional<std::string> FirstLine(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
 
 }  // namespace
 
@@ -44,6 +59,19 @@ int main(int argc, char** argv) {
                    "most connections from one IP address; further ones get no answer (0: no limit of its "
                    "own; a load test from one machine needs at least its client count)")
         ->capture_default_str()->check(CLI::Range(std::size_t{0}, net::EnetServerHost::kMaxClients));
+    std::string directory_url, public_address, directory_password_file, directory_key_file;
+    app.add_option("--directory", directory_url,
+                   "join the room directory of several server processes at redis://HOST:PORT[/DB] or "
+                   "unix:///PATH (default: serve alone)");
+    app.add_option("--public-address", public_address,
+                   "HOST:PORT that clients reach this process at (needed with --directory; port 0: the port bound)");
+    app.add_option("--directory-password-file", directory_password_file,
+                   "file whose first line is the directory's Redis password (AUTH)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--directory-key-file", directory_key_file,
+                   "file with the key that the directory's processes sign join tickets with (needed with "
+                   "--directory; the same file on every process)")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
 
     net::SetLogHandler([](net::LogLevel level, std::string_view message) {
@@ -53,10 +81,54 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
+    // A Redis that goes away would end the process with SIGPIPE on the next write; the
+    // directory sees the failed write and carries on without it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<net::RedisRoomDirectory> directory;
+    std::optional<net::RedisRoomDirectory::Options> directory_options;
+    std::optional<net::JoinTicketKey> directory_key;
+    if (!directory_url.empty()) {
+        auto fail = [](const std::string& message) {
+            net::Logf(net::LogLevel::Error, "{}", message);
+            return 1;
+        };
+        auto endpoint = net::RedisEndpoint::Parse(directory_url);
+        if (!endpoint) return fail(endpoint.error().message);
+        // Port 0 stands for the port this process binds (tests and scripts that bind port 0).
+        const bool bound_port = public_address.ends_with(":0");
+        if (!net::ParseServerAddress(bound_port ? public_address.substr(0, public_address.size() - 1) + "1"
+                                                : public_address)) {
+            return fail("--directory needs --public-address HOST:PORT, the address clients reach this process at");
+        }
+        if (directory_key_file.empty()) return fail("--directory needs --directory-key-file");
+        auto key = net::JoinTicketKey::FromFile(directory_key_file);
+        if (!key) return fail(key.error().message);
+        net::RedisRoomDirectory::Options d;
+        d.endpoint = *endpoint;
+        d.public_address = public_address;
+        d.max_rooms = options.limits.max_rooms;
+        d.max_clients = options.limits.max_clients;
+        if (!directory_password_file.empty()) {
+            std::optional<std::string> password = FirstLine(directory_password_file);
+            if (!password) return fail(fmt::format("cannot read {}", directory_password_file));
+            d.password = *password;
+        }
+        directory_options = std::move(d);
+        directory_key = std::move(*key);
+    }
+
     auto host = net::EnetServerHost::Open(options, net::OrvikSchema());
     if (!host) {
         net::Logf(net::LogLevel::Error, "{}", host.error().message);
         return 1;
+    }
+    if (directory_options) {
+        if (directory_options->public_address.ends_with(":0")) {
+            directory_options->public_address.resize(directory_options->public_address.size() - 1);
+            directory_options->public_address += std::to_string((*host)->port());
+        }
+        directory = std::make_unique<net::RedisRoomDirectory>(std::move(*directory_options), std::move(*directory_key));
+        (*host)->core().SetDirectory(directory.get());
     }
     // Scripts and tests wait for this line and read the bound port from it (docs/protocol.md):
     // keep its form.
@@ -75,6 +147,7 @@ int main(int argc, char** argv) {
     net::Log(net::LogLevel::Info, "shutting down");
     (*host)->Shutdown();
     host->reset();
+    directory.reset();
     net::Log(net::LogLevel::Info, "stopped");
     return 0;
 }

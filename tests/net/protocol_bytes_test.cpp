@@ -71,7 +71,9 @@ const std::vector<Case<ClientMessage>>& ClientCases() {
                                                      .properties = {}, .lobby_keys = {}, .password = ""},
          "030152010001000000"},
         {"JoinRoom", JoinRoom{.name = "Room", .password = "pw"},
-         "0404526f6f6d027077"},
+         "0404526f6f6d02707700"},
+        {"JoinRoom with a ticket", JoinRoom{.name = "R", .password = "", .ticket = "9.ab"},
+         "0401520004392e6162"},
         {"LeaveRoom", LeaveRoom{},
          "05"},
         {"SetProperties", SetProperties{.player = true, .request = 200, .set = kMixedMap,
@@ -192,6 +194,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "5a0202812008426c6f636b732f780000000000000000000000000000000000000000000000000000803f0002"
          "02000104060002822008426c6f636b732f790000000000000000000000000000000000000000000000000000"
          "803f00000201000102070109"},
+        {"Redirect", Redirect{.address = "h:1", .room = "R", .nickname = "N", .ticket = "t", .create = true},
+         "5b03683a310152014e017401"},
     };
     return cases;
 }
@@ -271,6 +275,9 @@ TEST(ProtocolBytes, EveryFieldBoundHoldsAtItsLimitAndRefusesBeyond) {
         {"nickname of 257 bytes", client(Hello{1, "v", 0, text(257)}), false},
         {"room name of 65 bytes", client(JoinRoom{text(65), ""}), false},
         {"password of 65 bytes", client(JoinRoom{"R", text(65)}), false},
+        {"ticket of 128 bytes", client(JoinRoom{"R", "", text(128)}), true},
+        {"ticket of 129 bytes", client(JoinRoom{"R", "", text(129)}), false},
+        {"redirect address of 129 bytes", server(Redirect{text(129), "R", "N", "t", false}), false},
         {"64 lobby keys", client(CreateRoom{"R", 0, true, true, {}, keys(64), ""}), true},
         {"65 lobby keys", client(CreateRoom{"R", 0, true, true, {}, keys(65), ""}), false},
         {"lobby key of 65 bytes", client(CreateRoom{"R", 0, true, true, {}, {text(65)}, ""}), false},

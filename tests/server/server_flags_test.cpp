@@ -41,4 +41,28 @@ TEST(ServerFlags, OutOfRangeValuesAreRefusedWithAReadableRange) {
     }
 }
 
+// The directory's flags fail at start, before a port is opened, and never take a secret inline.
+TEST(ServerFlags, DirectoryFlagsAreCheckedAtStart) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--directory redis://127.0.0.1:6379 --directory-key-file /etc/hostname", "--public-address"},
+        {"--directory redis://127.0.0.1:6379 --public-address 127.0.0.1:5055", "--directory-key-file"},
+        {"--directory redis://:secret@127.0.0.1:6379 --public-address 127.0.0.1:5055 --directory-key-file /etc/hostname",
+         "--directory-password-file"},
+        {"--directory tcp://somewhere --public-address 127.0.0.1:5055 --directory-key-file /etc/hostname",
+         "redis://HOST:PORT"},
+        {"--directory redis://127.0.0.1:6379 --public-address 127.0.0.1:5055 --directory-key-file /nonexistent",
+         "--directory-key-file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ServerRun r = Server(std::string(c.args) + " --bind 127.0.0.1 --port 0");
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("listening on"), std::string::npos) << r.output;
+    }
+}
+
 }  // namespace

@@ -166,4 +166,9 @@ int ChildProcess::Terminate(double seconds) {
     return Wait(seconds);
 }
 
+void ChildProcess::Kill() {
+    if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+    Wait(30);
+}
+
 }  // namespace testing_support

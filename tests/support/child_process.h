@@ -41,6 +41,8 @@ public:
     int Wait(double seconds);
     // SIGTERM, then Wait(seconds).
     int Terminate(double seconds);
+    // SIGKILL (a crash: the program says nothing), then waits for it to end.
+    void Kill();
 
 private:
     void Read(int fd);

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "net/enet_library.h"
 #include "net/protocol.h"
+#include "net/region.h"
 #include "net/stream_batch.h"
 
 namespace loadgen {
@@ -116,10 +118,24 @@ public:
         // Hundreds of peers on one socket: give it room, or the kernel drops what it cannot queue.
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
-        ENetAddress address{};
-        if (enet_address_set_host(&address, options_.host.c_str()) != 0) return Fail("unknown host");
-        address.port = options_.port;
+        std::vector<ENetAddress> addresses;
+        if (options_.servers.empty()) {
+            ENetAddress address{};
+            if (enet_address_set_host(&address, options_.host.c_str()) != 0) return Fail("unknown host");
+            address.port = options_.port;
+            addresses.push_back(address);
+        }
+        for (const std::string& text : options_.servers) {
+            std::optional<net::ServerAddress> server = net::ParseServerAddress(text);
+            ENetAddress address{};
+            if (!server || enet_address_set_host(&address, server->host.c_str()) != 0) {
+                return Fail("unknown server " + text);
+            }
+            address.port = server->port;
+            addresses.push_back(address);
+        }
         for (std::size_t i = 0; i < peers_.size(); ++i) {
+            const ENetAddress& address = addresses[static_cast<std::size_t>(peers_[i].room) % addresses.size()];
             peers_[i].enet = enet_host_connect(host_, &address, 2, 0);
             if (!peers_[i].enet) return Fail("could not start connecting");
             peers_[i].enet->data = reinterpret_cast<void*>(i);

@@ -20,6 +20,9 @@ inline constexpr std::uint8_t kBareCall = 0xB1;
 struct LoadOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 5055;
+    // The processes of a room directory ("HOST:PORT"): room r and its clients go to process
+    // r % size. Empty: every client goes to host and port.
+    std::vector<std::string> servers;
     int clients = 2000;
     int rooms = 200;
     double stream_rate = 20;      // state updates per second and client

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     loadgen::LoadOptions o;
     app.add_option("--host", o.host, "server address")->capture_default_str();
     app.add_option("--port", o.port, "server UDP port")->capture_default_str();
+    app.add_option("--servers", o.servers,
+                   "HOST:PORT of each process of a room directory; rooms and their bots are spread over them "
+                   "(instead of --host and --port)")->delimiter(',');
     app.add_option("--clients,-n", o.clients, "clients in all")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--rooms,-m", o.rooms, "rooms (clients are spread evenly)")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--rate,-r", o.stream_rate, "state updates per second and client")->capture_default_str()->check(CLI::PositiveNumber);
