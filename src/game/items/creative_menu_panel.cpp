@@ -9,6 +9,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/items/build_type_button.h"
@@ -71,6 +72,24 @@ engine::GameObject* BusyMark(ui::Button& tab) {
     mark->gameObject().AddComponent<RotateIcon>();
     mark->gameObject().SetActive(false);
     return &mark->gameObject();
+}
+
+// The shape's grey picture at a shape button's left, its name beside it. A picture that cannot
+// be loaded leaves the name alone on the button.
+void ShapePicture(ui::Button& button, const std::string& shape) {
+    engine::Engine& e = button.gameObject().engine();
+    auto picture = e.resources().Load<engine::Image>("Icons/Shapes/" + shape);
+    if (!picture) return;
+    ui::Image* icon = ui::CreateImage(button.transform(), math::Color::White(), {36, 36}, "ShapeIcon");
+    icon->SetSprite(engine::ui::Sprite::Create(picture, shape));
+    icon->SetPreserveAspect(true);
+    icon->SetRaycastTarget(false);
+    Rt(*icon).SetAnchors({0, 0.5f}, {0, 0.5f});
+    Rt(*icon).SetAnchoredPosition({20, 0});
+    if (auto* text = button.gameObject().GetComponentInChildren<ui::Text>(true)) {
+        text->SetFontSize(11);
+        Rt(*text).SetOffsetMin({34, 0});
+    }
 }
 
 ui::Text* Hint(engine::Transform& parent, const std::string& text) {
@@ -192,6 +211,7 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     for (int t = 0; t < 8; ++t) {
         const auto type = static_cast<BlockType>(t);
         ui::Button* b = Button(shapes.transform(), std::string(BlockTypeName(type)), {82, 40}, "Shape" + std::string(BlockTypeName(type)));
+        ShapePicture(*b, std::string(BlockTypeName(type)));
         auto* select = b->gameObject().AddComponent<BuildTypeButton>();
         select->type = type;
         b->onClick.AddListener([&e, ref = engine::Ref<BuildTypeButton>(select)] {
