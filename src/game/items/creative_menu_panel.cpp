@@ -145,14 +145,19 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
 
     auto* change = header->gameObject().AddComponent<CategoryChange>();
     change->category = {engine::Ref<engine::GameObject>(&block_page), engine::Ref<engine::GameObject>(&object_page)};
-    to_blocks->onClick.AddListener([&e, c = engine::Ref<CategoryChange>(change)] {
+    // A page opens on its highlighted tab, so that the grid shown is the one its tab bar says.
+    auto open_page = [&e, c = engine::Ref<CategoryChange>(change)](int num) {
         engine::Engine::Scope scope(e);
-        if (c) c->ChangeCategory(0);
-    });
-    to_objects->onClick.AddListener([&e, c = engine::Ref<CategoryChange>(change)] {
-        engine::Engine::Scope scope(e);
-        if (c) c->ChangeCategory(1);
-    });
+        if (!c) return;
+        c->ChangeCategory(num);
+        engine::GameObject* page = num < static_cast<int>(c->category.size()) ? c->category[static_cast<std::size_t>(num)].Get() : nullptr;
+        auto* group = page ? page->GetComponent<ButtonGroup>() : nullptr;
+        if (!group) return;
+        const auto tabs = page->GetComponentsInChildren<ui::Button>();
+        if (group->selected >= 0 && group->selected < static_cast<int>(tabs.size())) tabs[static_cast<std::size_t>(group->selected)]->Click();
+    };
+    to_blocks->onClick.AddListener([open_page] { open_page(0); });
+    to_objects->onClick.AddListener([open_page] { open_page(1); });
 
     // One grid per category, and its tab on its page(s).
     const float grid_top = kHeaderHeight + kTabHeight + 2 * kPad;
