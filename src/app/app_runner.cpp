@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "engine/network/state_digest.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
+#include "game/content/register_content.h"
 #include "game/game_registration.h"
 #include "game/sky/sky_cycle_override.h"
 #include "engine/ui/imgui_debug_overlay.h"
@@ -74,6 +76,17 @@ private:
     std::mutex mutex_;
     std::vector<std::string> lines_;
 };
+
+// Where orvik-icons put the rendered icons: $ORVIK_ICON_DIR, else "icons" beside the build's
+// bin/ folder. Without it the game draws its icons itself.
+std::string RenderedIconFolder() {
+    if (const char* dir = std::getenv("ORVIK_ICON_DIR")) return dir;
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string folder = std::string(base) + "../icons";
+    SDL_free(base);
+    return folder;
+}
 
 void SyncScreen(engine::Engine& engine, const engine::SdlGlWindow& window) {
     int w = 0, h = 0;
@@ -200,6 +213,7 @@ int RunApp(const AppOptions& options) {
         first_scene = kDemoSceneName;
     } else {
         game::RegisterGame(*engine);
+        game::SetRenderedIconFolder(*engine, RenderedIconFolder());
         Kelmo::BootstrapOptions framework;
         Kelmo::Localization::InitLocalization::UseShippedTables(framework.settings);
         Kelmo::Bootstrap(*engine, framework);

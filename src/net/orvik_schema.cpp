@@ -8,8 +8,8 @@ Schema BuildOrvikSchema() {
     Schema s;
 
     // Room table. "StartTime" is written as an int by the mini-game countdown and as a float by
-    // the sky; both forms are accepted. The settings of the room are the master's to write; the
-    // counters and the mini-game's started flag are open to every player.
+    // the sky; both forms are accepted. The settings of the room and the mini-game's started
+    // flag are the master's to write; the counters are open to every player.
     const auto master = Schema::Writer::Master;
     s.AddRoomProperty("Map", {T::String}, master);
     s.AddRoomProperty("GameMode", {T::Int32}, master);
@@ -21,7 +21,8 @@ Schema BuildOrvikSchema() {
     s.AddRoomProperty("PvP", {T::Bool}, master);
     s.AddRoomProperty("StartTime", {T::Int32, T::Float}, master);
     s.AddRoomProperty("Duration", {T::Int32}, master);
-    s.AddRoomProperty("GameStarted", {T::Bool});
+    // Only the master starts the match: a started flag from anyone else would stop the countdown.
+    s.AddRoomProperty("GameStarted", {T::Bool}, master);
     s.AddRoomProperty("MapTexture", {T::Int32}, master);
     s.AddRoomProperty("BuildMode", {T::Int32}, master);
     s.AddRoomProperty("RoomCreatorKey", {T::String}, master);

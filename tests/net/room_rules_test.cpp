@@ -74,11 +74,12 @@ TEST(RoomProperties, ConcurrentCounterAddsBothCount) {
 TEST(RoomProperties, CompareAndSetRefusesAStaleExpectation) {
     NetHarness h;
     h.StartRoom(2);
-    ASSERT_TRUE(h.client(0).SetRoomProperties({{"GameStarted", true}}, {{"GameStarted", Value()}}).ok());
-    ASSERT_TRUE(h.client(1).SetRoomProperties({{"GameStarted", false}}, {{"GameStarted", Value()}}).ok());
-    EXPECT_EQ(h.client(1).RoomProperties().at("GameStarted"), Value(false));  // optimistic
+    // "PropsCount" is open to every player, so only the expectation decides.
+    ASSERT_TRUE(h.client(0).SetRoomProperties({{"PropsCount", 1}}, {{"PropsCount", Value()}}).ok());
+    ASSERT_TRUE(h.client(1).SetRoomProperties({{"PropsCount", 2}}, {{"PropsCount", Value()}}).ok());
+    EXPECT_EQ(h.client(1).RoomProperties().at("PropsCount"), Value(2));  // optimistic
     h.Run(0.3);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(h.client(i).RoomProperties().at("GameStarted"), Value(true)) << i;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(h.client(i).RoomProperties().at("PropsCount"), Value(1)) << i;
     EXPECT_TRUE(h.events(1).Heard("room props refused: conflict"));
 }
 
@@ -203,6 +204,7 @@ TEST(RoomProperties, TheRoomsSettingsAreTheMastersCountersAreEverybodys) {
         {"creator key", {{"RoomCreatorKey", "forged"}}, {}, true},
         {"map", {{"Map", "Mine"}}, {}, true},
         {"start time", {{"StartTime", Value::Int32(5)}}, {}, true},
+        {"match started", {{"GameStarted", true}}, {}, true},
         {"max props grown", {}, {{"MaxProps", Value::Int32(100)}}, true},
         {"a counter", {}, {{"VehiclesCount", Value::Int32(1)}}, false},
         {"props counter", {{"PropsCount", Value::Int32(3)}}, {}, false},

@@ -1,5 +1,5 @@
 // RegisterCharacter: what the player's character and its health add to an engine: their remote
-// calls (once per process). The HUD registers itself (RegisterHud); "MyPlayer" comes with the play
+// calls (once per process) and the spectator camera "Other/FreeCamera". The HUD registers itself (RegisterHud); "MyPlayer" comes with the play
 // scene's templates.
 #pragma once
 

@@ -22,6 +22,7 @@
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/third_person_toggle.h"
 #include "game/combat/sniper_scope_toggle.h"
+#include "game/hud/scope_frame.h"
 #include "engine/ui/toggle.h"
 #include "game/hud/touch_pad.h"
 #include "game/hud/virtual_button.h"
@@ -448,25 +449,45 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
         Rt(*c).SetPivot({0.5f, 0.5f});
         Rt(*c).SetAnchoredPosition({0, 0});
     }
-    ui::Image* scope_picture = ui::CreateImage(t, Color::White(), {0, 0}, "SniperPanel");
+    // The panel is the whole screen; the round view inside it is a square as tall as the screen,
+    // with dark bars beyond its sides, so that it stays a circle on any screen shape.
+    engine::GameObject* scope_panel = ui::CreateUiObject(e, "SniperPanel", &t);
+    Stretch(*scope_panel);
+    ui::Image* scope_picture = ui::CreateImage(scope_panel->transform(), Color::White(), {0, 0}, "ScopeView");
+    Rt(*scope_picture).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    Rt(*scope_picture).SetPivot({0.5f, 0.5f});
+    Rt(*scope_picture).SetAnchoredPosition({0, 0});
+    for (const float side : {-1.0f, 1.0f}) {
+        ui::Image* bar = ui::CreateImage(scope_picture->transform(), {0.02f, 0.02f, 0.02f, 1}, {4000, 0}, side < 0 ? "ScopeBarLeft" : "ScopeBarRight");
+        bar->SetRaycastTarget(false);
+        Rt(*bar).SetAnchors({side < 0 ? 0.0f : 1.0f, 0}, {side < 0 ? 0.0f : 1.0f, 1});
+        Rt(*bar).SetPivot({side < 0 ? 1.0f : 0.0f, 0.5f});
+        Rt(*bar).SetSizeDelta({4000, 0});
+        Rt(*bar).SetAnchoredPosition({0, 0});
+    }
+    scope_panel->AddComponent<ScopeFrame>()->view = engine::Ref<ui::RectTransform>(&Rt(*scope_picture));
     scope_picture->SetSprite(Paint("SniperScope", 256, [](ImagePainter& p, float s) {
-        p.Fill({0.02f, 0.02f, 0.02f, 1});
-        p.Clear(s * 0.1f, s * 0.1f, s * 0.8f, s * 0.8f);
-        p.Circle(s / 2, s / 2, s * 0.42f, {0, 0, 0, 0});
+        // Dark everywhere outside the round view, so the square's corners match the side bars.
+        p.Fill({0, 0, 0, 0});
+        const float r = s * 0.42f;
+        for (int y = 0; y < static_cast<int>(s); ++y)
+            for (int x = 0; x < static_cast<int>(s); ++x) {
+                const float dx = x + 0.5f - s / 2, dy = y + 0.5f - s / 2;
+                if (dx * dx + dy * dy > r * r) p.Set(x, y, {0.02f, 0.02f, 0.02f, 1});
+            }
         p.Ring(s / 2, s / 2, s * 0.42f, s * 0.02f, {0.02f, 0.02f, 0.02f, 1});
         p.Line(s * 0.08f, s / 2, s * 0.92f, s / 2, 1.2f, {0, 0, 0, 0.9f});
         p.Line(s / 2, s * 0.08f, s / 2, s * 0.92f, 1.2f, {0, 0, 0, 0.9f});
         p.Circle(s / 2, s / 2, 2, {0.8f, 0.05f, 0.05f, 1});
     }));
-    Stretch(scope_picture->gameObject());
     scope_picture->SetRaycastTarget(false);
-    scope_picture->gameObject().SetActive(false);
+    scope_panel->SetActive(false);
     engine::GameObject* zoom = ui::CreateUiObject(e, "SniperZoom", &t);
     Stretch(*zoom);
     ui::Toggle* scope_toggle = ui::CreateToggle(zoom->transform(), "Scope", false, {150, 40}, "ScopeToggle");
     Place(scope_toggle->gameObject(), {1, 0.5f}, {-180, 60}, {150, 40});
     auto* scope = scope_toggle->gameObject().AddComponent<SniperScopeToggle>();
-    scope->sniperpanel = engine::Ref<engine::GameObject>(&scope_picture->gameObject());
+    scope->sniperpanel = engine::Ref<engine::GameObject>(scope_panel);
     scope->spawnmenu = engine::Ref<engine::GameObject>(e.Find("CreativeMenuButton"));
     scope->thirdPersonToggle = engine::Ref<ThirdPersonToggle>(toggle);
     scope->UItoDisable = {engine::Ref<engine::GameObject>(chat), keys->touch_only[0], keys->touch_only[1],

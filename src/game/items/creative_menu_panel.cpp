@@ -9,6 +9,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/items/build_type_button.h"
@@ -73,6 +74,24 @@ engine::GameObject* BusyMark(ui::Button& tab) {
     return &mark->gameObject();
 }
 
+// The shape's grey picture at a shape button's left, its name beside it. A picture that cannot
+// be loaded leaves the name alone on the button.
+void ShapePicture(ui::Button& button, const std::string& shape) {
+    engine::Engine& e = button.gameObject().engine();
+    auto picture = e.resources().Load<engine::Image>("Icons/Shapes/" + shape);
+    if (!picture) return;
+    ui::Image* icon = ui::CreateImage(button.transform(), math::Color::White(), {36, 36}, "ShapeIcon");
+    icon->SetSprite(engine::ui::Sprite::Create(picture, shape));
+    icon->SetPreserveAspect(true);
+    icon->SetRaycastTarget(false);
+    Rt(*icon).SetAnchors({0, 0.5f}, {0, 0.5f});
+    Rt(*icon).SetAnchoredPosition({20, 0});
+    if (auto* text = button.gameObject().GetComponentInChildren<ui::Text>(true)) {
+        text->SetFontSize(11);
+        Rt(*text).SetOffsetMin({34, 0});
+    }
+}
+
 ui::Text* Hint(engine::Transform& parent, const std::string& text) {
     ui::Text* t = ui::CreateText(parent, text, 15, {kSideWidth - 2 * kPad, 200}, "Hint");
     t->SetColor({0.85f, 0.87f, 0.9f, 1});
@@ -126,14 +145,19 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
 
     auto* change = header->gameObject().AddComponent<CategoryChange>();
     change->category = {engine::Ref<engine::GameObject>(&block_page), engine::Ref<engine::GameObject>(&object_page)};
-    to_blocks->onClick.AddListener([&e, c = engine::Ref<CategoryChange>(change)] {
+    // A page opens on its highlighted tab, so that the grid shown is the one its tab bar says.
+    auto open_page = [&e, c = engine::Ref<CategoryChange>(change)](int num) {
         engine::Engine::Scope scope(e);
-        if (c) c->ChangeCategory(0);
-    });
-    to_objects->onClick.AddListener([&e, c = engine::Ref<CategoryChange>(change)] {
-        engine::Engine::Scope scope(e);
-        if (c) c->ChangeCategory(1);
-    });
+        if (!c) return;
+        c->ChangeCategory(num);
+        engine::GameObject* page = num < static_cast<int>(c->category.size()) ? c->category[static_cast<std::size_t>(num)].Get() : nullptr;
+        auto* group = page ? page->GetComponent<ButtonGroup>() : nullptr;
+        if (!group) return;
+        const auto tabs = page->GetComponentsInChildren<ui::Button>();
+        if (group->selected >= 0 && group->selected < static_cast<int>(tabs.size())) tabs[static_cast<std::size_t>(group->selected)]->Click();
+    };
+    to_blocks->onClick.AddListener([open_page] { open_page(0); });
+    to_objects->onClick.AddListener([open_page] { open_page(1); });
 
     // One grid per category, and its tab on its page(s).
     const float grid_top = kHeaderHeight + kTabHeight + 2 * kPad;
@@ -192,6 +216,7 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     for (int t = 0; t < 8; ++t) {
         const auto type = static_cast<BlockType>(t);
         ui::Button* b = Button(shapes.transform(), std::string(BlockTypeName(type)), {82, 40}, "Shape" + std::string(BlockTypeName(type)));
+        ShapePicture(*b, std::string(BlockTypeName(type)));
         auto* select = b->gameObject().AddComponent<BuildTypeButton>();
         select->type = type;
         b->onClick.AddListener([&e, ref = engine::Ref<BuildTypeButton>(select)] {

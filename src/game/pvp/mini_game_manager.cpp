@@ -115,6 +115,8 @@ engine::Routine MiniGameManager::StartTimer() {
         }
         if (n->IsMasterClient() && !RoomProperties::GetGameStarted()) {
             (void)n->client().SetRoomVisible(false);
+            // Written before the call, so that every client has the flag when the start arrives.
+            RoomProperties::SetGameStarted(true);
             if (auto* view = GetComponent<engine::NetworkView>()) view->RPC("StartMiniGame", net::Target::AllBuffered);
         }
         co_return;
@@ -137,9 +139,10 @@ void MiniGameManager::StartMiniGame() {
 }
 
 void MiniGameManager::ApplyStart() {
-    RoomProperties::SetGameStarted(true);
-    if (game_mode != RoomProperties::GameMode::PvP10x10) return;
     engine::Network* n = Online(engine());
+    // The flag is the master's (the server takes it from nobody else).
+    if (!n || n->IsMasterClient()) RoomProperties::SetGameStarted(true);
+    if (game_mode != RoomProperties::GameMode::PvP10x10) return;
     const net::Player* me = n ? n->LocalPlayer() : nullptr;
     const Team team = me ? PlayerProperties::GetTeam(*me) : Team::none;
     GameManager* hub = game_manager.Get();

@@ -8,6 +8,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_image.h"
 #include "game/character/camera_user.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/physics/collider.h"
+#include "game/character/free_camera_template.h"
 #include "game/character/free_fly_camera.h"
 #include "game/character/free_look_camera.h"
 #include "game/character/look_at_camera.h"
@@ -226,6 +229,34 @@ TEST(FreeFlyCamera, FliesWithTheKeysAndIgnoresTheVirtualAxes) {
     world.w.feed().MouseMove({100, 0});
     world.Steps(1);
     EXPECT_NEAR(fly->yaw, fly->mouseLook.XSensitivity * 100 * 0.1f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The spectator template a death in a match instantiates: the scene's main camera, flown by the
+// keys, and stopped by a wall instead of passing through it.
+TEST(FreeFlyCamera, TheSpectatorTemplateIsAMainCameraThatWallsStop) {
+    character_test::CharacterWorld world(false);
+    engine::Engine& e = world.engine();
+    game::RegisterFreeCameraTemplate(e);
+    game::RegisterFreeCameraTemplate(e);  // again: no second registration
+    engine::GameObject* wall = e.CreateGameObject("Wall");
+    wall->transform().SetPosition({0, 5, 3});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({10, 10, 1});
+    engine::GameObject* cam = e.Instantiate(game::kFreeCameraPath, {0, 5, 0}, math::Quat::Identity());
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->tag(), engine::Camera::kMainCameraTag);
+    EXPECT_NE(cam->GetComponent<engine::Camera>(), nullptr);
+    EXPECT_NE(cam->GetComponent<engine::AudioListener>(), nullptr);
+    ASSERT_NE(cam->GetComponent<game::FreeFlyCamera>(), nullptr);
+    world.Steps(1);
+    world.w.feed().KeyDown(engine::Key::W);
+    world.Steps(50);
+    const float z = cam->transform().position().z;
+    EXPECT_GT(z, 1.5f);  // it flew towards the wall
+    EXPECT_LT(z, 2.5f);  // and stopped at it: its capsule keeps it out
 }
 
 }  // namespace

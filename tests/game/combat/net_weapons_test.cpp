@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/audio/audio_source.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
 #include "game/building/block.h"
@@ -11,6 +12,7 @@
 #include "game/combat/weapon_manager.h"
 #include "game/play_scene/player_properties.h"
 #include "game/play_scene/player_manager.h"
+#include "game/sounds/game_sounds.h"
 #include "play_world.h"
 
 namespace {
@@ -252,6 +254,74 @@ TEST(NetWeapons, ALateJoinerSeesTheWeaponOthersHold) {
         auto* w = a ? a->GetComponent<WeaponManager>() : nullptr;
         return w && w->current_network_weapon == 4 && w->network_weapons[4]->activeSelf();
     }));
+}
+
+// A's shot is heard at A's body on B's and C's clients, as a 3D sound, and not from A's body on
+// A's own client (A hears its own weapon model instead).
+TEST(NetWeapons, TheShotSoundPlaysAtTheShooterOnTheOtherClientsOnly) {
+    Room r;
+    for (int i = 0; i < 3; ++i) game::RegisterGameSounds(r.h.world(i).engine());  // before the bodies
+    ASSERT_TRUE(r.Enter(WithPvP(RoomProperties::GameMode::Creative_Free, true)));
+    ASSERT_TRUE(r.Settle(kA, kB, kC));
+    r.Take(0, kAk);
+    r.h.Step(130);
+    auto body_sound = [&](int on) { return r.Copy(on, 0)->GetComponent<WeaponManager>()->audio_source.Get(); };
+    for (int on = 0; on < 3; ++on) {
+        ASSERT_NE(body_sound(on), nullptr) << on;
+        EXPECT_FALSE(body_sound(on)->isPlaying()) << "silent before the shot on client " << on;
+    }
+    r.h.world(0).feed().PressButton("Fire");
+    r.h.Step(1);
+    r.h.world(0).feed().ReleaseButton("Fire");
+    ASSERT_TRUE(r.h.StepUntil([&] { return body_sound(1)->isPlaying() && body_sound(2)->isPlaying(); }));
+    EXPECT_FALSE(body_sound(0)->isPlaying()) << "the shooter's own body plays no copy of it";
+    for (int on : {1, 2}) {
+        engine::AudioSource* s = body_sound(on);
+        EXPECT_FLOAT_EQ(s->spatialBlend, 1) << on;
+        const math::Vec3 d = s->transform().position() - r.Copy(on, 0)->transform().position();
+        EXPECT_LT(d.Length(), 2.0f) << "at the body on client " << on;
+    }
+}
+
+// A full room, everybody holding the trigger of the fastest gun (side by side, all facing the same
+// way, so that nobody dies and stops): the shots, their sounds and effects stay within the
+// service's per-connection limits, so the server refuses none of them.
+TEST(NetWeapons, AFullRoomFiringItsFastestGunIsNeverRateLimited) {
+    constexpr int kPlayers = 10;
+    RoomPlay r(kPlayers);
+    net::RoomOptions options = WithPvP(RoomProperties::GameMode::Creative_Free, true);
+    options.max_players = kPlayers;
+    ASSERT_TRUE(r.Enter(options));
+    for (int i = 0; i < kPlayers; ++i)
+        r.As(i, [&] {
+            game::Inventory* inv = game::Inventory::Instance.Get();
+            inv->SetItem(0, kAk);
+            inv->UseItem(0);
+            return 0;
+        });
+    for (int i = 0; i < kPlayers; ++i)
+        r.As(i, [&] {
+            engine::GameObject* p = r.gm(i).player.Get();
+            p->transform().SetPosition({-40.0f + 4.0f * i, 0.25f, -30});
+            p->transform().SetRotation(math::Quat::Identity());
+            return 0;
+        });
+    r.h.Step(130);
+    const int refused_before = r.h.world(0).CountLogs(engine::LogLevel::Warning, "the server refused");
+    for (int i = 0; i < kPlayers; ++i) r.h.world(i).feed().PressButton("Fire");
+    r.h.Step(60 * 4);
+    for (int i = 0; i < kPlayers; ++i) r.h.world(i).feed().ReleaseButton("Fire");
+    r.h.Step(30);
+    EXPECT_EQ(r.h.world(0).CountLogs(engine::LogLevel::Warning, "the server refused"), refused_before);
+    for (int i = 0; i < kPlayers; ++i) {
+        EXPECT_TRUE(r.h.net(i).InRoom()) << i;
+        // They did fire: a clip and more went (a rifle of 30 + 60 at 10 shots a second).
+        const int rounds = r.As(i, [] {
+            const game::Item& item = game::Inventory::Instance->items[0];
+            return item.ammo_in_clip + item.has_ammo;
+        });
+        EXPECT_LE(rounds, 90 - 30) << "client " << i;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/render/png.h"
 #include "game/content/item_icons.h"
 #include "game/content/material_textures.h"
 #include "game/content/register_content.h"
@@ -124,5 +127,38 @@ TEST(PictogramTable, RefusesMalformedTables) {
         EXPECT_TRUE(t.pictograms.empty()) << text;
     }
 }
+
+// Rendered icons (orvik-icons' folder) replace the drawn ones file by file; a missing or broken
+// file, or no folder at all, leaves the drawn icon. Paths that are no icon never reach a file.
+TEST_F(ContentTest, RenderedIconsReplaceDrawnOnesFileByFile) {
+    const std::filesystem::path folder = std::filesystem::path(testing_support::TestWorld::SandboxDir()) / "rendered-icons";
+    std::filesystem::create_directories(folder / "Shapes");
+    engine::Image barrel("Icons/Barrel", 128, 128);
+    barrel.SetPixel(5, 5, {1, 2, 3, 4});
+    engine::Image shape("Icons/Shapes/x4x2x", 128, 128);
+    ASSERT_EQ(engine::SavePng(barrel, (folder / "Barrel.png").string()), "");
+    ASSERT_EQ(engine::SavePng(shape, (folder / "Shapes" / "x4x2x.png").string()), "");
+    std::ofstream(folder / "Sword.png") << "not a picture";
+    game::SetRenderedIconFolder(world.engine(), folder.string());
+
+    struct Case {
+        const char* path;
+        int width;  // 128 rendered, 64 drawn, 0 none
+    };
+    for (const Case& c : {Case{"Icons/Barrel", 128}, Case{"Icons/Shapes/x4x2x", 128}, Case{"Icons/Sword", 64},
+                          Case{"Icons/AK47", 64}, Case{"Icons/Shapes/x2x1x", 64}, Case{"Icons/Shapes/Door", 0},
+                          Case{"Icons/Shapes/../Barrel", 0}, Case{"Icons/NoSuchItem", 0}}) {
+        auto icon = resources.Load<engine::Image>(c.path);
+        EXPECT_EQ(icon ? icon->width : 0, c.width) << c.path;
+    }
+    EXPECT_EQ(resources.Load<engine::Image>("Icons/Barrel")->GetPixel(5, 5).b, 3);
+    EXPECT_EQ(world.CountLogs(engine::LogLevel::Warning, "Sword.png unreadable"), 1);
+
+    EXPECT_EQ(game::RenderedIconFile("Icons/Barrel"), "Barrel.png");
+    EXPECT_EQ(game::RenderedIconFile("Icons/Shapes/x4x2x"), "Shapes/x4x2x.png");
+    for (const char* other : {"Materials/0", "Icons/", "Icons/../x", "Icons//etc/passwd"})
+        EXPECT_EQ(game::RenderedIconFile(other), "") << other;
+}
+
 
 }  // namespace

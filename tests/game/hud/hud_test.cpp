@@ -18,7 +18,10 @@
 #include "game/hud/touch_pad.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
+#include "game/combat/sniper_scope_toggle.h"
 #include "game/hud/heart_bar.h"
+#include "game/hud/scope_frame.h"
+#include "engine/ui/rect_transform.h"
 #include "game/hud/player_list.h"
 #include "engine/ui/ui_image.h"
 #include "game/play_scene/player_manager.h"
@@ -344,6 +347,32 @@ TEST(PlayerListPanel, OfflineItListsThePlayerUnderItsTitleAndLeavesFlyFree) {
     fly->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(f);
     // Corners from the lower left, screen pixels with y up: the list's bottom above Fly's top.
     EXPECT_GT(l[0].y, f[1].y);
+}
+
+}  // namespace
+
+namespace {
+
+// The scope's view is round on every screen shape: a square as tall as the screen, centred, with
+// dark bars that reach past both sides of the screen.
+TEST(GuiManager, TheScopeViewIsASquareOnEveryScreenShape) {
+    character_test::CharacterWorld world;
+    auto* scope = world.w.FindComponent<game::SniperScopeToggle>(true);
+    ASSERT_NE(scope, nullptr);
+    engine::GameObject* panel = scope->sniperpanel.Get();
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    for (auto [w, h] : {std::pair{1280, 720}, {1024, 768}, {2400, 1080}, {720, 1280}}) {
+        world.engine().screen().SetSize(w, h);
+        world.Steps(2);
+        auto* area = panel->GetComponent<engine::ui::RectTransform>();
+        auto* view = panel->GetComponent<game::ScopeFrame>()->view.Get();
+        ASSERT_NE(view, nullptr);
+        const engine::ui::Rect outer = area->rect(), inner = view->rect();
+        EXPECT_FLOAT_EQ(inner.width, inner.height) << w << "x" << h;
+        EXPECT_FLOAT_EQ(inner.height, outer.height) << w << "x" << h;
+        EXPECT_GE(inner.width + 2 * 4000, outer.width) << "the bars cover the sides at " << w << "x" << h;
+    }
 }
 
 }  // namespace

@@ -219,6 +219,25 @@ TEST(CreativeMenuCategory, PageButtonsSwitchTheTabPages) {
     EXPECT_FALSE(m.menu().object_page->activeSelf());
 }
 
+// A page button opens its page on the tab highlighted there, so the grid below always belongs to
+// the highlighted tab: after "Other" on the block page, the object page shows "Objects Home"
+// (its first object tab), and going back shows "Other" again.
+TEST(CreativeMenuCategory, APageOpensOnItsHighlightedTab) {
+    Menu m;
+    m.menu().OpenOrCloseMenu();
+    m.Frames(2);
+    auto button = [&](engine::GameObject& parent, int n) { return parent.GetComponentsInChildren<engine::ui::Button>()[static_cast<std::size_t>(n)]; };
+    ASSERT_TRUE(button(*m.menu().block_page, 4)->Click());  // "Other"
+    m.Frames(2);
+    ASSERT_TRUE(m.RootShown(4));
+    ASSERT_TRUE(button(*m.menu().page_buttons, 1)->Click());  // the object page
+    m.Frames(2);
+    for (int n = 0; n < static_cast<int>(m.menu().categories.size()); ++n) EXPECT_EQ(m.RootShown(n), n == 5) << n;
+    ASSERT_TRUE(button(*m.menu().page_buttons, 0)->Click());  // back to the block page
+    m.Frames(2);
+    for (int n = 0; n < static_cast<int>(m.menu().categories.size()); ++n) EXPECT_EQ(m.RootShown(n), n == 4) << n;
+}
+
 // ---- what a button does ------------------------------------------------------------------------
 
 TEST(CreativeMenuClick, ActsByTheItemsType) {
