@@ -202,25 +202,13 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     row->spacing = 8;
     row->childForceExpandWidth = false;
     row->childControlWidth = false;
-    // The menu's save list starts with no save chosen, so that a new map starts empty.
-    engine.prefs().SetString(SinglePlayerMenu::kSaveFileKey, "");
-    const auto saved = SinglePlayerMenu::SavedMaps(SinglePlayerMenu::SavesFolder());
-    if (saved.empty()) {
-        engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
-                                          TextAnchor::MiddleLeft, "NoSaves");
-        S::Place(none->gameObject(), 0, 0, inner, 44);
-        S::Localize(none, "menu_no_saved_maps_hint");
-    }
-    for (std::size_t i = 0; i < saved.size() && i < 4; ++i) {
-        engine::ui::Button* b = S::Button(saves->transform(), saved[i].name, S::kButton, 15, "Save");
-        S::Place(b->gameObject(), 0, 0, (inner - 24) / 4, 44);
-        const std::string root = saved[i].root, file = saved[i].file;
-        b->onClick.AddListener([offline, root, file] {
-            if (!offline) return;
-            offline->engine().prefs().SetString(SinglePlayerMenu::kSaveFileKey, file);
-            offline->SinglePlayFromSave(root);
-        });
-    }
+    // The save list itself (a SavesList with its entries) is added to this row by the layer that
+    // owns the saves; the hint shows while there is none.
+    engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
+                                      TextAnchor::MiddleLeft, "NoSaves");
+    S::Place(none->gameObject(), 0, 0, inner, 44);
+    S::Localize(none, "menu_no_saved_maps_hint");
+    none->gameObject().AddComponent<engine::ui::LayoutElement>()->ignoreLayout = true;
 
     // ---- bottom bar: settings, links, quit ----
     page.settings_panel = nullptr;

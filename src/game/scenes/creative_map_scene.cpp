@@ -13,6 +13,7 @@
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
 #include "game/persistence/save_and_load.h"
+#include "game/persistence/save_panels.h"
 #include "game/chat/chat_input.h"
 #include "game/chat/chat_manager.h"
 #include "game/play_scene/room_properties.h"
@@ -135,7 +136,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     camera->fieldOfView = 60;
     camera->farClipPlane = 500;
 
-    e.Instantiate(kPlayerHudPath);
+    if (engine::GameObject* hud = e.Instantiate(kPlayerHudPath)) BuildSavePanel(e, hud->transform());
 
     // The chat after the HUD, whose container it fills; inactive until its view has its id.
     engine::GameObject* chat = e.CreateGameObject("ChatManager");
