@@ -48,7 +48,12 @@ engine::GameObject* BuildSaveEntry(engine::Engine& engine) {
     // The label first: LoadButton writes the save's name into the first label it finds.
     engine::ui::Text* label = S::Label(root->transform(), "", 15, S::kText, TextAnchor::MiddleLeft, "Label");
     label->SetRaycastTarget(false);
-    S::Place(label->gameObject(), 10, 0, kEntryWidth - 44, kEntryHeight);
+    // Stretched, so that the label follows the cell size a list's layout gives the entry.
+    if (auto* rect = label->gameObject().GetComponent<engine::ui::RectTransform>()) {
+        rect->SetAnchors({0, 0}, {1, 1});
+        rect->SetOffsetMin({10, 0});
+        rect->SetOffsetMax({-38, 0});
+    }
     engine::ui::Button* remove = S::Button(root->transform(), "x", math::Color{0.55f, 0.22f, 0.2f, 1}, 15, "Delete");
     S::PlaceRight(remove->gameObject(), 6, 8, 28, 28);
     engine::Ref<LoadButton> e(entry);
@@ -143,7 +148,7 @@ void AddMenuSaveLists(engine::Engine& engine) {
         list->single_play = true;
         list->single_player_menu = R(single);
         list->parent_button = engine::Ref<engine::GameObject>(row);
-        if (engine::Transform* hint = row->transform().Find("NoSaves")) list->empty_hint = engine::Ref<engine::GameObject>(&hint->gameObject());
+        if (engine::GameObject* hint = engine.Find("NoSaves")) list->empty_hint = engine::Ref<engine::GameObject>(hint);
     }
     auto* manager = engine.FindObjectOfType<ServerManager>(true);
     if (!manager) return;

@@ -154,8 +154,16 @@ void SavesList::ShowSaveResult(bool saved) {
     if (!status_text) return;
     std::string key = saved ? "save_done" : "save_failed";
     if (!saved && save_and_load && !save_and_load->last_error.empty()) key = save_and_load->last_error;
-    auto* localized = status_text->gameObject().GetComponent<Kelmo::Localization::LanguageTextKey>();
-    if (!localized) localized = status_text->gameObject().AddComponent<Kelmo::Localization::LanguageTextKey>();
+    engine::GameObject& label = status_text->gameObject();
+    auto* localized = label.GetComponent<Kelmo::Localization::LanguageTextKey>();
+    if (!localized) {
+        // Added while inactive, so that its first refresh already has the key.
+        const bool was_active = label.activeSelf();
+        label.SetActive(false);
+        localized = label.AddComponent<Kelmo::Localization::LanguageTextKey>();
+        localized->text_key = key;
+        label.SetActive(was_active);
+    }
     localized->text_key = key;
     localized->defaultValue = saved ? "Saved" : "Not saved";
     localized->Refresh(Kelmo::Localization::Languages::GetLanguage());
