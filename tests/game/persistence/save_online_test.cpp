@@ -14,6 +14,9 @@
 #include "game/building/block.h"
 #include "game/building/mechanism.h"
 #include "game/persistence/save_and_load.h"
+#include "game/persistence/save_manager_old.h"
+#include "game/play_scene/game_manager.h"
+#include "engine/core/log.h"
 #include "game/play_scene/play_scene_interfaces.h"
 #include "play_world.h"
 
@@ -73,7 +76,10 @@ const char* kSave =
     "</Texture3>\n";
 
 struct Hosted {
-    explicit Hosted(RoomProperties::GameMode mode, const std::string& save = kSave, int clients = 2, int max_vehicles = 25)
+    // With `join_after_load`, the master hosts alone until its load is done, and the others join
+    // only then.
+    explicit Hosted(RoomProperties::GameMode mode, const std::string& save = kSave, int clients = 2, int max_vehicles = 25,
+                    bool join_after_load = false)
         : room(clients) {
         testing_support::TestWorld::ClearStoredPrefs();
         ChooseSave(save);
@@ -81,7 +87,27 @@ struct Hosted {
         net::RoomOptions options = play_test::RoomOf(mode);
         for (auto& [key, value] : options.properties)
             if (key == "MaxVehicles") value = net::Value::Int32(max_vehicles);
-        entered = room.Enter(options);
+        if (!join_after_load) {
+            entered = room.Enter(options);
+            return;
+        }
+        testing_support::NetHarness& h = room.h;
+        for (int i = 0; i < clients; ++i)
+            if (!h.Connect(i)) return;
+        if (!h.CreateRoom(0, "room", options)) return;
+        const bool loaded = h.StepUntil([&] {
+            game::SaveAndLoad* sl = room.As(0, [&] { return h.world(0).FindComponent<game::SaveAndLoad>(); });
+            return sl && !sl->loading && sl->loaded_count > 0;
+        });
+        if (!loaded) return;
+        h.Step(10);
+        for (int i = 1; i < clients; ++i)
+            if (!h.JoinRoom(i, "room")) return;
+        entered = h.StepUntil([&] {
+            for (int i = 1; i < clients; ++i)
+                if (!room.As(i, [] { return game::GameManager::Instance.Get() && game::GameManager::Instance->player; })) return false;
+            return true;
+        });
     }
     RoomPlay room;
     bool entered = false;
@@ -95,9 +121,10 @@ std::vector<int> Textures(testing_support::TestWorld& w) {
 }
 
 TEST(SaveOnline, AFreeRoomHostedFromASaveHasEveryObjectAsARoomObjectAndALateJoinerSeesThemAll) {
-    Hosted w(RoomProperties::GameMode::Creative_Free);
+    Hosted w(RoomProperties::GameMode::Creative_Free, kSave, 2, 25, true);
     ASSERT_TRUE(w.entered);
     testing_support::NetHarness& h = w.room.h;
+    EXPECT_EQ(w.room.As(0, [&] { return h.world(0).FindComponent<game::SaveAndLoad>()->loaded_count; }), 5);
     ASSERT_TRUE(h.StepUntil([&] {
         for (int i = 0; i < 2; ++i)
             if (Tagged(h.world(i), "Block").size() != 2 || Tagged(h.world(i), "Vehicle").size() != 1 ||
@@ -173,7 +200,7 @@ TEST(SaveOnline, ATenThousandBlockSaveLoadsOnlineAndAJoinerReceivesEveryBlock) {
         save += "  <Blockx1x2x Px=\"" + std::to_string(i % 100) + "\" Py=\"0.75\" Pz=\"" + std::to_string(i / 100) +
                 "\" Rx=\"0\" Ry=\"0\" Rz=\"0\" T=\"" + std::to_string(i % 109) + "\" />\n";
     save += "</Texture3>\n";
-    Hosted w(RoomProperties::GameMode::Creative_Free, save);
+    Hosted w(RoomProperties::GameMode::Creative_Free, save, 2, 25, true);
     ASSERT_TRUE(w.entered);
     testing_support::NetHarness& h = w.room.h;
     ASSERT_TRUE(h.StepUntil([&] { return Tagged(h.world(1), "Block").size() == 10'000; }, 3600))
@@ -181,6 +208,37 @@ TEST(SaveOnline, ATenThousandBlockSaveLoadsOnlineAndAJoinerReceivesEveryBlock) {
     EXPECT_EQ(Tagged(h.world(0), "Block").size(), 10'000u);
     EXPECT_TRUE(h.net(0).InRoom()) << "the master is not dropped";
     EXPECT_TRUE(h.net(1).InRoom());
+}
+
+// The legacy quick load makes room objects, which are the master's: elsewhere B does nothing.
+TEST(SaveOnline, TheLegacyLoadOnAClientThatIsNotTheMasterCreatesNothing) {
+    Hosted w(RoomProperties::GameMode::Creative_Free, "<Texture3 />\n");
+    ASSERT_TRUE(w.entered);
+    testing_support::NetHarness& h = w.room.h;
+    const fs::path folder = fs::path(testing_support::TestWorld::SandboxDir()) / "hvx_online";
+    fs::remove_all(folder);
+    std::vector<game::SaveManagerOld*> old;
+    for (int i = 0; i < 2; ++i) {
+        old.push_back(w.room.As(i, [&] { return h.world(i).FindComponent<game::GameManager>()->gameObject().AddComponent<game::SaveManagerOld>(); }));
+        old[i]->folder = folder;
+    }
+    ASSERT_TRUE(w.room.As(0, [&] {
+        return engine::Network::Of(h.world(0).engine())->InstantiateRoomObject("Blocks/Blockx1x2x", {1, 0.75f, 1}, {}, 0, {});
+    }));
+    h.Step(5);
+    ASSERT_TRUE(w.room.As(0, [&] { return old[0]->Save(); }));
+    std::vector<std::string> lines;
+    const auto listener = engine::Log::AddListener([&](const engine::LogEntry& e) { lines.push_back(e.message); });
+    w.room.As(1, [&] { old[1]->Load(); return 0; });
+    engine::Log::RemoveListener(listener);
+    h.Step(10);
+    EXPECT_EQ(Tagged(h.world(0), "Block").size(), 1u);
+    EXPECT_EQ(Tagged(h.world(1), "Block").size(), 1u);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("only the room's master") != std::string::npos; }),
+              lines.end());
+    // The master's B does load: a second block.
+    w.room.As(0, [&] { old[0]->Load(); return 0; });
+    ASSERT_TRUE(h.StepUntil([&] { return Tagged(h.world(1), "Block").size() == 2; }));
 }
 
 }  // namespace
