@@ -55,7 +55,13 @@ engine::GameObject* BuildSaveEntry(engine::Engine& engine) {
         rect->SetOffsetMax({-38, 0});
     }
     engine::ui::Button* remove = S::Button(root->transform(), "x", math::Color{0.55f, 0.22f, 0.2f, 1}, 15, "Delete");
-    S::PlaceRight(remove->gameObject(), 6, 8, 28, 28);
+    // Centred on the right edge, whatever height the list's layout gives the entry.
+    if (auto* rect = remove->gameObject().GetComponent<engine::ui::RectTransform>()) {
+        rect->SetAnchors({1, 0.5f}, {1, 0.5f});
+        rect->SetPivot({1, 0.5f});
+        rect->SetSizeDelta({28, 28});
+        rect->SetAnchoredPosition({-6, 0});
+    }
     engine::Ref<LoadButton> e(entry);
     remove->onClick.AddListener([e] { if (e) e->DeleteSave(); });
     return root;
@@ -154,16 +160,22 @@ void AddMenuSaveLists(engine::Engine& engine) {
     if (!manager) return;
     engine::GameObject& lobby = manager->gameObject();
     engine::GameObject* strip = engine::ui::CreateUiObject(engine, "HostFromSave", &lobby.transform());
-    S::PlaceRight(*strip, 40, 678, 760, 36);
+    S::PlaceRight(*strip, 60, 677, 760, 36);
     engine::ui::Text* title = S::Label(strip->transform(), "Host a saved map:", 15, S::kMuted, TextAnchor::MiddleLeft, "Title");
     S::Place(title->gameObject(), 0, 0, 150, 36);
     S::Localize(title, "lobby_host_from_save");
-    engine::GameObject* row = engine::ui::CreateUiObject(engine, "SavedMaps", &strip->transform());
-    S::Place(*row, 156, 0, 600, 36);
-    auto* layout = row->AddComponent<engine::ui::HorizontalLayoutGroup>();
-    layout->spacing = 6;
-    layout->childForceExpandWidth = false;
-    layout->childControlWidth = false;
+    // One row of entries below the form; more scroll.
+    engine::ui::ScrollRect* view = engine::ui::CreateScrollView(strip->transform(), {600, 36}, 0, "SavedMapsView");
+    S::Place(view->gameObject(), 156, 0, 600, 36);
+    if (auto* bg = view->gameObject().GetComponent<engine::ui::Image>()) bg->SetColor({0, 0, 0, 0});
+    view->movementType = engine::ui::ScrollRect::MovementType::Clamped;
+    view->horizontal = false;
+    engine::GameObject* row = &view->content->gameObject();
+    row->SetName("SavedMaps");
+    auto* grid = row->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->cellSize = {138, 34};
+    grid->spacing = {6, 2};
+    row->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
     auto* list = lobby.AddComponent<SavesList>();
     list->server_list = R(manager);
     list->parent_button = engine::Ref<engine::GameObject>(row);
