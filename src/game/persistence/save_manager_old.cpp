@@ -12,6 +12,8 @@
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/network/network.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "game/building/mechanism.h"
 #include "game/persistence/save_and_load.h"
 #include "game/persistence/save_name.h"
@@ -47,6 +49,11 @@ void SaveManagerOld::Created() {
 }
 
 void SaveManagerOld::Update() {
+    // Letters typed into a field (a save's name, the chat) are not commands.
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Current(engine());
+    engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    const auto* field = selected ? selected->GetComponent<engine::ui::InputField>() : nullptr;
+    if (field && field->isFocused()) return;
     const engine::Input& input = engine().input();
     if (input.GetKeyDown(engine::Key::V)) Save();
     if (input.GetKeyDown(engine::Key::B)) Load();

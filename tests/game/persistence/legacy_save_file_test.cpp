@@ -2,6 +2,8 @@
 // after the message end, refusals before anything is created, and SaveManagerOld in a scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,12 @@ TEST(LegacySaveFile, RefusesAFileWholeOnAnythingOutsideTheGraph) {
         auto read = game::ReadLegacySave(c.bytes);
         EXPECT_FALSE(read) << c.what;
     }
+    // Any library name is taken.
+    std::string other_library = good;
+    const std::size_t lib = other_library.find(kLib);
+    other_library.replace(lib, 5, "Other");
+    EXPECT_TRUE(game::ReadLegacySave(other_library));
+
     for (std::size_t cut = 0; cut < good.size(); ++cut) EXPECT_FALSE(game::ReadLegacySave(good.substr(0, cut))) << cut;
     // Nesting: a member value that is a class record holding itself, again and again.
     std::string deep = good.substr(0, good.find("\x09"));
@@ -242,6 +250,25 @@ TEST(SaveManagerOld, AFailedWriteLeavesTheOldFileAndNeverSaysItSaved) {
     w.old->Load();
     w.play.world.Step(1);
     EXPECT_TRUE(w.Tagged("Block").empty());
+}
+
+TEST(SaveManagerOld, ARecordWithAValueThatIsNotANumberIsSkippedAndTheFolderIsMadeWhenMissing) {
+    OldWorld w;
+    ASSERT_FALSE(fs::exists(w.folder));
+    w.old->Load();
+    EXPECT_TRUE(fs::is_directory(w.folder)) << "the Saves folder is created when missing";
+    LegacySaveData d;
+    d.blocks_data.push_back({"Blockx1x2x", {std::nanf(""), 0.75f, 0}, {}, false});
+    d.blocks_data.push_back({"Blockx1x2x", {1, 0.75f, 1}, {0, INFINITY, 0}, false});
+    d.blocks_data.push_back({"Blockx1x2x", {2, 0.75f, 2}, {0, 90, 0}, false});
+    std::ofstream(w.folder / "quick.hvx", std::ios::binary) << game::WriteLegacySave(d);
+    w.Clear();
+    w.old->Load();
+    w.play.world.Step(1);
+    const auto blocks = w.Tagged("Block");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_LT((blocks[0]->transform().position() - math::Vec3{2, 0.75f, 2}).Length(), 1e-4f);
+    EXPECT_EQ(std::count_if(w.lines.begin(), w.lines.end(), [](const std::string& l) { return l.find("not a number") != std::string::npos; }), 2);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST(SavesListFiles, ListsEveryXmlFileByNameAndNeverBreaksOnABadOne) {
     Write(folder / "old.xml", "<?xml version=\"1.0\"?>\n<!-- earlier version -->\n<Desert>\n</Desert>\n");
     Write(folder / "a.b.xml", "<Texture3 />\n");
     Write(folder / ".xml", "<Texture1000 />\n");
-    Write(folder / ".castle.xml.4242.tmp", "<Texture7 />");  // a write cut short
+    Write(folder / ".castle.xml.4242.tmp", "<Texture7 />");  // writes cut short
+    Write(folder / "castle.xml.tmp-Ab12Cd", "<Texture7 />");
     Write(folder / "notes.txt", "<Texture7 />");
     Write(folder / "castle.hvx", "");
 
