@@ -11,6 +11,7 @@
 #include "game/content/register_content.h"
 #include "game/hud/gui_manager_hud.h"
 #include "game/lobby/menu_scene.h"
+#include "game/persistence/save_panels.h"
 #include "game/scenes/register_scenes.h"
 #include "game/settings/settings.h"
 
@@ -20,6 +21,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterContent(engine);
     RegisterScenes(engine);
     RegisterLobby(engine);
+    RegisterPersistence(engine);  // after the lobby: it builds the menu with its save lists
     RegisterCharacter(engine);
     RegisterHud(engine);
     RegisterBuildingTemplates(engine);

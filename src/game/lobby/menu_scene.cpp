@@ -196,31 +196,24 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     new_map->onClick.AddListener([offline] { if (offline) offline->SinglePlayNew(); });
 
     S::Place(S::Localize(S::Label(f, "Saved maps", 16, S::kMuted), "menu_saved_maps")->gameObject(), x, 348, inner, S::kLabelHeight);
-    engine::GameObject* saves = engine::ui::CreateUiObject(engine, "SavedMaps", &f);
-    S::Place(*saves, x, 374, inner, 56);
-    auto* row = saves->AddComponent<engine::ui::HorizontalLayoutGroup>();
-    row->spacing = 8;
-    row->childForceExpandWidth = false;
-    row->childControlWidth = false;
-    // The menu's save list starts with no save chosen, so that a new map starts empty.
-    engine.prefs().SetString(SinglePlayerMenu::kSaveFileKey, "");
-    const auto saved = SinglePlayerMenu::SavedMaps(SinglePlayerMenu::SavesFolder());
-    if (saved.empty()) {
-        engine::ui::Text* none = S::Label(saves->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
-                                          TextAnchor::MiddleLeft, "NoSaves");
-        S::Place(none->gameObject(), 0, 0, inner, 44);
-        S::Localize(none, "menu_no_saved_maps_hint");
-    }
-    for (std::size_t i = 0; i < saved.size() && i < 4; ++i) {
-        engine::ui::Button* b = S::Button(saves->transform(), saved[i].name, S::kButton, 15, "Save");
-        S::Place(b->gameObject(), 0, 0, (inner - 24) / 4, 44);
-        const std::string root = saved[i].root, file = saved[i].file;
-        b->onClick.AddListener([offline, root, file] {
-            if (!offline) return;
-            offline->engine().prefs().SetString(SinglePlayerMenu::kSaveFileKey, file);
-            offline->SinglePlayFromSave(root);
-        });
-    }
+    // Four saves to a row; more scroll.
+    engine::ui::ScrollRect* saves_view = engine::ui::CreateScrollView(f, {inner, 52}, 0, "SavedMapsView");
+    S::Place(saves_view->gameObject(), x, 374, inner, 52);
+    if (auto* bg = saves_view->gameObject().GetComponent<engine::ui::Image>()) bg->SetColor({0, 0, 0, 0});
+    saves_view->movementType = engine::ui::ScrollRect::MovementType::Clamped;
+    saves_view->horizontal = false;
+    engine::GameObject* saves = &saves_view->content->gameObject();
+    saves->SetName("SavedMaps");
+    auto* grid = saves->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->cellSize = {(inner - 24 - 3 * 8) / 4, 44};
+    grid->spacing = {8, 8};
+    saves->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+    // The save list itself (a SavesList with its entries) is added to this row by the layer that
+    // owns the saves; the hint shows while there is none.
+    engine::ui::Text* none = S::Label(saves_view->transform(), "No saved maps yet: save one while playing.", 15, S::kMuted,
+                                      TextAnchor::MiddleLeft, "NoSaves");
+    S::Place(none->gameObject(), 0, 0, inner, 44);
+    S::Localize(none, "menu_no_saved_maps_hint");
 
     // ---- bottom bar: settings, links, quit ----
     page.settings_panel = nullptr;

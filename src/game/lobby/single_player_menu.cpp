@@ -1,10 +1,5 @@
 #include "game/lobby/single_player_menu.h"
 
-#include <algorithm>
-#include <system_error>
-
-#include <pugixml.hpp>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/network/network.h"
@@ -23,22 +18,6 @@ std::optional<int> SinglePlayerMenu::TextureFromSaveRoot(std::string_view root) 
 
 std::filesystem::path SinglePlayerMenu::SavesFolder() {
     return std::filesystem::path(GameFunctions::GetStorageDirectory()) / "Orvik" / "SavesMaps";
-}
-
-std::vector<SinglePlayerMenu::SavedMap> SinglePlayerMenu::SavedMaps(const std::filesystem::path& folder) {
-    std::vector<SavedMap> saves;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return saves;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path& path = it->path();
-        if (path.extension() != ".xml" || !it->is_regular_file(ec)) continue;
-        SavedMap save{path.filename().string(), path.stem().string(), {}};
-        pugi::xml_document doc;
-        if (doc.load_file(path.c_str())) save.root = doc.document_element().name();
-        saves.push_back(std::move(save));
-    }
-    std::sort(saves.begin(), saves.end(), [](const SavedMap& a, const SavedMap& b) { return a.name < b.name; });
-    return saves;
 }
 
 void SinglePlayerMenu::SinglePlayNew() {

@@ -37,13 +37,6 @@ public:
     // Where the saved maps are: the storage root + "/Orvik/SavesMaps/".
     static std::filesystem::path SavesFolder();
 
-    struct SavedMap {
-        std::string file;  // "castle.xml"
-        std::string name;  // "castle"
-        std::string root;  // the root element's name, "" when the file does not parse
-    };
-    // The saves in the device's map folder, by name; none when the folder is missing.
-    static std::vector<SavedMap> SavedMaps(const std::filesystem::path& folder);
 
 private:
     void StartOffline(int texture);

@@ -152,4 +152,19 @@ bool GetBool(const MapSaveElement& element, std::string_view name) {
     return lower == "true";
 }
 
+MapSaveElementPlan PlanMapSaveElement(const MapSaveElement& e) {
+    using Kind = MapSaveElementPlan::Kind;
+    MapSaveElementPlan p;
+    if (e.name.find("Block") != std::string::npos) p = {Kind::Block, "Blocks/" + e.name, {}, {}, 0, false};
+    else if (e.name.find("Vehicle") != std::string::npos) p = {Kind::Vehicle, "Vehicles/" + e.name, {}, {}, 0, false};
+    else if (e.name.find("Mechanism") != std::string::npos) p = {Kind::Mechanism, "Mechanism/" + e.name, {}, {}, 0, false};
+    else return p;
+    p.position = {GetFloat(e, "Px"), GetFloat(e, "Py"), GetFloat(e, "Pz")};
+    p.degrees = {GetFloat(e, "Rx"), GetFloat(e, "Ry"), GetFloat(e, "Rz")};
+    if (p.kind == Kind::Block) p.texture = GetInt(e, "T");
+    const float limit = kMapSaveMaxCoordinate;
+    p.beyond = std::fabs(p.position.x) > limit || std::fabs(p.position.y) > limit || std::fabs(p.position.z) > limit;
+    return p;
+}
+
 }  // namespace game

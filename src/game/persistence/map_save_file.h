@@ -57,4 +57,19 @@ int GetInt(const MapSaveElement& element, std::string_view name);
 std::string GetString(const MapSaveElement& element, std::string_view name);
 bool GetBool(const MapSaveElement& element, std::string_view name);
 
+// How a loader takes one element, before any template is looked up: the first of "Block",
+// "Vehicle" and "Mechanism" its name contains picks the kind and the template path ("Blocks/",
+// "Vehicles/", "Mechanism/" + name); a name with none of them has no kind. The pose reads with the
+// reader's defaults; `beyond` marks a position farther out than any legitimate object.
+struct MapSaveElementPlan {
+    enum class Kind { None, Block, Vehicle, Mechanism } kind = Kind::None;
+    std::string path;
+    math::Vec3 position;
+    math::Vec3 degrees;
+    int texture = 0;  // "T", blocks only
+    bool beyond = false;
+};
+inline constexpr float kMapSaveMaxCoordinate = 1'000'000.0f;
+MapSaveElementPlan PlanMapSaveElement(const MapSaveElement& element);
+
 }  // namespace game

@@ -28,41 +28,28 @@ namespace {
 
 constexpr const char* kTags[] = {"Block", "Vehicle", "Mechanism"};
 
-enum class Kind { Block, Vehicle, Mechanism };
+using Kind = MapSaveElementPlan::Kind;
 
 // One element ready to create: its template and pose.
 struct Planned {
     const MapSaveElement* element;
-    Kind kind;
-    std::string path;
-    math::Vec3 position;
-    math::Vec3 degrees;
+    MapSaveElementPlan plan;
 };
-
-bool Beyond(math::Vec3 p, float limit) {
-    return std::fabs(p.x) > limit || std::fabs(p.y) > limit || std::fabs(p.z) > limit;
-}
-
 
 std::vector<Planned> Plan(engine::Engine& engine, const MapSaveDocument& document) {
     std::vector<Planned> plan;
     plan.reserve(document.elements.size());
     for (const MapSaveElement& e : document.elements) {
-        Planned p{&e, Kind::Block, {}, {}, {}};
-        if (e.name.find("Block") != std::string::npos) p = {&e, Kind::Block, "Blocks/" + e.name, {}, {}};
-        else if (e.name.find("Vehicle") != std::string::npos) p = {&e, Kind::Vehicle, "Vehicles/" + e.name, {}, {}};
-        else if (e.name.find("Mechanism") != std::string::npos) p = {&e, Kind::Mechanism, "Mechanism/" + e.name, {}, {}};
-        if (p.path.empty() || !engine.resources().LoadTemplate(p.path)) {
+        MapSaveElementPlan p = PlanMapSaveElement(e);
+        if (p.kind == Kind::None || !engine.resources().LoadTemplate(p.path)) {
             engine::Log::Info("Null");
             continue;
         }
-        p.position = {GetFloat(e, "Px"), GetFloat(e, "Py"), GetFloat(e, "Pz")};
-        p.degrees = {GetFloat(e, "Rx"), GetFloat(e, "Ry"), GetFloat(e, "Rz")};
-        if (Beyond(p.position, SaveAndLoad::kMaxCoordinate)) {
+        if (p.beyond) {
             engine::Log::Warning("SaveAndLoad: " + e.name + " lies beyond the map; skipped");
             continue;
         }
-        plan.push_back(std::move(p));
+        plan.push_back({&e, std::move(p)});
     }
     return plan;
 }
@@ -205,9 +192,10 @@ void SaveAndLoad::CreateObjects(const MapSaveDocument& document) {
     int vehicles = online ? RoomProperties::GetVehiclesCount() : 0;
     const int max_vehicles = online ? RoomProperties::GetMaxVehicles() : 0;
 
-    for (const Planned& p : Plan(engine(), document)) {
-        const MapSaveElement& e = *p.element;
-        const int texture = p.kind == Kind::Block ? GetInt(e, "T") : 0;
+    for (const Planned& planned : Plan(engine(), document)) {
+        const MapSaveElement& e = *planned.element;
+        const MapSaveElementPlan& p = planned.plan;
+        const int texture = p.texture;
         if (p.kind == Kind::Vehicle && online) {
             // The master counts through the service's atomic add; its own count runs ahead of
             // the property's echo, so several vehicles in one frame are held to the limit too.

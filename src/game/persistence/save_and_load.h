@@ -34,7 +34,7 @@ public:
     // Files above this are refused unread.
     static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
     // Nothing legitimate lies farther out on any axis; such elements are skipped.
-    static constexpr float kMaxCoordinate = 1'000'000.0f;
+    static constexpr float kMaxCoordinate = kMapSaveMaxCoordinate;
 
     std::vector<engine::Ref<engine::GameObject>> objects;  // working list of a save; empty between saves
     std::string folder;                                   // storage root + "/Orvik/SavesMaps/"

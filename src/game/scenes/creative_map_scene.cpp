@@ -1,6 +1,7 @@
 #include "game/scenes/creative_map_scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/device/device.h"
 #include "engine/core/game_object.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
@@ -13,6 +14,8 @@
 #include "game/building/build_manager.h"
 #include "game/building/mechanism_manager.h"
 #include "game/persistence/save_and_load.h"
+#include "game/persistence/save_manager_old.h"
+#include "game/persistence/save_panels.h"
 #include "game/chat/chat_input.h"
 #include "game/chat/chat_manager.h"
 #include "game/play_scene/room_properties.h"
@@ -135,7 +138,7 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     camera->fieldOfView = 60;
     camera->farClipPlane = 500;
 
-    e.Instantiate(kPlayerHudPath);
+    if (engine::GameObject* hud = e.Instantiate(kPlayerHudPath)) BuildSavePanel(e, hud->transform());
 
     // The chat after the HUD, whose container it fills; inactive until its view has its id.
     engine::GameObject* chat = e.CreateGameObject("ChatManager");
@@ -160,6 +163,8 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     hub->AddComponent<BuildManager>();
     hub->AddComponent<MechanismManager>();
     hub->AddComponent<SaveAndLoad>()->game_manager = engine::Ref<GameManager>(gm);
+    // The developers' quick save (V and B), in development builds only.
+    if (engine::Device::Current().IsDevelopmentBuild()) hub->AddComponent<SaveManagerOld>();
     auto* mini_game = hub->AddComponent<MiniGameManager>();
     mini_game->minigame_setup.spawns_point[0] = engine::Ref<engine::GameObject>(blue);
     mini_game->minigame_setup.spawns_point[1] = engine::Ref<engine::GameObject>(red);

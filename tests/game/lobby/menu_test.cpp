@@ -191,21 +191,6 @@ TEST(SinglePlayerMenuSaves, TheTextureNumberComesFromTheSavesRootName) {
     for (const auto& [root, texture] : cases) EXPECT_EQ(SinglePlayerMenu::TextureFromSaveRoot(root), texture) << root;
 }
 
-TEST(SinglePlayerMenuSaves, TheListHoldsTheXmlFilesOfTheFolderByName) {
-    const std::filesystem::path folder = std::filesystem::path(TestWorld::SandboxDir()) / "saves-list";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "castle.xml") << "<Texture7>\n  <x1x2x Px=\"1\" />\n</Texture7>\n";
-    std::ofstream(folder / "broken.xml") << "<Texture7><unclosed>";
-    std::ofstream(folder / "notes.txt") << "not a save";
-    const auto saves = SinglePlayerMenu::SavedMaps(folder);
-    ASSERT_EQ(saves.size(), 2u);
-    EXPECT_EQ(saves[0].name, "broken");
-    EXPECT_EQ(saves[0].root, "") << "a damaged file lists, without a root";
-    EXPECT_EQ(saves[1].file, "castle.xml");
-    EXPECT_EQ(saves[1].root, "Texture7");
-    EXPECT_TRUE(SinglePlayerMenu::SavedMaps(folder / "missing").empty());
-}
-
 TEST(GameVersion, IsTheNineLetterWordAndTheApplicationVersion) {
     const std::string_view word = game::GameVersionWord();
     ASSERT_EQ(word.size(), 9u);
