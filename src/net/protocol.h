@@ -20,7 +20,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 3;
+inline constexpr std::uint16_t kProtocolVersion = 4;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -45,6 +45,8 @@ inline constexpr std::size_t kMaxStreamPayload = 512;  // one stream entry
 inline constexpr std::size_t kMaxCreationData = 32 * 1024;
 // Creations in one InstantiateMany and objects in one ObjectsCreated.
 inline constexpr std::size_t kMaxBatchedObjects = 4096;
+// Compressed bytes of the late-join snapshot in one SnapshotPart.
+inline constexpr std::size_t kMaxSnapshotPiece = 60 * 1024;
 // Id blocks one RequestIdBlock may ask for.
 inline constexpr std::uint16_t kMaxIdBlocksPerRequest = 64;
 
@@ -78,6 +80,7 @@ enum class JoinError : std::uint8_t {
     RoomLimit,
     InvalidRequest,
     NotInLobby,
+    Timeout,  // the client library gave up waiting for an answer (never sent by the server)
 };
 
 enum class DisconnectCause : std::uint8_t {
@@ -92,6 +95,9 @@ enum class DisconnectCause : std::uint8_t {
     BadMessages,       // too many malformed messages
     Backlog,           // the client could not keep up with its reliable traffic
     ServerShutdown,
+    // The game held room events (while loading) past the client library's bound; the client
+    // leaves rather than fall ever further behind. Decided by the client, never sent.
+    EventBacklog,
 };
 
 enum class RefusalReason : std::uint8_t {
@@ -163,6 +169,7 @@ enum class MessageType : std::uint8_t {
     ServerStreams = 88,  // channel 1
     Refused = 89,
     ObjectsCreated = 90,
+    SnapshotPart = 91,
 };
 
 // ---- client to server ----
@@ -481,12 +488,21 @@ struct ObjectsCreated {
     std::vector<ObjectCreated> objects;
 };
 
+// One piece of a late joiner's snapshot (snapshot.h): after RoomJoined, the pieces of one zstd
+// frame follow in order, and every room event after the join follows the last piece.
+struct SnapshotPart {
+    static constexpr MessageType kType = MessageType::SnapshotPart;
+    std::uint32_t items = 0;        // messages in the whole frame, for progress
+    std::uint32_t frame_bytes = 0;  // compressed size of the whole frame
+    Bytes data;                     // the next piece, at most kMaxSnapshotPiece bytes
+};
+
 using ServerMessage =
     std::variant<Welcome, Bye, LobbyJoined, RoomList, LobbyStats, RoomJoined, JoinFailed,
                  RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, NicknameChanged,
                  PropertiesChanged, PropertiesRefused, RoomFlagsChanged, ObjectCreated,
                  ObjectRefused, ObjectDestroyed, OwnerChanged, OwnershipRefused, CallEvent, Pong,
-                 IdBlock, StreamSlot, Refused, ObjectsCreated>;
+                 IdBlock, StreamSlot, Refused, ObjectsCreated, SnapshotPart>;
 
 // Encoding: appends the type byte and the fields.
 void EncodeClientMessage(const ClientMessage& message, std::vector<std::uint8_t>& out);

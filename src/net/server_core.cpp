@@ -10,6 +10,10 @@ namespace net {
 
 namespace {
 
+// Unacknowledged bytes to a joiner below which the next snapshot piece goes out: enough to keep
+// a fast link busy, far below the backlog rule, which the snapshot is not counted against.
+constexpr std::size_t kSnapshotWindow = 256 * 1024;
+
 // A blank nickname would show as a body without a name tag: such players get a name as the
 // game's menu makes one.
 std::string NicknameOrGenerated(std::string_view wanted) {
@@ -157,6 +161,8 @@ void ServerCore::Update() {
         }
     }
 
+    PumpSnapshots();
+
     if (!streaming_rooms_.empty() && now - last_flush_ >= limits_.stream_flush_interval) {
         last_flush_ = now;
         for (Room* room : streaming_rooms_) {
@@ -180,6 +186,18 @@ void ServerCore::Shutdown() {
 // ---- sending ----
 
 void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> message) {
+    if (Session* s = Find(connection); s && s->snapshot) {
+        // Behind the snapshot, in order. What waits there is the live traffic the backlog rule
+        // is about.
+        Session::Snapshot& snap = *s->snapshot;
+        snap.deferred.emplace_back(message.begin(), message.end());
+        snap.deferred_bytes += message.size();
+        if (snap.deferred_bytes > limits_.max_reliable_backlog && !s->closing) {
+            s->closing = true;
+            to_close_.push_back(connection);
+        }
+        return;
+    }
     transport_.Send(connection, Channel::Reliable, message);
     ++stats_.messages_sent;
     stats_.bytes_sent += message.size();
@@ -193,9 +211,52 @@ void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> mes
 }
 
 void ServerCore::SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) {
+    if (Session* s = Find(connection); s && s->snapshot) return;  // its objects are not there yet
     transport_.Send(connection, Channel::Unreliable, datagram);
     ++stats_.datagrams_sent;
     stats_.bytes_sent += datagram.size();
+}
+
+void ServerCore::SendSnapshot(ConnectionId connection, Bytes frame, std::uint32_t items) {
+    Session* s = Find(connection);
+    if (!s) return;
+    s->snapshot = std::make_unique<Session::Snapshot>();
+    s->snapshot->frame = std::move(frame);
+    s->snapshot->items = items;
+    s->snapshot->started_at = clock_.Now();
+    snapshotting_.insert(connection);
+}
+
+void ServerCore::PumpSnapshots() {
+    if (snapshotting_.empty()) return;
+    const std::vector<ConnectionId> ids(snapshotting_.begin(), snapshotting_.end());
+    for (ConnectionId id : ids) {
+        Session* s = Find(id);
+        if (s && s->snapshot && !s->closing) PumpSnapshot(*s);
+    }
+}
+
+void ServerCore::PumpSnapshot(Session& s) {
+    Session::Snapshot& snap = *s.snapshot;
+    const auto frame_bytes = static_cast<std::uint32_t>(snap.frame.size());
+    while (snap.sent < snap.frame.size() && transport_.ReliableBacklog(s.connection) < kSnapshotWindow) {
+        const std::size_t n = std::min(kMaxSnapshotPiece, snap.frame.size() - snap.sent);
+        SnapshotPart part;
+        part.items = snap.items;
+        part.frame_bytes = frame_bytes;
+        const auto begin = snap.frame.begin() + static_cast<std::ptrdiff_t>(snap.sent);
+        part.data.assign(begin, begin + static_cast<std::ptrdiff_t>(n));
+        const Bytes bytes = Encode(part);
+        transport_.Send(s.connection, Channel::Reliable, bytes);
+        ++stats_.messages_sent;
+        stats_.bytes_sent += bytes.size();
+        snap.sent += n;
+    }
+    if (snap.sent < snap.frame.size()) return;
+    const std::unique_ptr<Session::Snapshot> done = std::move(s.snapshot);
+    snapshotting_.erase(s.connection);
+    for (const Bytes& message : done->deferred) Send(s.connection, message);
+    if (s.room) s.room->SendStreamsSince(s.actor, done->started_at);
 }
 
 void ServerCore::SendMessage(Session& session, const ServerMessage& message) {
@@ -234,6 +295,7 @@ void ServerCore::Close(Session& s, DisconnectCause cause) {
         }
     }
     if (s.room) ExitRoom(s);
+    snapshotting_.erase(connection);
     if (s.lobby) {
         LeaveLobbyList(s);
         Lobby& lobby = *s.lobby;
@@ -385,12 +447,16 @@ void ServerCore::EnterRoom(Session& s, Room& room) {
     s.room = &room;
     room.SetNow(clock_.Now());
     s.actor = room.Join(s.connection, s.nickname, s.install_id);
+    if (s.snapshot) PumpSnapshot(s);
     s.lobby->dirty = true;
     room.TakeListingChanged();
     Logf(LogLevel::Info, "{} joined room \"{}\" as actor {}", s.nickname, room.name(), s.actor);
 }
 
 void ServerCore::ExitRoom(Session& s) {
+    // The rest of the snapshot, and what waited behind it, is of the room being left.
+    s.snapshot.reset();
+    snapshotting_.erase(s.connection);
     Room* room = s.room;
     room->SetNow(clock_.Now());
     room->Leave(s.actor);
@@ -488,7 +554,12 @@ void ServerCore::Handle(Session& s, const Call& m) {
 
 void ServerCore::Handle(Session& s, const Ping& m) {
     const double now = clock_.Now();
-    SendMessage(s, Pong{m.client_time, s.room ? s.room->Time(now) : now - started_at_});
+    // Straight out, also past a snapshot: the client takes pongs out of order, and the time
+    // estimate wants them prompt.
+    const Bytes pong = Encode(Pong{m.client_time, s.room ? s.room->Time(now) : now - started_at_});
+    transport_.Send(s.connection, Channel::Reliable, pong);
+    ++stats_.messages_sent;
+    stats_.bytes_sent += pong.size();
 }
 
 void ServerCore::Handle(Session& s, const RequestIdBlock& m) {

@@ -80,6 +80,17 @@ private:
         TokenBucket refusal_log;
         int bad_messages = 0;
         bool closing = false;
+        // A late join's snapshot on its way: while it lasts, what the room says to this session
+        // waits behind it, and its stream datagrams are left out (sent again at the end).
+        struct Snapshot {
+            Bytes frame;
+            std::size_t sent = 0;
+            std::uint32_t items = 0;
+            double started_at = 0;
+            std::vector<Bytes> deferred;
+            std::size_t deferred_bytes = 0;
+        };
+        std::unique_ptr<Snapshot> snapshot;
     };
     struct Lobby {
         std::string game_version;
@@ -97,6 +108,12 @@ private:
     void Send(ConnectionId connection, std::span<const std::uint8_t> message) override;
     void SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) override;
     void Refusal(ConnectionId connection, std::string_view what) override;
+    void SendSnapshot(ConnectionId connection, Bytes frame, std::uint32_t items) override;
+
+    // Sends the next pieces of every snapshot on its way, as far as each joiner's unacknowledged
+    // bytes allow; a finished snapshot releases what waited behind it.
+    void PumpSnapshots();
+    void PumpSnapshot(Session& s);
 
     void SendMessage(Session& session, const ServerMessage& message);
     void Close(Session& session, DisconnectCause cause);
@@ -145,6 +162,7 @@ private:
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;
     std::size_t room_count_ = 0;
     std::unordered_set<Room*> streaming_rooms_;  // rooms with stream entries not yet relayed
+    std::unordered_set<ConnectionId> snapshotting_;  // sessions with a snapshot on its way
     std::vector<ConnectionId> to_close_;
     ServerStats stats_;
 };

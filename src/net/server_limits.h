@@ -34,6 +34,8 @@ struct ServerLimits {
     // Per room.
     std::size_t max_objects_per_room = 262144;  // a large building map, one object per block
     std::size_t max_buffered_calls_per_room = 2048;
+    // One sender's share of them, so that nobody fills the buffer that later joiners replay.
+    std::size_t max_buffered_calls_per_sender = 256;
     std::uint16_t max_players_per_room = 1000;
 };
 

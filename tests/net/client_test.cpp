@@ -82,6 +82,22 @@ TEST(HeldDispatch, RoomEventsWaitInOrderWhileASceneLoads) {
     EXPECT_EQ(lines[2].rfind("room props", 0), 0u);
 }
 
+// A scene that never finishes loading must not make the client hoard the room's traffic.
+TEST(HeldDispatch, PastItsBoundTheClientLeavesWithAClearCause) {
+    NetHarness h;
+    h.StartRoom(2);
+    h.client(1).SetHeldEventLimits(50, 1 << 20);
+    h.client(1).SetDispatchHeld(true);
+    for (int i = 0; i < 49; ++i) ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"x"}).ok());
+    h.Run(0.5);
+    EXPECT_TRUE(h.client(1).InRoom()) << "within the bound";
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"x"}).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return !h.client(1).IsConnected(); }));
+    EXPECT_EQ(h.events(1).disconnect, DisconnectCause::EventBacklog);
+    // The server notices the link go and the room carries on.
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(0).Players().size() == 1; }, 15));
+}
+
 // The game's way: the joined-room callback starts loading the scene and holds dispatch, so the
 // room's snapshot that follows in the same receive must wait for the scene.
 struct HoldOnJoin final : test::NetEvents {

@@ -139,6 +139,81 @@ TEST(RoomOrder, LateJoinerGetsRoomObjectsStateThenBufferedCallsThenLiveTraffic) 
     EXPECT_EQ(h.client(late).FindObject(*car)->owner, 0);
 }
 
+// A snapshot bigger than the joiner's window goes out in paced pieces. What the room does
+// meanwhile (a destroy, a creation, a call, stream states) reaches the joiner after it, and the
+// joiner ends with the state everybody else has.
+TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
+    NetHarness h;
+    h.StartRoom(2);
+    Client& master = h.client(0);
+    constexpr int kBlocks = 2500;
+    ASSERT_TRUE(master.ReserveIds(kBlocks + 16).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return master.AvailableIds() >= kBlocks + 16; }));
+    // Creation data that barely compresses, so that the frame is several windows long.
+    std::uint32_t noise = 12345;
+    std::vector<ObjectId> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+        ValueArray data;
+        for (int k = 0; k < 60; ++k) {
+            noise = noise * 1664525u + 1013904223u;
+            data.push_back(Value::Int32(static_cast<std::int32_t>(noise)));
+        }
+        auto id = master.Instantiate("Blocks/x1x2x", {float(i), 0, 0}, {}, 0, std::move(data), true);
+        ASSERT_TRUE(id.ok());
+        blocks.push_back(*id);
+    }
+    auto player = h.client(1).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(player.ok());
+    auto send_tick = [&](int tick) {
+        StreamWriter w;
+        w.Int32(tick);
+        ASSERT_TRUE(h.client(1).SendStream(*player, 0, w.bytes()).ok());
+    };
+    send_tick(1);
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(1).Objects().size() == master.Objects().size(); }));
+
+    LinkConditions slow;
+    slow.latency = 0.05;
+    const int late = h.AddClient(slow);
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InRoom(); }, 5, 0.001));
+    ASSERT_TRUE(h.client(late).SnapshotProgress().has_value()) << "the snapshot should still be on its way";
+
+    ASSERT_TRUE(master.Destroy(blocks[0]).ok());
+    auto fresh = master.Instantiate("Blocks/x1x2x", {-1, 0, 0}, {}, 0, {}, true);
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_TRUE(master.Call(kGameManager, "PostMassage", Target::Others, {"during"}).ok());
+    double progress = 0;
+    bool monotonic = true;
+    for (int tick = 2; tick <= 6; ++tick) {
+        send_tick(tick);
+        h.Run(0.02);
+        if (auto p = h.client(late).SnapshotProgress()) {
+            monotonic = monotonic && *p >= progress;
+            progress = *p;
+        }
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return !h.client(late).SnapshotProgress(); }));
+    h.Run(0.5);
+    EXPECT_TRUE(monotonic);
+
+    std::vector<ObjectId> expected, seen;
+    for (const auto& [id, o] : master.Objects()) expected.push_back(id);
+    for (const auto& [id, o] : h.client(late).Objects()) seen.push_back(id);
+    EXPECT_EQ(seen, expected);
+    const auto& e = h.events(late);
+    const int last_snapshot_object = e.IndexOf("created " + std::to_string(*player));
+    ASSERT_GE(last_snapshot_object, 0);
+    EXPECT_GT(e.IndexOf("destroyed " + std::to_string(blocks[0])), e.IndexOf("created " + std::to_string(blocks[0])));
+    EXPECT_GT(e.IndexOf("created " + std::to_string(*fresh)), last_snapshot_object);
+    EXPECT_GT(e.IndexOf("call PostMassage"), last_snapshot_object);
+    // The stream states sent while the snapshot travelled were not lost: the joiner has the last.
+    ASSERT_FALSE(e.streams.empty());
+    StreamReader r(e.streams.back().second);
+    EXPECT_EQ(r.Int32(), 6);
+}
+
 TEST(RoomOrder, BufferedCallsVanishWithTheirObject) {
     NetHarness h;
     h.StartRoom(2);
