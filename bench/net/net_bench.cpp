@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     options.limits.max_clients = 2100;
     options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
     options.limits.max_rooms = 300;
+    options.limits.max_rooms_per_address = 0;  // and so does every room
     Run ours;
     {
         auto server = net::EmbeddedServer::Start(options, net::OrvikSchema());

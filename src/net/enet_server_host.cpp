@@ -75,6 +75,11 @@ public:
         return static_cast<PeerInfo*>(it->second->data)->backlog->bytes;
     }
 
+    std::uint32_t AddressOf(ConnectionId connection) const override {
+        auto it = peers.find(connection);
+        return it == peers.end() ? 0 : it->second->address.host;
+    }
+
     std::unordered_map<ConnectionId, ENetPeer*> peers;
     ConnectionId next_id = 1;
 };

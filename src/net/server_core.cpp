@@ -46,6 +46,7 @@ void ServerCore::OnConnected(ConnectionId connection) {
     }
     Session& s = sessions_[connection];
     s.connection = connection;
+    s.address = transport_.AddressOf(connection);
     s.last_receive = now;
     s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
     s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
@@ -385,6 +386,10 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     if (s.state != State::InLobby) return fail(JoinError::NotInLobby);
     Lobby& lobby = *s.lobby;
     if (room_count_ >= limits_.max_rooms) return fail(JoinError::RoomLimit);
+    if (limits_.max_rooms_per_lobby > 0 && lobby.rooms.size() >= limits_.max_rooms_per_lobby) return fail(JoinError::RoomLimit);
+    if (limits_.max_rooms_per_address > 0 && rooms_by_address_[s.address] >= limits_.max_rooms_per_address) {
+        return fail(JoinError::RoomLimit);
+    }
 
     Room::Options options;
     options.name = m.name;
@@ -421,6 +426,8 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     lobby.by_name[created.name()] = &created;
     lobby.rooms.push_back(std::move(room));
     ++room_count_;
+    room_address_[&created] = s.address;
+    ++rooms_by_address_[s.address];
     lobby.dirty = true;
     Logf(LogLevel::Info, "room \"{}\" created by {} ({} rooms)", created.name(), s.nickname, room_count_);
     EnterRoom(s, created);
@@ -472,6 +479,10 @@ void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
     if (!room->empty()) return;
     Logf(LogLevel::Info, "room \"{}\" closed: empty", room->name());
     streaming_rooms_.erase(room);
+    if (auto owner = room_address_.find(room); owner != room_address_.end()) {
+        if (--rooms_by_address_[owner->second] == 0) rooms_by_address_.erase(owner->second);
+        room_address_.erase(owner);
+    }
     lobby.by_name.erase(room->name());
     lobby.rooms.erase(std::remove_if(lobby.rooms.begin(), lobby.rooms.end(),
                                      [&](const std::unique_ptr<Room>& r) { return r.get() == room; }),

@@ -70,6 +70,7 @@ private:
         std::uint8_t region = 0;
         std::string nickname;
         std::string install_id;  // for the creator mark only; never relayed or logged
+        std::uint32_t address = 0;
         Lobby* lobby = nullptr;
         Room* room = nullptr;
         ActorId actor = 0;
@@ -163,6 +164,8 @@ private:
     std::size_t room_count_ = 0;
     std::unordered_set<Room*> streaming_rooms_;  // rooms with stream entries not yet relayed
     std::unordered_set<ConnectionId> snapshotting_;  // sessions with a snapshot on its way
+    std::unordered_map<const Room*, std::uint32_t> room_address_;  // the creator's address
+    std::unordered_map<std::uint32_t, std::size_t> rooms_by_address_;
     std::vector<ConnectionId> to_close_;
     ServerStats stats_;
 };

@@ -437,6 +437,52 @@ TEST(Lobby, JoinFailuresCarryTheirReason) {
     EXPECT_EQ(h.events(3).join_error, JoinError::NameTaken);
 }
 
+// One address, or one made-up game version, cannot take every room of the server: each has a
+// share, and a room that empties gives its share back.
+TEST(Lobby, RoomsAreLimitedPerAddressAndPerVersionAndRegion) {
+    ServerLimits limits;
+    limits.max_rooms_per_address = 2;
+    limits.max_rooms_per_lobby = 3;
+    NetHarness h(limits);
+    LinkConditions shared;
+    shared.address = 7;
+    const int a0 = h.AddClient(shared), a1 = h.AddClient(shared), a2 = h.AddClient(shared);
+    const int own = h.AddClient(), late = h.AddClient();
+    const int other_version = h.AddClient({}, "OrvikTest0.2.0");
+    const int other_region = h.AddClient({}, NetHarness::kGameVersion, "", Region::asia);
+    ASSERT_TRUE(h.RunUntil([&] {
+        for (int i = 0; i < h.size(); ++i) {
+            if (!h.client(i).InLobby()) return false;
+        }
+        return true;
+    }));
+    struct Case {
+        int client;
+        JoinError expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {a0, JoinError::None, "the address's first room"},
+        {a1, JoinError::None, "its second"},
+        {a2, JoinError::RoomLimit, "the address has its share"},
+        {own, JoinError::None, "another address, the lobby's third room"},
+        {late, JoinError::RoomLimit, "the lobby has its share"},
+        {other_version, JoinError::None, "another game version"},
+        {other_region, JoinError::None, "another region"},
+    };
+    for (const Case& c : cases) {
+        h.events(c.client).join_error = JoinError::None;
+        ASSERT_TRUE(h.client(c.client).CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+        h.Run(0.3);
+        EXPECT_EQ(h.events(c.client).join_error, c.expected) << c.why;
+        EXPECT_EQ(h.client(c.client).InRoom(), c.expected == JoinError::None) << c.why;
+    }
+    ASSERT_TRUE(h.client(a0).LeaveRoom().ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(a0).InLobby(); }));
+    ASSERT_TRUE(h.client(a2).CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(a2).InRoom(); }));
+}
+
 TEST(Lobby, GameVersionsAndRegionsDoNotMeet) {
     NetHarness h;
     const int a = h.AddClient();
