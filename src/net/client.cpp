@@ -278,7 +278,9 @@ void Client::ProcessQueue() {
             snapshot_items_.pop_front();
             ++snapshot_items_applied_;
             std::optional<ServerMessage> m = DecodeServerMessage(item);
-            if (m && !std::holds_alternative<SnapshotPart>(*m) && !std::holds_alternative<RoomJoined>(*m)) {
+            if (auto* entered = m ? std::get_if<PlayerEntered>(&*m) : nullptr) {
+                On(*entered, false);  // was in the room already: nobody new to announce
+            } else if (m && !std::holds_alternative<SnapshotPart>(*m) && !std::holds_alternative<RoomJoined>(*m)) {
                 Apply(*m);
             } else {
                 Logf(LogLevel::Warning, "dropped a malformed snapshot entry ({} bytes)", item.size());
@@ -403,7 +405,7 @@ void Client::On(RoomLeft&) {
     if (listener_) listener_->OnLeftRoom();
 }
 
-void Client::On(PlayerEntered& m) {
+void Client::On(PlayerEntered& m, bool announce) {
     if (FindPlayer(m.player.actor)) return;
     player_confirmed_[m.player.actor] = m.player.properties;
     Player p{m.player.actor, m.player.nickname, m.player.properties, false};
@@ -412,7 +414,7 @@ void Client::On(PlayerEntered& m) {
     const ActorId actor = p.actor;
     players_.insert(at, std::move(p));
     RebuildViews();
-    if (listener_) listener_->OnPlayerEntered(*FindPlayer(actor));
+    if (listener_ && announce) listener_->OnPlayerEntered(*FindPlayer(actor));
 }
 
 void Client::On(PlayerLeft& m) {

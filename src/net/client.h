@@ -217,7 +217,7 @@ private:
     void On(RoomJoined& m);
     void On(JoinFailed& m);
     void On(RoomLeft& m);
-    void On(PlayerEntered& m);
+    void On(PlayerEntered& m, bool announce = true);
     void On(PlayerLeft& m);
     void On(MasterChanged& m);
     void On(NicknameChanged& m);

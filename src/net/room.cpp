@@ -186,15 +186,33 @@ ActorId Room::Join(ConnectionId connection, const std::string& nickname, const s
     joined.open = open_;
     joined.properties = properties_;
     joined.lobby_keys = lobby_keys_;
-    for (const Member& m : members_) joined.players.push_back({m.actor, m.nickname, m.properties});
     joined.id_block = block;
+    // The players that RoomJoined has no room for (a crowded room with big tables) come first in
+    // the snapshot, as PlayerEntered; the joiner itself is always in RoomJoined.
+    std::vector<PlayerInfo> overflow;
+    std::size_t size = Encode(joined).size() + 8;
+    for (const Member& m : members_) {
+        PlayerInfo p{m.actor, m.nickname, m.properties};
+        const std::size_t bytes = Encode(PlayerEntered{p}).size();
+        if (m.actor != member.actor && size + bytes > kMaxReliableMessage - 1024) {
+            overflow.push_back(std::move(p));
+        } else {
+            size += bytes;
+            joined.players.push_back(std::move(p));
+        }
+    }
     outbox_.Send(connection, Encode(joined));
 
     Broadcast(Encode(PlayerEntered{{member.actor, member.nickname, {}}}), member.actor);
 
-    if (!objects_.empty() || !buffered_.empty()) {
+    if (!objects_.empty() || !buffered_.empty() || !overflow.empty()) {
         SnapshotWriter snapshot;
         Bytes message;
+        for (const PlayerInfo& p : overflow) {
+            message.clear();
+            EncodeServerMessage(PlayerEntered{p}, message);
+            snapshot.Add(message);
+        }
         for (const auto& [seq, object] : objects_) {
             message.clear();
             EncodeServerMessage(CreationMessage(object, object.creator), message);

@@ -214,6 +214,34 @@ TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
     EXPECT_EQ(r.Int32(), 6);
 }
 
+// One sender cannot fill the buffer that every later joiner replays: past its share its
+// buffered calls still go out live, and other players' calls are still stored.
+TEST(RoomOrder, BufferedCallsAreBoundedPerSender) {
+    ServerLimits limits;
+    limits.max_buffered_calls_per_sender = 20;
+    NetHarness h(limits);
+    h.StartRoom(2);
+    auto player = h.client(1).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(player.ok());
+    h.Run(0.2);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(h.client(1).Call(*player, "FireSound", Target::AllBuffered).ok());
+    ASSERT_TRUE(h.client(0).Call(kGameManager, "StartMiniGame", Target::AllBuffered).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.events(0).calls.size() == 31; }));  // its own StartMiniGame too
+
+    const int late = h.AddClient();
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InRoom() && !h.client(late).SnapshotProgress(); }));
+    h.Run(0.2);
+    int fire = 0, start = 0;
+    for (const RemoteCall& c : h.events(late).calls) {
+        fire += c.name == "FireSound";
+        start += c.name == "StartMiniGame";
+    }
+    EXPECT_EQ(fire, 20);
+    EXPECT_EQ(start, 1);
+}
+
 TEST(RoomOrder, BufferedCallsVanishWithTheirObject) {
     NetHarness h;
     h.StartRoom(2);

@@ -4,7 +4,14 @@
 
 #include <zstd.h>
 
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "net/orvik_schema.h"
 #include "net/protocol.h"
+#include "net/room.h"
 #include "net/snapshot.h"
 #include "net/wire.h"
 
@@ -83,6 +90,54 @@ TEST(Snapshot, DamagedFramesAreRefused) {
         const bool fed = reader.Feed(c.frame, out);
         EXPECT_FALSE(fed && reader.finished()) << c.what;
     }
+}
+
+// What a room says to each connection, snapshots unpacked in place.
+class Recorder final : public RoomOutbox {
+public:
+    void Send(ConnectionId connection, std::span<const std::uint8_t> message) override {
+        largest = std::max(largest, message.size());
+        if (auto m = DecodeServerMessage(message)) received[connection].push_back(std::move(*m));
+        else ADD_FAILURE() << "undecodable message of " << message.size() << " bytes";
+    }
+    void SendDatagram(ConnectionId, std::span<const std::uint8_t>) override {}
+    void Refusal(ConnectionId, std::string_view) override {}
+    void SendSnapshot(ConnectionId connection, Bytes frame, std::uint32_t items) override {
+        SnapshotReader reader;
+        std::vector<Bytes> out;
+        ASSERT_TRUE(reader.Feed(frame, out));
+        EXPECT_EQ(out.size(), items);
+        for (const Bytes& item : out) Send(connection, item);
+    }
+    std::map<ConnectionId, std::vector<ServerMessage>> received;
+    std::size_t largest = 0;
+};
+
+// A RoomJoined of 800 players with long nicknames would be over the message limit: the players
+// it has no room for follow in the snapshot, and the joiner still learns of everybody.
+TEST(Snapshot, ACrowdedRoomsPlayersSpillFromRoomJoinedIntoTheSnapshot) {
+    Recorder outbox;
+    ServerLimits limits;
+    Room::Options options;
+    options.name = "Crowd";
+    Room room(std::move(options), 0, OrvikSchema(), limits, outbox);
+    std::string wide;
+    for (int i = 0; i < 21; ++i) wide += "\xF0\x9F\x98\x80";  // four bytes a character
+    constexpr int kPlayers = 800;
+    for (int i = 1; i <= kPlayers; ++i) room.Join(static_cast<ConnectionId>(i), wide + fmt::format("{:03}", i));
+    EXPECT_LE(outbox.largest, kMaxReliableMessage);
+    const auto& last = outbox.received[kPlayers];
+    ASSERT_FALSE(last.empty());
+    const auto* joined = std::get_if<RoomJoined>(&last.front());
+    ASSERT_NE(joined, nullptr);
+    std::set<ActorId> known;
+    for (const PlayerInfo& p : joined->players) known.insert(p.actor);
+    EXPECT_TRUE(known.count(joined->actor)) << "the joiner itself is in RoomJoined";
+    EXPECT_LT(known.size(), static_cast<std::size_t>(kPlayers));
+    for (const ServerMessage& m : last) {
+        if (const auto* entered = std::get_if<PlayerEntered>(&m)) known.insert(entered->player.actor);
+    }
+    EXPECT_EQ(known.size(), static_cast<std::size_t>(kPlayers));
 }
 
 }  // namespace
