@@ -483,6 +483,35 @@ TEST(Lobby, RoomsAreLimitedPerAddressAndPerVersionAndRegion) {
     ASSERT_TRUE(h.RunUntil([&] { return h.client(a2).InRoom(); }));
 }
 
+// Many connections of a made-up game version, each creating a room, fill their own lobby's
+// share and no more: a real player still creates a room.
+TEST(Lobby, AMadeUpVersionsRoomFloodLeavesRoomsForRealPlayers) {
+    ServerLimits limits;
+    limits.max_rooms = 40;
+    limits.max_rooms_per_lobby = 30;
+    NetHarness h(limits);
+    std::vector<int> flood;
+    for (int i = 0; i < 36; ++i) flood.push_back(h.AddClient({}, "Made-up 9.9"));
+    const int real = h.AddClient();
+    ASSERT_TRUE(h.RunUntil([&] {
+        for (int i = 0; i < h.size(); ++i) {
+            if (!h.client(i).InLobby()) return false;
+        }
+        return true;
+    }));
+    for (int i : flood) ASSERT_TRUE(h.client(i).CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+    h.Run(0.5);
+    int in_room = 0, limited = 0;
+    for (int i : flood) {
+        in_room += h.client(i).InRoom();
+        limited += h.events(i).join_error == JoinError::RoomLimit;
+    }
+    EXPECT_EQ(in_room, 30);
+    EXPECT_EQ(limited, 6);
+    ASSERT_TRUE(h.client(real).CreateRoom("Mine", NetHarness::DefaultRoomOptions()).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(real).InRoom(); }));
+}
+
 TEST(Lobby, GameVersionsAndRegionsDoNotMeet) {
     NetHarness h;
     const int a = h.AddClient();
