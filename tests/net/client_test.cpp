@@ -131,6 +131,62 @@ TEST(HeldDispatch, HoldingFromTheJoinedCallbackKeepsTheSnapshotWaiting) {
     EXPECT_LT(listener.IndexOf("created"), listener.IndexOf("call StartMiniGame"));
 }
 
+// A server that keeps the link alive (it answers pings) but never answers a join: the
+// client library gives up with a clear reason instead of staying in Joining for ever.
+class SilentOnJoins final : public ClientTransport {
+public:
+    void Send(Channel channel, std::span<const std::uint8_t> bytes) override {
+        if (channel != Channel::Reliable) return;
+        auto m = DecodeClientMessage(bytes);
+        if (!m) return;
+        if (std::holds_alternative<Hello>(*m)) {
+            Reply(Welcome{kProtocolVersion, "silent"});
+            Reply(LobbyJoined{});
+        } else if (const auto* ping = std::get_if<Ping>(&*m)) {
+            Reply(Pong{ping->client_time, 0});
+        }
+        sent.push_back(TypeOf(*m));
+    }
+    void Poll(std::vector<TransportEvent>& out) override {
+        if (!connected_) {
+            connected_ = true;
+            out.push_back({TransportEvent::Kind::Connected, Channel::Reliable, {}});
+        }
+        for (auto& e : pending_) out.push_back(std::move(e));
+        pending_.clear();
+    }
+    void Flush() override {}
+    void Disconnect() override {}
+    std::vector<MessageType> sent;
+
+private:
+    void Reply(const ServerMessage& m) { pending_.push_back({TransportEvent::Kind::Received, Channel::Reliable, Encode(m)}); }
+    bool connected_ = false;
+    std::vector<TransportEvent> pending_;
+};
+
+TEST(Connection, AJoinWithoutAnswerFailsWithATimeout) {
+    ManualClock clock;
+    Client client(clock, OrvikSchema());
+    test::NetEvents events;
+    client.SetListener(&events);
+    auto owned = std::make_unique<SilentOnJoins>();
+    SilentOnJoins& server = *owned;
+    ASSERT_TRUE(client.Connect(std::move(owned), "OrvikTest0.1.0", Region::eu).ok());
+    for (int i = 0; i < 5 && !client.InLobby(); ++i) client.Service();
+    ASSERT_TRUE(client.InLobby());
+    ASSERT_TRUE(client.JoinRoom("Room").ok());
+    for (int i = 0; i < 60 && client.state() == Client::State::Joining; ++i) {
+        clock.Advance(0.5);
+        client.Service();
+    }
+    EXPECT_EQ(events.join_error, JoinError::Timeout);
+    EXPECT_TRUE(client.InLobby());
+    EXPECT_GT(clock.Now(), 14.0) << "not before its time";
+    EXPECT_EQ(events.disconnect, DisconnectCause::None) << "the link itself is fine";
+    EXPECT_EQ(server.sent.back(), MessageType::LeaveRoom) << "should the server still place it";
+}
+
 TEST(NetworkTime, StaysInStepMonotonicAndCountsFromRoomCreation) {
     NetHarness h;
     LinkConditions slow;
