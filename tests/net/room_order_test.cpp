@@ -139,19 +139,14 @@ TEST(RoomOrder, LateJoinerGetsRoomObjectsStateThenBufferedCallsThenLiveTraffic) 
     EXPECT_EQ(h.client(late).FindObject(*car)->owner, 0);
 }
 
-// A snapshot bigger than the joiner's window goes out in paced pieces. What the room does
-// meanwhile (a destroy, a creation, a call, stream states) reaches the joiner after it, and the
-// joiner ends with the state everybody else has.
-TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
-    NetHarness h;
-    h.StartRoom(2);
-    Client& master = h.client(0);
+// 2,500 room objects whose creation data barely compresses, so that a late joiner's snapshot is
+// several of its windows long (about 700 KB).
+std::vector<ObjectId> BuildNoisyBlocks(NetHarness& h, Client& master) {
     constexpr int kBlocks = 2500;
-    ASSERT_TRUE(master.ReserveIds(kBlocks + 16).ok());
-    ASSERT_TRUE(h.RunUntil([&] { return master.AvailableIds() >= kBlocks + 16; }));
-    // Creation data that barely compresses, so that the frame is several windows long.
-    std::uint32_t noise = 12345;
     std::vector<ObjectId> blocks;
+    EXPECT_TRUE(master.ReserveIds(kBlocks + 16).ok());
+    EXPECT_TRUE(h.RunUntil([&] { return master.AvailableIds() >= kBlocks + 16; }));
+    std::uint32_t noise = 12345;
     for (int i = 0; i < kBlocks; ++i) {
         ValueArray data;
         for (int k = 0; k < 60; ++k) {
@@ -159,9 +154,21 @@ TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
             data.push_back(Value::Int32(static_cast<std::int32_t>(noise)));
         }
         auto id = master.Instantiate("Blocks/x1x2x", {float(i), 0, 0}, {}, 0, std::move(data), true);
-        ASSERT_TRUE(id.ok());
+        if (!id.ok()) return blocks;
         blocks.push_back(*id);
     }
+    return blocks;
+}
+
+// A snapshot bigger than the joiner's window goes out in paced pieces. What the room does
+// meanwhile (a destroy, a creation, a call, stream states) reaches the joiner after it, and the
+// joiner ends with the state everybody else has.
+TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
+    NetHarness h;
+    h.StartRoom(2);
+    Client& master = h.client(0);
+    const std::vector<ObjectId> blocks = BuildNoisyBlocks(h, master);
+    ASSERT_EQ(blocks.size(), 2500u);
     auto player = h.client(1).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
     ASSERT_TRUE(player.ok());
     auto send_tick = [&](int tick) {
@@ -216,6 +223,39 @@ TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
 
 // One sender cannot fill the buffer that every later joiner replays: past its share its
 // buffered calls still go out live, and other players' calls are still stored.
+// A joiner that stops reading mid-snapshot is sent no more than its window and is dropped by
+// the silence rule, while the room goes on.
+TEST(RoomOrder, AJoinerThatStopsReadingGetsOnlyItsWindowAndTimesOut) {
+    NetHarness h;
+    h.StartRoom(1);
+    ASSERT_EQ(BuildNoisyBlocks(h, h.client(0)).size(), 2500u);
+    h.Run(0.5);
+    test::RawPeer& raw = h.AddRawPeer();
+    raw.Hello(NetHarness::kGameVersion);
+    raw.Send(JoinRoom{"Room", ""});
+    auto piece_bytes = [&] {
+        std::size_t n = 0;
+        for (const SnapshotPart& p : raw.All<SnapshotPart>()) n += p.data.size();
+        return n;
+    };
+    ASSERT_TRUE(h.RunUntil([&] { return raw.Got<SnapshotPart>(); }));
+    raw.paused = true;
+    const std::size_t read_before = piece_bytes();
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"still here"}).ok());
+        h.Run(0.5);
+    }
+    raw.paused = false;
+    raw.Poll();
+    const std::uint32_t frame_bytes = raw.All<SnapshotPart>().back().frame_bytes;
+    EXPECT_LT(piece_bytes(), frame_bytes) << "pacing stops at the window";
+    EXPECT_LE(piece_bytes() - read_before, 256u * 1024 + kMaxSnapshotPiece);
+    ASSERT_TRUE(raw.Got<Bye>());
+    EXPECT_EQ(raw.All<Bye>().back().cause, DisconnectCause::Timeout);
+    EXPECT_TRUE(h.client(0).InRoom());
+    EXPECT_EQ(h.server().ConnectionCount(), 1u);
+}
+
 TEST(RoomOrder, BufferedCallsAreBoundedPerSender) {
     ServerLimits limits;
     limits.max_buffered_calls_per_sender = 20;
