@@ -313,6 +313,10 @@ void Client::On(SnapshotPart& m) {
              snapshot_bytes_total_);
         return LostConnection(DisconnectCause::ConnectionLost);
     }
+    if (snapshot_items_applied_ + snapshot_items_.size() + items.size() > snapshot_items_total_) {
+        Logf(LogLevel::Warning, "the room's snapshot holds more than the {} entries it announced", snapshot_items_total_);
+        return LostConnection(DisconnectCause::ConnectionLost);
+    }
     for (Bytes& item : items) snapshot_items_.push_back(std::move(item));
     EndSnapshotIfDone();
 }
