@@ -190,6 +190,8 @@ void EnetServerHost::Service(double max_wait) {
         }
         result = enet_host_service(host_, &event, 0);
     }
+    // Still more after every round: the socket holds more than a service reads.
+    core_->SetReadingBehind(result > 0);
     if (result > 0) Dispatch(&event);
     core_->Update();
     enet_host_flush(host_);

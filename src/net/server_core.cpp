@@ -140,7 +140,7 @@ void ServerCore::Update() {
     const double now = clock_.Now();
     std::vector<ConnectionId> silent;
     // Silence is measured in seconds; a few checks a second are plenty with thousands of sessions.
-    if (now - last_timeout_check_ >= 0.1) {
+    if (now - last_timeout_check_ >= 0.1 && now >= silence_grace_until_) {
         last_timeout_check_ = now;
         for (auto& [id, s] : sessions_) {
             if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
@@ -174,6 +174,10 @@ void ServerCore::Update() {
         streaming_rooms_.clear();
     }
     ReapClosed();
+}
+
+void ServerCore::SetReadingBehind(bool behind) {
+    if (behind) silence_grace_until_ = clock_.Now() + 1.0;
 }
 
 void ServerCore::Shutdown() {

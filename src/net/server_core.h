@@ -54,6 +54,10 @@ public:
     void Update();
     // Says goodbye to every connection and closes it.
     void Shutdown();
+    // The transport says whether it left received packets unread in its last service (a flood).
+    // While it does, and for a second after, nobody is closed for silence: their packets may be
+    // among the unread ones. ENet's own time-outs still find the dead.
+    void SetReadingBehind(bool behind);
 
     std::size_t ConnectionCount() const { return sessions_.size(); }
     std::size_t RoomCount() const { return room_count_; }
@@ -158,6 +162,7 @@ private:
     double started_at_;
     double last_flush_ = -1e9;
     double last_timeout_check_ = -1e9;
+    double silence_grace_until_ = -1e9;
 
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;

@@ -226,6 +226,21 @@ TEST(Connection, SilenceEndsTheSessionOnBothSides) {
     EXPECT_TRUE(h.client(0).InRoom());  // pings kept the healthy client alive
 }
 
+// A server that cannot read all that arrives (a flood) closes nobody for silence meanwhile:
+// their packets may be among the unread; the rule resumes a second after it has caught up.
+TEST(Connection, NobodyIsSilentWhileTheServerIsBehindOnReading) {
+    NetHarness h;
+    h.StartRoom(2);
+    h.network().Sever(2);
+    for (int i = 0; i < 150; ++i) {
+        h.server().SetReadingBehind(true);
+        h.Run(0.1);
+    }
+    EXPECT_EQ(h.client(0).Players().size(), 2u) << "15 s of silence, but the server was behind";
+    h.Run(1.5);
+    EXPECT_EQ(h.client(0).Players().size(), 1u);
+}
+
 TEST(Connection, NothingAnsweringIsAFailedConnect) {
     NetHarness h;
     const int c = h.AddClient();
