@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         ours = Measure(**server, false);
+        const net::ServerStats stats = (*server)->stats();
+        std::printf("ours : %llu host services behind on reading, %llu stream entries shed\n",
+                    static_cast<unsigned long long>(stats.overloaded_services),
+                    static_cast<unsigned long long>(stats.stream_entries_shed));
     }
     Run bare;
     {

@@ -633,6 +633,7 @@ void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
         s->last_sequence = batch.sequence;
         s->last_sender = sender;
         s->updated_at = now_;
+        if (s->dirty) ++stream_entries_shed_;
         if (!s->dirty) {
             s->dirty = true;
             dirty_.push_back({slots_[s->slot].id, s->component});

@@ -105,6 +105,8 @@ public:
 
     // Counters for statistics.
     std::uint64_t stream_entries_relayed() const { return stream_entries_relayed_; }
+    // Entries replaced by a later state of the same stream before they were relayed.
+    std::uint64_t stream_entries_shed() const { return stream_entries_shed_; }
 
 private:
     struct Member {
@@ -222,6 +224,7 @@ private:
     std::deque<std::uint16_t> free_slots_;  // in the order they were freed: oldest first
     std::vector<DirtyStream> dirty_;
     std::uint64_t stream_entries_relayed_ = 0;
+    std::uint64_t stream_entries_shed_ = 0;
 
     bool listing_changed_ = true;
 };

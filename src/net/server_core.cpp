@@ -153,8 +153,10 @@ void ServerCore::Update() {
         }
     }
 
+    const bool shedding = overloaded();
+    const double lobby_interval = shedding ? std::max(2.0, limits_.lobby_push_interval) : limits_.lobby_push_interval;
     for (auto& [key, lobby] : lobbies_) {
-        if (!lobby.dirty || now - lobby.last_push < limits_.lobby_push_interval) continue;
+        if (!lobby.dirty || now - lobby.last_push < lobby_interval) continue;
         lobby.dirty = false;
         lobby.last_push = now;
         for (ConnectionId id : lobby.members) {
@@ -164,7 +166,8 @@ void ServerCore::Update() {
 
     PumpSnapshots();
 
-    if (!streaming_rooms_.empty() && now - last_flush_ >= limits_.stream_flush_interval) {
+    const double flush_interval = shedding ? std::max(0.05, limits_.stream_flush_interval) : limits_.stream_flush_interval;
+    if (!streaming_rooms_.empty() && now - last_flush_ >= flush_interval) {
         last_flush_ = now;
         for (Room* room : streaming_rooms_) {
             const std::uint64_t before = room->stream_entries_relayed();
@@ -177,7 +180,10 @@ void ServerCore::Update() {
 }
 
 void ServerCore::SetReadingBehind(bool behind) {
-    if (behind) silence_grace_until_ = clock_.Now() + 1.0;
+    if (!behind) return;
+    silence_grace_until_ = clock_.Now() + 1.0;
+    overloaded_until_ = clock_.Now() + 0.25;
+    ++stats_.overloaded_services;
 }
 
 void ServerCore::Shutdown() {
@@ -595,7 +601,9 @@ void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagra
     std::optional<StreamBatch> batch = DecodeStreamBatch(datagram);
     if (!batch || batch->from_server) return BadMessage(s, "malformed stream datagram");
     s.room->SetNow(clock_.Now());
+    const std::uint64_t shed_before = s.room->stream_entries_shed();
     s.room->OnStreams(s.actor, *batch);
+    stats_.stream_entries_shed += s.room->stream_entries_shed() - shed_before;
     if (s.room->HasStreamsToRelay()) streaming_rooms_.insert(s.room);
 }
 

@@ -35,6 +35,8 @@ struct ServerStats {
     std::uint64_t rate_limited = 0;  // dropped: over the sender's budget
     std::uint64_t refused = 0;       // decoded but against the rules
     std::uint64_t stream_entries_relayed = 0;
+    std::uint64_t stream_entries_shed = 0;  // replaced by a later state before they were relayed
+    std::uint64_t overloaded_services = 0;  // host services that left packets unread
 };
 
 class ServerCore final : private RoomOutbox {
@@ -56,8 +58,12 @@ public:
     void Shutdown();
     // The transport says whether it left received packets unread in its last service (a flood).
     // While it does, and for a second after, nobody is closed for silence: their packets may be
-    // among the unread ones. ENet's own time-outs still find the dead.
+    // among the unread ones (ENet's own time-outs still find the dead). The server is then
+    // overloaded, and for a quarter of a second it sheds first what costs least to lose: stream
+    // entries are relayed at most 20 times a second (older ones give way to the latest), and the
+    // lobby list goes out at most every 2 s. Reliable traffic and connections stay.
     void SetReadingBehind(bool behind);
+    bool overloaded() const { return clock_.Now() < overloaded_until_; }
 
     std::size_t ConnectionCount() const { return sessions_.size(); }
     std::size_t RoomCount() const { return room_count_; }
@@ -163,6 +169,7 @@ private:
     double last_flush_ = -1e9;
     double last_timeout_check_ = -1e9;
     double silence_grace_until_ = -1e9;
+    double overloaded_until_ = -1e9;
 
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;

@@ -241,6 +241,38 @@ TEST(Connection, NobodyIsSilentWhileTheServerIsBehindOnReading) {
     EXPECT_EQ(h.client(0).Players().size(), 1u);
 }
 
+// Overloaded, the server sheds stream entries (the latest state of each wins) rather than
+// connections or reliable traffic; once it has caught up it relays at every service again.
+TEST(Connection, AnOverloadedServerShedsStreamEntriesNotCalls) {
+    NetHarness h;
+    h.StartRoom(2);
+    auto body = h.client(0).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(body.ok());
+    h.Run(0.2);
+    auto stream_for = [&](double seconds, bool behind) {
+        h.events(1).streams.clear();
+        for (int i = 0; i < static_cast<int>(seconds / 0.01); ++i) {
+            const std::uint8_t state[] = {static_cast<std::uint8_t>(i)};
+            ASSERT_TRUE(h.client(0).SendStream(*body, 0, state).ok());
+            if (behind) h.server().SetReadingBehind(true);
+            h.Run(0.01, 0.01);
+        }
+        h.Run(0.1);
+    };
+    stream_for(1.0, false);
+    const std::size_t normal = h.events(1).streams.size();
+    EXPECT_GT(normal, 80u);
+    ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"during"}).ok());
+    stream_for(1.0, true);
+    const std::size_t shed = h.events(1).streams.size();
+    EXPECT_LE(shed, 25u);
+    EXPECT_GT(shed, 10u) << "slowed, not stopped";
+    EXPECT_EQ(h.events(1).streams.back().second, std::vector<std::uint8_t>{99}) << "the latest state wins";
+    EXPECT_GT(h.server().Stats().stream_entries_shed, 50u);
+    EXPECT_EQ(h.events(1).calls.size(), 1u);
+    EXPECT_EQ(h.client(0).Players().size(), 2u);
+}
+
 TEST(Connection, NothingAnsweringIsAFailedConnect) {
     NetHarness h;
     const int c = h.AddClient();
