@@ -1,5 +1,6 @@
-// The client library on its own terms: offline mode, holding dispatch while a scene loads,
-// network time, losing the connection, and object ids that never run out mid-game.
+// The client library on its own terms: offline mode, holding dispatch while a scene loads (and
+// its bound), network time, losing the connection, a join without answer, the server's silence
+// and overload rules as a client meets them, and object ids that never run out mid-game.
 #include <gtest/gtest.h>
 
 #include <cmath>
