@@ -180,10 +180,14 @@ void ServerCore::Update() {
 }
 
 void ServerCore::SetReadingBehind(bool behind) {
-    if (!behind) return;
+    if (!behind) {
+        behind_in_a_row_ = 0;
+        return;
+    }
     silence_grace_until_ = clock_.Now() + 1.0;
-    overloaded_until_ = clock_.Now() + 0.25;
     ++stats_.overloaded_services;
+    // One late service is a scheduling hiccup; three in a row is load that stays.
+    if (++behind_in_a_row_ >= 3) overloaded_until_ = clock_.Now() + 0.25;
 }
 
 void ServerCore::Shutdown() {

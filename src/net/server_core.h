@@ -59,7 +59,7 @@ public:
     // The transport says whether it left received packets unread in its last service (a flood).
     // While it does, and for a second after, nobody is closed for silence: their packets may be
     // among the unread ones (ENet's own time-outs still find the dead). The server is then
-    // overloaded, and for a quarter of a second it sheds first what costs least to lose: stream
+    // overloaded (after three such services in a row), and for a quarter of a second it sheds first what costs least to lose: stream
     // entries are relayed at most 20 times a second (older ones give way to the latest), and the
     // lobby list goes out at most every 2 s. Reliable traffic and connections stay.
     void SetReadingBehind(bool behind);
@@ -170,6 +170,7 @@ private:
     double last_timeout_check_ = -1e9;
     double silence_grace_until_ = -1e9;
     double overloaded_until_ = -1e9;
+    int behind_in_a_row_ = 0;
 
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;
