@@ -15,6 +15,7 @@
 #include "net/stream_batch.h"
 #include "net/stream_codec.h"
 #include "net/bare_relay.h"
+#include "net/big_room.h"
 #include "net/room_memory.h"
 #include "tools/loadgen/load_generator.h"
 
@@ -97,12 +98,14 @@ int main(int argc, char** argv) {
 
     net::SetLogLevel(net::LogLevel::Warning);
     const double bytes_per_object = bench::ServerBytesPerObject(100000);
+    const bench::BigRoomFigures big_room = bench::MeasureBigRoom(100000);
     net::EnetServerHost::Options options;
     options.bind = "127.0.0.1";
     options.port = 0;
     options.limits.max_clients = 2100;
     options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
     options.limits.max_rooms = 300;
+    options.limits.max_rooms_per_address = 0;  // and so does every room
     Run ours;
     {
         auto server = net::EmbeddedServer::Start(options, net::OrvikSchema());
@@ -111,6 +114,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         ours = Measure(**server, false);
+        const net::ServerStats stats = (*server)->stats();
+        std::printf("ours : %llu host services behind on reading, %llu stream entries shed\n",
+                    static_cast<unsigned long long>(stats.overloaded_services),
+                    static_cast<unsigned long long>(stats.stream_entries_shed));
     }
     Run bare;
     {
@@ -138,6 +145,11 @@ int main(int argc, char** argv) {
     std::printf("figure bare_server_cpu %.0f %%\n", bare.cpu_percent);
     std::printf("figure relay_ratio_per_cpu %.3f x\n", per_cpu(bare) > 0 ? per_cpu(ours) / per_cpu(bare) : 0);
     std::printf("figure server_bytes_per_object %.1f B\n", bytes_per_object);
+    // A map of 100,000 blocks: its load in one frame, and a late joiner's snapshot of it.
+    std::printf("figure bulk_create_100k_s %.2f s\n", big_room.bulk_create_s);
+    std::printf("figure join_100k_objects_s %.2f s\n", big_room.join_s);
+    std::printf("figure snapshot_bytes_per_block %.2f B\n", big_room.snapshot_bytes_per_block);
     std::printf("figure lost_reliable %lld msgs\n", static_cast<long long>(ours.report.lost_reliable()));
-    return ours.report.error.empty() && bare.report.error.empty() ? 0 : 1;
+    if (!big_room.ok) std::fprintf(stderr, "bench_net: the big room did not complete\n");
+    return ours.report.error.empty() && bare.report.error.empty() && big_room.ok ? 0 : 1;
 }

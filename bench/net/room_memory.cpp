@@ -21,6 +21,7 @@ public:
     }
     void SendDatagram(net::ConnectionId, std::span<const std::uint8_t>) override {}
     void Refusal(net::ConnectionId, std::string_view) override {}
+    void SendSnapshot(net::ConnectionId, net::Bytes, std::uint32_t) override {}
     std::vector<net::ObjectId> blocks;
 };
 

@@ -1,6 +1,7 @@
 #include "net/client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "net/log.h"
@@ -15,6 +16,8 @@ constexpr double kPingInterval = 1.0;
 constexpr double kFastPingInterval = 0.2;  // the first few, to find the room's clock quickly
 constexpr int kFastPings = 5;
 constexpr std::size_t kMaxQueuedDatagrams = 256;
+// Longer than any rate-limited retry; the answer to a join comes before its snapshot.
+constexpr double kJoinTimeout = 15.0;
 
 bool Finite(math::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(math::Quat q) {
@@ -169,7 +172,8 @@ void Client::Service() {
         }
     }
     ProcessQueue();
-    if (!held_) {
+    // Stream states wait while the snapshot's objects are not all there.
+    if (!held_ && !snapshot_reader_) {
         while (!datagrams_.empty()) {
             std::vector<std::uint8_t> d = std::move(datagrams_.front());
             datagrams_.pop_front();
@@ -195,6 +199,17 @@ void Client::Service() {
             next_ping_ = link_now + interval;
             next_game_ping_ = now + interval;
         }
+    }
+    if (state_ == State::Joining && join_deadline_ > 0 && link_now > join_deadline_) {
+        // No answer: fail clearly, and leave the room should the server still put us in.
+        Logf(LogLevel::Warning, "no answer to the room request in {} s", kJoinTimeout);
+        const bool create = room_request_ && std::holds_alternative<net::CreateRoom>(*room_request_);
+        join_deadline_ = 0;
+        retry_room_request_at_ = 0;
+        join_abandoned_ = true;
+        state_ = State::InLobby;
+        Send(net::LeaveRoom{});
+        if (listener_) listener_->OnJoinFailed(create ? JoinOperation::Create : JoinOperation::Join, JoinError::Timeout);
     }
     if (retry_room_request_at_ > 0 && link_now >= retry_room_request_at_) {
         retry_room_request_at_ = 0;
@@ -241,15 +256,90 @@ void Client::HandleEvent(TransportEvent& event) {
     }
     if (auto* pong = std::get_if<Pong>(&*message)) return On(*pong);
     if (auto* bye = std::get_if<Bye>(&*message)) return On(*bye);
+    if (held_) {
+        held_bytes_ += event.bytes.size();
+        if (queue_.size() >= max_held_events_ || held_bytes_ > max_held_bytes_) {
+            Logf(LogLevel::Warning, "{} room events ({} bytes) held while loading: leaving", queue_.size(),
+                 held_bytes_);
+            return LostConnection(DisconnectCause::EventBacklog);
+        }
+    }
     queue_.push_back(std::move(*message));
 }
 
 void Client::ProcessQueue() {
-    while (!queue_.empty() && !held_ && transport_) {
+    using WallClock = std::chrono::steady_clock;
+    const WallClock::time_point start = WallClock::now();
+    const auto budget = std::chrono::duration<double>(apply_budget_);
+    std::size_t applied = 0;
+    while (!held_ && transport_) {
+        if (!snapshot_items_.empty()) {
+            // The snapshot's objects go first: every event in the queue came after them.
+            if (apply_budget_ > 0 && ++applied % 64 == 0 && WallClock::now() - start > budget) break;
+            const Bytes item = std::move(snapshot_items_.front());
+            snapshot_items_.pop_front();
+            ++snapshot_items_applied_;
+            std::optional<ServerMessage> m = DecodeServerMessage(item);
+            if (auto* entered = m ? std::get_if<PlayerEntered>(&*m) : nullptr) {
+                On(*entered, false);  // was in the room already: nobody new to announce
+            } else if (m && !std::holds_alternative<SnapshotPart>(*m) && !std::holds_alternative<RoomJoined>(*m)) {
+                Apply(*m);
+            } else {
+                Logf(LogLevel::Warning, "dropped a malformed snapshot entry ({} bytes)", item.size());
+            }
+            EndSnapshotIfDone();
+            continue;
+        }
+        if (queue_.empty()) break;
         ServerMessage m = std::move(queue_.front());
         queue_.pop_front();
         Apply(m);
     }
+    if (queue_.empty()) held_bytes_ = 0;
+}
+
+void Client::On(SnapshotPart& m) {
+    if (state_ != State::InRoom || join_abandoned_) return;
+    if (!snapshot_reader_) {
+        snapshot_reader_ = std::make_unique<SnapshotReader>();
+        snapshot_items_total_ = m.items;
+        snapshot_items_applied_ = 0;
+        snapshot_bytes_total_ = m.frame_bytes;
+        snapshot_bytes_received_ = 0;
+    }
+    snapshot_bytes_received_ += m.data.size();
+    std::vector<Bytes> items;
+    if (!snapshot_reader_->Feed(m.data, items) || snapshot_bytes_received_ > snapshot_bytes_total_ ||
+        (snapshot_bytes_received_ == snapshot_bytes_total_ && !snapshot_reader_->finished())) {
+        Logf(LogLevel::Warning, "the room's snapshot is corrupt ({} of {} bytes)", snapshot_bytes_received_,
+             snapshot_bytes_total_);
+        return LostConnection(DisconnectCause::ConnectionLost);
+    }
+    if (snapshot_items_applied_ + snapshot_items_.size() + items.size() > snapshot_items_total_) {
+        Logf(LogLevel::Warning, "the room's snapshot holds more than the {} entries it announced", snapshot_items_total_);
+        return LostConnection(DisconnectCause::ConnectionLost);
+    }
+    for (Bytes& item : items) snapshot_items_.push_back(std::move(item));
+    EndSnapshotIfDone();
+}
+
+void Client::EndSnapshotIfDone() {
+    if (snapshot_reader_ && snapshot_items_.empty() && snapshot_bytes_received_ == snapshot_bytes_total_) {
+        snapshot_reader_.reset();
+    }
+}
+
+void Client::ResetSnapshot() {
+    snapshot_reader_.reset();
+    snapshot_items_.clear();
+    snapshot_items_total_ = snapshot_items_applied_ = 0;
+    snapshot_bytes_total_ = snapshot_bytes_received_ = 0;
+}
+
+std::optional<double> Client::SnapshotProgress() const {
+    if (!snapshot_reader_) return std::nullopt;
+    if (snapshot_items_total_ == 0) return 1.0;
+    return std::min(1.0, static_cast<double>(snapshot_items_applied_) / snapshot_items_total_);
 }
 
 void Client::Apply(ServerMessage& message) {
@@ -324,6 +414,8 @@ void Client::On(LobbyStats& m) {
 }
 
 void Client::On(RoomJoined& m) {
+    if (join_abandoned_) return;  // a LeaveRoom is on its way
+    join_deadline_ = 0;
     ResetRoom();
     state_ = State::InRoom;
     room_name_ = m.name;
@@ -345,17 +437,20 @@ void Client::On(RoomJoined& m) {
 }
 
 void Client::On(JoinFailed& m) {
+    join_deadline_ = 0;
+    if (join_abandoned_) return;  // reported already
     state_ = State::InLobby;
     if (listener_) listener_->OnJoinFailed(m.create ? JoinOperation::Create : JoinOperation::Join, m.reason);
 }
 
 void Client::On(RoomLeft&) {
+    if (std::exchange(join_abandoned_, false)) return;  // the room we gave up on
     ResetRoom();
     state_ = State::Leaving;  // the lobby follows
     if (listener_) listener_->OnLeftRoom();
 }
 
-void Client::On(PlayerEntered& m) {
+void Client::On(PlayerEntered& m, bool announce) {
     if (FindPlayer(m.player.actor)) return;
     player_confirmed_[m.player.actor] = m.player.properties;
     Player p{m.player.actor, m.player.nickname, m.player.properties, false};
@@ -364,7 +459,7 @@ void Client::On(PlayerEntered& m) {
     const ActorId actor = p.actor;
     players_.insert(at, std::move(p));
     RebuildViews();
-    if (listener_) listener_->OnPlayerEntered(*FindPlayer(actor));
+    if (listener_ && announce) listener_->OnPlayerEntered(*FindPlayer(actor));
 }
 
 void Client::On(PlayerLeft& m) {
@@ -572,6 +667,7 @@ void Client::ResetRoom() {
     slots_.clear();
     own_slots_.clear();
     outgoing_streams_.clear();
+    ResetSnapshot();
 }
 
 void Client::EnterOfflineRoom(const std::string& name, const RoomOptions& options) {
@@ -621,6 +717,8 @@ math::Result<void> Client::CreateRoom(const std::string& name, const RoomOptions
     redirects_ = 0;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
+    join_deadline_ = LinkNow() + kJoinTimeout;
+    join_abandoned_ = false;
     time_.Reset();
     return {};
 }
@@ -637,6 +735,8 @@ math::Result<void> Client::JoinRoom(const std::string& name, const std::string& 
     redirects_ = 0;
     state_ = State::Joining;
     room_request_sent_ = clock_.Now();
+    join_deadline_ = LinkNow() + kJoinTimeout;
+    join_abandoned_ = false;
     time_.Reset();
     return {};
 }

@@ -28,6 +28,7 @@
 #include "net/region.h"
 #include "math/result.h"
 #include "net/schema.h"
+#include "net/snapshot.h"
 #include "net/transport.h"
 
 namespace net {
@@ -88,8 +89,21 @@ public:
 
     // While held, room events that arrive are kept in order and dispatched once released
     // (a scene is loading and its objects cannot take events yet). Pongs still update the time.
+    // The held events are bounded (by default 100,000 messages, 64 MiB): past that the client
+    // leaves with DisconnectCause::EventBacklog rather than fall ever further behind.
     void SetDispatchHeld(bool held) { held_ = held; }
     bool dispatch_held() const { return held_; }
+    void SetHeldEventLimits(std::size_t events, std::size_t bytes) {
+        max_held_events_ = events;
+        max_held_bytes_ = bytes;
+    }
+
+    // A late joiner receives the room's objects as a snapshot; Service() applies its objects for
+    // at most this many seconds of wall time a call, so that the window keeps drawing while a
+    // big room arrives (0: no bound). Room events after the snapshot wait until it is applied.
+    void SetApplyBudget(double seconds) { apply_budget_ = seconds; }
+    // While a snapshot is on its way or being applied: the share of it applied, 0 to 1.
+    std::optional<double> SnapshotProgress() const;
 
     // ---- lobby ----
 
@@ -208,7 +222,7 @@ private:
     void On(RoomJoined& m);
     void On(JoinFailed& m);
     void On(RoomLeft& m);
-    void On(PlayerEntered& m);
+    void On(PlayerEntered& m, bool announce = true);
     void On(PlayerLeft& m);
     void On(MasterChanged& m);
     void On(NicknameChanged& m);
@@ -227,6 +241,9 @@ private:
     void On(Refused& m);
     void On(ObjectsCreated& m);
     void On(Redirect& m);
+    void On(SnapshotPart& m);
+    void EndSnapshotIfDone();
+    void ResetSnapshot();
     // Sends the queued creations, many to a message; every other reliable send calls it first,
     // so that the server sees everything in the order the game did it.
     void FlushCreations();
@@ -275,6 +292,23 @@ private:
     double next_game_ping_ = 0;   // game clock
     int pings_sent_ = 0;
     double room_request_sent_ = 0;
+
+    std::size_t held_bytes_ = 0;  // bytes queued while held
+    std::size_t max_held_events_ = 100000;
+    std::size_t max_held_bytes_ = 64 * 1024 * 1024;
+    // A room request waits this long for its answer (link clock), then fails with
+    // JoinError::Timeout; 0 when nothing waits.
+    double join_deadline_ = 0;
+    bool join_abandoned_ = false;  // timed out: a late RoomJoined is left, not entered
+
+    // The late-join snapshot being received and applied.
+    std::unique_ptr<SnapshotReader> snapshot_reader_;
+    std::deque<Bytes> snapshot_items_;  // decompressed, not yet applied
+    std::uint32_t snapshot_items_total_ = 0;
+    std::uint32_t snapshot_items_applied_ = 0;
+    std::size_t snapshot_bytes_total_ = 0;
+    std::size_t snapshot_bytes_received_ = 0;
+    double apply_budget_ = 0.008;
 
     std::vector<TransportEvent> events_;
     std::deque<ServerMessage> queue_;

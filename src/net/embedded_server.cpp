@@ -37,6 +37,9 @@ math::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetSe
                 const ServerStats& s = self->host_->core().Stats();
                 self->relayed_ = s.stream_entries_relayed;
                 self->received_ = s.messages_received;
+                self->bytes_sent_ = s.bytes_sent;
+                self->shed_ = s.stream_entries_shed;
+                self->overloaded_ = s.overloaded_services;
                 self->malformed_ = s.malformed;
                 self->cpu_seconds_ = ThreadCpuSeconds() - start;
             }
@@ -57,6 +60,9 @@ ServerStats EmbeddedServer::stats() const {
     ServerStats s;
     s.stream_entries_relayed = relayed_;
     s.messages_received = received_;
+    s.bytes_sent = bytes_sent_;
+    s.stream_entries_shed = shed_;
+    s.overloaded_services = overloaded_;
     s.malformed = malformed_;
     return s;
 }

@@ -43,6 +43,9 @@ private:
     std::uint16_t port_ = 0;
     mutable std::atomic<std::uint64_t> relayed_{0};
     mutable std::atomic<std::uint64_t> received_{0};
+    mutable std::atomic<std::uint64_t> bytes_sent_{0};
+    mutable std::atomic<std::uint64_t> shed_{0};
+    mutable std::atomic<std::uint64_t> overloaded_{0};
     mutable std::atomic<std::uint64_t> malformed_{0};
 };
 

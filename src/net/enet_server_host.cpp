@@ -75,6 +75,11 @@ public:
         return static_cast<PeerInfo*>(it->second->data)->backlog->bytes;
     }
 
+    std::uint32_t AddressOf(ConnectionId connection) const override {
+        auto it = peers.find(connection);
+        return it == peers.end() ? 0 : it->second->address.host;
+    }
+
     std::unordered_map<ConnectionId, ENetPeer*> peers;
     ConnectionId next_id = 1;
 };
@@ -185,6 +190,8 @@ void EnetServerHost::Service(double max_wait) {
         }
         result = enet_host_service(host_, &event, 0);
     }
+    // Still more after every round: the socket holds more than a service reads.
+    core_->SetReadingBehind(result > 0);
     if (result > 0) Dispatch(&event);
     core_->Update();
     enet_host_flush(host_);

@@ -85,6 +85,13 @@ public:
         return 0;
     }
 
+    std::uint32_t AddressOf(ConnectionId connection) const override {
+        for (const auto& link : network_.links_) {
+            if (link->id == connection) return link->conditions.address != 0 ? link->conditions.address : 0x7F000000u + link->id;
+        }
+        return 0;
+    }
+
 private:
     LoopbackNetwork& network_;
 };

@@ -23,6 +23,7 @@ struct LinkConditions {
     double duplication = 0;     // channel 1: probability that a datagram arrives twice
     double reorder = 0;         // channel 1: probability that a datagram is held back ...
     double reorder_delay = 0.05;  // ... by this much, so that later ones overtake it
+    std::uint32_t address = 0;    // the address the server sees; 0: one of the link's own
 };
 
 class LoopbackNetwork {

@@ -105,7 +105,7 @@ void Fields(auto& a, Of<Welcome> auto& m) {
     a.String(m.server_version, kMaxNameBytes);
 }
 
-void Fields(auto& a, Of<Bye> auto& m) { a.Enum(m.cause, DisconnectCause::ServerShutdown); }
+void Fields(auto& a, Of<Bye> auto& m) { a.Enum(m.cause, DisconnectCause::EventBacklog); }
 
 void Fields(auto&, Of<LobbyJoined> auto&) {}
 
@@ -147,7 +147,7 @@ void Fields(auto& a, Of<RoomJoined> auto& m) {
 
 void Fields(auto& a, Of<JoinFailed> auto& m) {
     a.Bool(m.create);
-    a.Enum(m.reason, JoinError::BadTicket);
+    a.Enum(m.reason, JoinError::Timeout);
 }
 
 void Fields(auto&, Of<RoomLeft> auto&) {}
@@ -245,6 +245,12 @@ void Fields(auto& a, Of<StreamSlot> auto& m) {
 
 void Fields(auto& a, Of<ObjectsCreated> auto& m) {
     a.List(m.objects, kMaxBatchedObjects, [](auto& a, auto& o) { Fields(a, o); });
+}
+
+void Fields(auto& a, Of<SnapshotPart> auto& m) {
+    a.Varint(m.items);
+    a.Varint(m.frame_bytes);
+    a.Blob(m.data, kMaxSnapshotPiece);
 }
 
 // The request type is echoed as it came: a refusal may name a type this build does not know.
@@ -387,6 +393,7 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::Refused: return "Refused";
         case MessageType::ObjectsCreated: return "ObjectsCreated";
         case MessageType::Redirect: return "Redirect";
+        case MessageType::SnapshotPart: return "SnapshotPart";
     }
     return "Unknown";
 }
@@ -430,6 +437,7 @@ std::string_view JoinErrorName(JoinError e) {
         case JoinError::InvalidRequest: return "invalid request";
         case JoinError::NotInLobby: return "not in lobby";
         case JoinError::BadTicket: return "bad ticket";
+        case JoinError::Timeout: return "no answer";
     }
     return "?";
 }
@@ -447,6 +455,7 @@ std::string_view DisconnectCauseName(DisconnectCause c) {
         case DisconnectCause::BadMessages: return "bad messages";
         case DisconnectCause::Backlog: return "backlog";
         case DisconnectCause::ServerShutdown: return "server shutdown";
+        case DisconnectCause::EventBacklog: return "too many held events";
     }
     return "?";
 }

@@ -20,7 +20,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 4;
+inline constexpr std::uint16_t kProtocolVersion = 5;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -47,6 +47,8 @@ inline constexpr std::size_t kMaxStreamPayload = 512;  // one stream entry
 inline constexpr std::size_t kMaxCreationData = 32 * 1024;
 // Creations in one InstantiateMany and objects in one ObjectsCreated.
 inline constexpr std::size_t kMaxBatchedObjects = 4096;
+// Compressed bytes of the late-join snapshot in one SnapshotPart.
+inline constexpr std::size_t kMaxSnapshotPiece = 60 * 1024;
 // Id blocks one RequestIdBlock may ask for.
 inline constexpr std::uint16_t kMaxIdBlocksPerRequest = 64;
 
@@ -81,6 +83,7 @@ enum class JoinError : std::uint8_t {
     InvalidRequest,
     NotInLobby,
     BadTicket,  // a redirected join whose ticket is forged, expired or for another room
+    Timeout,  // the client library gave up waiting for an answer (never sent by the server)
 };
 
 enum class DisconnectCause : std::uint8_t {
@@ -95,6 +98,9 @@ enum class DisconnectCause : std::uint8_t {
     BadMessages,       // too many malformed messages
     Backlog,           // the client could not keep up with its reliable traffic
     ServerShutdown,
+    // The game held room events (while loading) past the client library's bound; the client
+    // leaves rather than fall ever further behind. Decided by the client, never sent.
+    EventBacklog,
 };
 
 enum class RefusalReason : std::uint8_t {
@@ -167,6 +173,7 @@ enum class MessageType : std::uint8_t {
     Refused = 89,
     ObjectsCreated = 90,
     Redirect = 91,
+    SnapshotPart = 92,
 };
 
 // ---- client to server ----
@@ -499,12 +506,21 @@ struct Redirect {
     bool create = false;
 };
 
+// One piece of a late joiner's snapshot (snapshot.h): after RoomJoined, the pieces of one zstd
+// frame follow in order, and every room event after the join follows the last piece.
+struct SnapshotPart {
+    static constexpr MessageType kType = MessageType::SnapshotPart;
+    std::uint32_t items = 0;        // messages in the whole frame, for progress
+    std::uint32_t frame_bytes = 0;  // compressed size of the whole frame
+    Bytes data;                     // the next piece, at most kMaxSnapshotPiece bytes
+};
+
 using ServerMessage =
     std::variant<Welcome, Bye, LobbyJoined, RoomList, LobbyStats, RoomJoined, JoinFailed,
                  RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, NicknameChanged,
                  PropertiesChanged, PropertiesRefused, RoomFlagsChanged, ObjectCreated,
                  ObjectRefused, ObjectDestroyed, OwnerChanged, OwnershipRefused, CallEvent, Pong,
-                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect>;
+                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect, SnapshotPart>;
 
 // Encoding: appends the type byte and the fields.
 void EncodeClientMessage(const ClientMessage& message, std::vector<std::uint8_t>& out);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "math/utf8_text.h"
+#include "net/snapshot.h"
 #include "net/wire.h"
 
 namespace net {
@@ -185,16 +186,41 @@ ActorId Room::Join(ConnectionId connection, const std::string& nickname, const s
     joined.open = open_;
     joined.properties = properties_;
     joined.lobby_keys = lobby_keys_;
-    for (const Member& m : members_) joined.players.push_back({m.actor, m.nickname, m.properties});
     joined.id_block = block;
+    // The players that RoomJoined has no room for (a crowded room with big tables) come first in
+    // the snapshot, as PlayerEntered; the joiner itself is always in RoomJoined.
+    std::vector<PlayerInfo> overflow;
+    std::size_t size = Encode(joined).size() + 8;
+    for (const Member& m : members_) {
+        PlayerInfo p{m.actor, m.nickname, m.properties};
+        const std::size_t bytes = Encode(PlayerEntered{p}).size();
+        if (m.actor != member.actor && size + bytes > kMaxReliableMessage - 1024) {
+            overflow.push_back(std::move(p));
+        } else {
+            size += bytes;
+            joined.players.push_back(std::move(p));
+        }
+    }
     outbox_.Send(connection, Encode(joined));
 
     Broadcast(Encode(PlayerEntered{{member.actor, member.nickname, {}}}), member.actor);
 
-    for (const auto& [seq, object] : objects_) {
-        outbox_.Send(connection, Encode(CreationMessage(object, object.creator)));
+    if (!objects_.empty() || !buffered_.empty() || !overflow.empty()) {
+        SnapshotWriter snapshot;
+        Bytes message;
+        for (const PlayerInfo& p : overflow) {
+            message.clear();
+            EncodeServerMessage(PlayerEntered{p}, message);
+            snapshot.Add(message);
+        }
+        for (const auto& [seq, object] : objects_) {
+            message.clear();
+            EncodeServerMessage(CreationMessage(object, object.creator), message);
+            snapshot.Add(message);
+        }
+        for (const BufferedCall& call : buffered_) snapshot.Add(call.message);
+        outbox_.SendSnapshot(connection, snapshot.Finish(), snapshot.items());
     }
-    for (const BufferedCall& call : buffered_) outbox_.Send(connection, call.message);
     return member.actor;
 }
 
@@ -470,6 +496,7 @@ void Room::RemoveObject(ObjectId id, ActorId sender) {
     for (const Stream& s : object.streams) {
         slots_[s.slot].used = false;
         slots_[s.slot].freed_at = now_;
+        free_slots_.push_back(s.slot);
     }
     objects_.erase(it->second);
     object_index_.erase(it);
@@ -520,8 +547,12 @@ void Room::OnCall(ActorId sender, const Call& m) {
         case Target::AllBuffered:
             if (buffered_.size() >= limits_.max_buffered_calls_per_room) {
                 Refuse(sender, fmt::format("buffered call \"{}\": the room's buffer is full", m.name));
+            } else if (std::count_if(buffered_.begin(), buffered_.end(), [&](const BufferedCall& c) {
+                           return c.sender == sender;
+                       }) >= static_cast<std::ptrdiff_t>(limits_.max_buffered_calls_per_sender)) {
+                Refuse(sender, fmt::format("buffered call \"{}\": the sender's share of the buffer is full", m.name));
             } else {
-                buffered_.push_back({m.id, message});
+                buffered_.push_back({m.id, sender, message});
             }
             Broadcast(message, sender);
             break;
@@ -552,16 +583,16 @@ void Room::OnRequestIdBlock(ActorId sender, std::uint16_t count) {
     }
 }
 
+// Freed slots queue up in the order they were freed, so the oldest is the only one whose
+// quarantine needs a look: constant time however many slots the room uses.
 std::uint16_t Room::AssignSlot(ObjectId id, std::uint8_t component) {
     std::size_t index = slots_.size();
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].used && now_ - slots_[i].freed_at >= kSlotQuarantine) {
-            index = i;
-            break;
-        }
-    }
-    if (index == slots_.size()) {
-        if (slots_.size() >= 0xFFFF) return 0xFFFF;
+    if (!free_slots_.empty() && now_ - slots_[free_slots_.front()].freed_at >= kSlotQuarantine) {
+        index = free_slots_.front();
+        free_slots_.pop_front();
+    } else if (slots_.size() >= 0xFFFF) {
+        return 0xFFFF;
+    } else {
         slots_.emplace_back();
     }
     slots_[index] = {id, component, true, now_, -1e9};
@@ -601,11 +632,36 @@ void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
         s->payload.assign(entry.payload.begin(), entry.payload.end());
         s->last_sequence = batch.sequence;
         s->last_sender = sender;
+        s->updated_at = now_;
+        if (s->dirty) ++stream_entries_shed_;
         if (!s->dirty) {
             s->dirty = true;
             dirty_.push_back({slots_[s->slot].id, s->component});
         }
     }
+}
+
+void Room::SendStreamsSince(ActorId actor, double since) {
+    Member* m = FindMember(actor);
+    if (!m) return;
+    std::vector<StreamEntry> entries;
+    for (const auto& [seq, object] : objects_) {
+        for (const Stream& s : object.streams) {
+            if (s.updated_at <= since || s.last_sender == actor || s.payload.empty()) continue;
+            StreamEntry e;
+            e.slot = s.slot;
+            e.id = object.id;
+            e.component = s.component;
+            e.full_key = true;
+            e.payload = s.payload;
+            entries.push_back(std::move(e));
+        }
+    }
+    if (entries.empty()) return;
+    stream_entries_relayed_ += entries.size();
+    EncodeStreamBatches(true, m->stream_sequence, entries, [&](std::span<const std::uint8_t> d) {
+        outbox_.SendDatagram(m->connection, d);
+    });
 }
 
 void Room::FlushStreams(double now) {

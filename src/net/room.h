@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <span>
@@ -27,6 +28,10 @@ public:
     virtual void SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) = 0;
     // A request that the rules refused; logged with the room and actor.
     virtual void Refusal(ConnectionId connection, std::string_view what) = 0;
+    // A joiner's snapshot (snapshot.h): items messages compressed into frame. The outbox paces
+    // it by what the joiner acknowledges, and everything sent to the joiner after it follows
+    // its last piece; the room hands it over right after RoomJoined.
+    virtual void SendSnapshot(ConnectionId connection, Bytes frame, std::uint32_t items) = 0;
 };
 
 class Room {
@@ -61,9 +66,9 @@ public:
     // Set whenever something that the lobby lists changed; the server clears it.
     bool TakeListingChanged();
 
-    // Adds a player: the joiner receives the room and its players, every live object with its
-    // creation data, owner and last stream states, then the buffered calls, in that order; the
-    // others receive the new player. Returns the new actor number.
+    // Adds a player: the joiner receives the room and its players, then a snapshot of every
+    // live object with its creation data, owner and last stream states, and of the buffered
+    // calls, in that order; the others receive the new player. Returns the new actor number.
     // install_id: the joining connection's install identifier, compared with the creator's.
     ActorId Join(ConnectionId connection, const std::string& nickname, const std::string& install_id = {});
     // Removes a player: a new master is announced before the player-left event; the leaver's own
@@ -88,6 +93,9 @@ public:
     void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
     void OnStreams(ActorId sender, const StreamBatch& batch);
     bool HasStreamsToRelay() const { return !dirty_.empty(); }
+    // Sends the actor the last state of every stream that changed since the given time (the
+    // stream datagrams it missed while its snapshot was on its way), with full keys.
+    void SendStreamsSince(ActorId actor, double since);
     // Relays the stream entries that changed since the last flush, one datagram per member.
     void FlushStreams(double now);
     void SetNow(double now) { now_ = now; }
@@ -97,6 +105,8 @@ public:
 
     // Counters for statistics.
     std::uint64_t stream_entries_relayed() const { return stream_entries_relayed_; }
+    // Entries replaced by a later state of the same stream before they were relayed.
+    std::uint64_t stream_entries_shed() const { return stream_entries_shed_; }
 
 private:
     struct Member {
@@ -116,6 +126,7 @@ private:
         std::uint16_t last_sequence = 0;
         ActorId last_sender = 0;
         bool dirty = false;
+        double updated_at = 0;
     };
     // A block room holds hundreds of thousands of these: the path is an index into the room's
     // interned paths and the creation data stays in its wire encoding until someone needs it.
@@ -145,6 +156,7 @@ private:
     };
     struct BufferedCall {
         ObjectId id;
+        ActorId sender;
         std::vector<std::uint8_t> message;
     };
 
@@ -209,8 +221,10 @@ private:
     std::vector<BufferedCall> buffered_;
 
     std::vector<Slot> slots_;
+    std::deque<std::uint16_t> free_slots_;  // in the order they were freed: oldest first
     std::vector<DirtyStream> dirty_;
     std::uint64_t stream_entries_relayed_ = 0;
+    std::uint64_t stream_entries_shed_ = 0;
 
     bool listing_changed_ = true;
 };

@@ -10,6 +10,10 @@ namespace net {
 
 namespace {
 
+// Unacknowledged bytes to a joiner below which the next snapshot piece goes out: enough to keep
+// a fast link busy, far below the backlog rule, which the snapshot is not counted against.
+constexpr std::size_t kSnapshotWindow = 256 * 1024;
+
 // A blank nickname would show as a body without a name tag: such players get a name as the
 // game's menu makes one.
 std::string NicknameOrGenerated(std::string_view wanted) {
@@ -42,6 +46,7 @@ void ServerCore::OnConnected(ConnectionId connection) {
     }
     Session& s = sessions_[connection];
     s.connection = connection;
+    s.address = transport_.AddressOf(connection);
     s.last_receive = now;
     s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
     s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
@@ -135,7 +140,7 @@ void ServerCore::Update() {
     const double now = clock_.Now();
     std::vector<ConnectionId> silent;
     // Silence is measured in seconds; a few checks a second are plenty with thousands of sessions.
-    if (now - last_timeout_check_ >= 0.1) {
+    if (now - last_timeout_check_ >= 0.1 && now >= silence_grace_until_) {
         last_timeout_check_ = now;
         for (auto& [id, s] : sessions_) {
             if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
@@ -149,8 +154,10 @@ void ServerCore::Update() {
     }
 
     bool lobbies_pushed = false;
+    const bool shedding = overloaded();
+    const double lobby_interval = shedding ? std::max(2.0, limits_.lobby_push_interval) : limits_.lobby_push_interval;
     for (auto& [key, lobby] : lobbies_) {
-        if (!lobby.dirty || now - lobby.last_push < limits_.lobby_push_interval) continue;
+        if (!lobby.dirty || now - lobby.last_push < lobby_interval) continue;
         lobby.dirty = false;
         lobby.last_push = now;
         lobbies_pushed = true;
@@ -160,7 +167,10 @@ void ServerCore::Update() {
     }
     SyncDirectory(lobbies_pushed);
 
-    if (!streaming_rooms_.empty() && now - last_flush_ >= limits_.stream_flush_interval) {
+    PumpSnapshots();
+
+    const double flush_interval = shedding ? std::max(0.05, limits_.stream_flush_interval) : limits_.stream_flush_interval;
+    if (!streaming_rooms_.empty() && now - last_flush_ >= flush_interval) {
         last_flush_ = now;
         for (Room* room : streaming_rooms_) {
             const std::uint64_t before = room->stream_entries_relayed();
@@ -170,6 +180,17 @@ void ServerCore::Update() {
         streaming_rooms_.clear();
     }
     ReapClosed();
+}
+
+void ServerCore::SetReadingBehind(bool behind) {
+    if (!behind) {
+        behind_in_a_row_ = 0;
+        return;
+    }
+    silence_grace_until_ = clock_.Now() + 1.0;
+    ++stats_.overloaded_services;
+    // One late service is a scheduling hiccup; three in a row is load that stays.
+    if (++behind_in_a_row_ >= 3) overloaded_until_ = clock_.Now() + 0.25;
 }
 
 void ServerCore::Shutdown() {
@@ -183,6 +204,18 @@ void ServerCore::Shutdown() {
 // ---- sending ----
 
 void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> message) {
+    if (Session* s = Find(connection); s && s->snapshot) {
+        // Behind the snapshot, in order. What waits there is the live traffic the backlog rule
+        // is about.
+        Session::Snapshot& snap = *s->snapshot;
+        snap.deferred.emplace_back(message.begin(), message.end());
+        snap.deferred_bytes += message.size();
+        if (snap.deferred_bytes > limits_.max_reliable_backlog && !s->closing) {
+            s->closing = true;
+            to_close_.push_back(connection);
+        }
+        return;
+    }
     transport_.Send(connection, Channel::Reliable, message);
     ++stats_.messages_sent;
     stats_.bytes_sent += message.size();
@@ -196,9 +229,52 @@ void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> mes
 }
 
 void ServerCore::SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) {
+    if (Session* s = Find(connection); s && s->snapshot) return;  // its objects are not there yet
     transport_.Send(connection, Channel::Unreliable, datagram);
     ++stats_.datagrams_sent;
     stats_.bytes_sent += datagram.size();
+}
+
+void ServerCore::SendSnapshot(ConnectionId connection, Bytes frame, std::uint32_t items) {
+    Session* s = Find(connection);
+    if (!s) return;
+    s->snapshot = std::make_unique<Session::Snapshot>();
+    s->snapshot->frame = std::move(frame);
+    s->snapshot->items = items;
+    s->snapshot->started_at = clock_.Now();
+    snapshotting_.insert(connection);
+}
+
+void ServerCore::PumpSnapshots() {
+    if (snapshotting_.empty()) return;
+    const std::vector<ConnectionId> ids(snapshotting_.begin(), snapshotting_.end());
+    for (ConnectionId id : ids) {
+        Session* s = Find(id);
+        if (s && s->snapshot && !s->closing) PumpSnapshot(*s);
+    }
+}
+
+void ServerCore::PumpSnapshot(Session& s) {
+    Session::Snapshot& snap = *s.snapshot;
+    const auto frame_bytes = static_cast<std::uint32_t>(snap.frame.size());
+    while (snap.sent < snap.frame.size() && transport_.ReliableBacklog(s.connection) < kSnapshotWindow) {
+        const std::size_t n = std::min(kMaxSnapshotPiece, snap.frame.size() - snap.sent);
+        SnapshotPart part;
+        part.items = snap.items;
+        part.frame_bytes = frame_bytes;
+        const auto begin = snap.frame.begin() + static_cast<std::ptrdiff_t>(snap.sent);
+        part.data.assign(begin, begin + static_cast<std::ptrdiff_t>(n));
+        const Bytes bytes = Encode(part);
+        transport_.Send(s.connection, Channel::Reliable, bytes);
+        ++stats_.messages_sent;
+        stats_.bytes_sent += bytes.size();
+        snap.sent += n;
+    }
+    if (snap.sent < snap.frame.size()) return;
+    const std::unique_ptr<Session::Snapshot> done = std::move(s.snapshot);
+    snapshotting_.erase(s.connection);
+    for (const Bytes& message : done->deferred) Send(s.connection, message);
+    if (s.room) s.room->SendStreamsSince(s.actor, done->started_at);
 }
 
 void ServerCore::SendMessage(Session& session, const ServerMessage& message) {
@@ -237,6 +313,7 @@ void ServerCore::Close(Session& s, DisconnectCause cause) {
         }
     }
     if (s.room) ExitRoom(s);
+    snapshotting_.erase(connection);
     if (s.lobby) {
         LeaveLobbyList(s);
         Lobby& lobby = *s.lobby;
@@ -367,6 +444,10 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     Lobby& lobby = *s.lobby;
     if (RedirectCreate(s, m)) return;
     if (room_count_ >= limits_.max_rooms) return fail(JoinError::RoomLimit);
+    if (limits_.max_rooms_per_lobby > 0 && lobby.rooms.size() >= limits_.max_rooms_per_lobby) return fail(JoinError::RoomLimit);
+    if (limits_.max_rooms_per_address > 0 && rooms_by_address_[s.address] >= limits_.max_rooms_per_address) {
+        return fail(JoinError::RoomLimit);
+    }
 
     Room::Options options;
     options.name = m.name;
@@ -410,6 +491,8 @@ void ServerCore::Handle(Session& s, const CreateRoom& m) {
     lobby.by_name[created.name()] = &created;
     lobby.rooms.push_back(std::move(room));
     ++room_count_;
+    room_address_[&created] = s.address;
+    ++rooms_by_address_[s.address];
     lobby.dirty = true;
     publish_pending_ = true;  // other processes list a new room without waiting for this lobby's push
     Logf(LogLevel::Info, "room \"{}\" created by {} ({} rooms)", created.name(), s.nickname, room_count_);
@@ -452,12 +535,16 @@ void ServerCore::EnterRoom(Session& s, Room& room) {
     s.room = &room;
     room.SetNow(clock_.Now());
     s.actor = room.Join(s.connection, s.nickname, s.install_id);
+    if (s.snapshot) PumpSnapshot(s);
     s.lobby->dirty = true;
     room.TakeListingChanged();
     Logf(LogLevel::Info, "{} joined room \"{}\" as actor {}", s.nickname, room.name(), s.actor);
 }
 
 void ServerCore::ExitRoom(Session& s) {
+    // The rest of the snapshot, and what waited behind it, is of the room being left.
+    s.snapshot.reset();
+    snapshotting_.erase(s.connection);
     Room* room = s.room;
     room->SetNow(clock_.Now());
     room->Leave(s.actor);
@@ -474,6 +561,10 @@ void ServerCore::DeleteRoomIfEmpty(Lobby& lobby, Room* room) {
     Logf(LogLevel::Info, "room \"{}\" closed: empty", room->name());
     streaming_rooms_.erase(room);
     directory_->ReleaseName(lobby.game_version, lobby.region, room->name());
+    if (auto owner = room_address_.find(room); owner != room_address_.end()) {
+        if (--rooms_by_address_[owner->second] == 0) rooms_by_address_.erase(owner->second);
+        room_address_.erase(owner);
+    }
     lobby.by_name.erase(room->name());
     lobby.rooms.erase(std::remove_if(lobby.rooms.begin(), lobby.rooms.end(),
                                      [&](const std::unique_ptr<Room>& r) { return r.get() == room; }),
@@ -557,7 +648,12 @@ void ServerCore::Handle(Session& s, const Call& m) {
 
 void ServerCore::Handle(Session& s, const Ping& m) {
     const double now = clock_.Now();
-    SendMessage(s, Pong{m.client_time, s.room ? s.room->Time(now) : now - started_at_});
+    // Straight out, also past a snapshot: the client takes pongs out of order, and the time
+    // estimate wants them prompt.
+    const Bytes pong = Encode(Pong{m.client_time, s.room ? s.room->Time(now) : now - started_at_});
+    transport_.Send(s.connection, Channel::Reliable, pong);
+    ++stats_.messages_sent;
+    stats_.bytes_sent += pong.size();
 }
 
 void ServerCore::Handle(Session& s, const RequestIdBlock& m) {
@@ -578,7 +674,9 @@ void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagra
     std::optional<StreamBatch> batch = DecodeStreamBatch(datagram);
     if (!batch || batch->from_server) return BadMessage(s, "malformed stream datagram");
     s.room->SetNow(clock_.Now());
+    const std::uint64_t shed_before = s.room->stream_entries_shed();
     s.room->OnStreams(s.actor, *batch);
+    stats_.stream_entries_shed += s.room->stream_entries_shed() - shed_before;
     if (s.room->HasStreamsToRelay()) streaming_rooms_.insert(s.room);
 }
 

@@ -36,6 +36,8 @@ struct ServerStats {
     std::uint64_t rate_limited = 0;  // dropped: over the sender's budget
     std::uint64_t refused = 0;       // decoded but against the rules
     std::uint64_t stream_entries_relayed = 0;
+    std::uint64_t stream_entries_shed = 0;  // replaced by a later state before they were relayed
+    std::uint64_t overloaded_services = 0;  // host services that left packets unread
 };
 
 class ServerCore final : private RoomOutbox {
@@ -58,6 +60,14 @@ public:
     void Update();
     // Says goodbye to every connection and closes it.
     void Shutdown();
+    // The transport says whether it left received packets unread in its last service (a flood).
+    // While it does, and for a second after, nobody is closed for silence: their packets may be
+    // among the unread ones (ENet's own time-outs still find the dead). The server is then
+    // overloaded (after three such services in a row), and for a quarter of a second it sheds first what costs least to lose: stream
+    // entries are relayed at most 20 times a second (older ones give way to the latest), and the
+    // lobby list goes out at most every 2 s. Reliable traffic and connections stay.
+    void SetReadingBehind(bool behind);
+    bool overloaded() const { return clock_.Now() < overloaded_until_; }
 
     std::size_t ConnectionCount() const { return sessions_.size(); }
     std::size_t RoomCount() const { return room_count_; }
@@ -74,6 +84,7 @@ private:
         std::uint8_t region = 0;
         std::string nickname;
         std::string install_id;  // for the creator mark only; never relayed or logged
+        std::uint32_t address = 0;
         Lobby* lobby = nullptr;
         Room* room = nullptr;
         ActorId actor = 0;
@@ -84,6 +95,17 @@ private:
         TokenBucket refusal_log;
         int bad_messages = 0;
         bool closing = false;
+        // A late join's snapshot on its way: while it lasts, what the room says to this session
+        // waits behind it, and its stream datagrams are left out (sent again at the end).
+        struct Snapshot {
+            Bytes frame;
+            std::size_t sent = 0;
+            std::uint32_t items = 0;
+            double started_at = 0;
+            std::vector<Bytes> deferred;
+            std::size_t deferred_bytes = 0;
+        };
+        std::unique_ptr<Snapshot> snapshot;
     };
     struct Lobby {
         std::string game_version;
@@ -101,6 +123,12 @@ private:
     void Send(ConnectionId connection, std::span<const std::uint8_t> message) override;
     void SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) override;
     void Refusal(ConnectionId connection, std::string_view what) override;
+    void SendSnapshot(ConnectionId connection, Bytes frame, std::uint32_t items) override;
+
+    // Sends the next pieces of every snapshot on its way, as far as each joiner's unacknowledged
+    // bytes allow; a finished snapshot releases what waited behind it.
+    void PumpSnapshots();
+    void PumpSnapshot(Session& s);
 
     void SendMessage(Session& session, const ServerMessage& message);
     void Close(Session& session, DisconnectCause cause);
@@ -149,11 +177,17 @@ private:
     double started_at_;
     double last_flush_ = -1e9;
     double last_timeout_check_ = -1e9;
+    double silence_grace_until_ = -1e9;
+    double overloaded_until_ = -1e9;
+    int behind_in_a_row_ = 0;
 
     std::unordered_map<ConnectionId, Session> sessions_;
     std::map<std::tuple<std::string, std::uint8_t>, Lobby> lobbies_;
     std::size_t room_count_ = 0;
     std::unordered_set<Room*> streaming_rooms_;  // rooms with stream entries not yet relayed
+    std::unordered_set<ConnectionId> snapshotting_;  // sessions with a snapshot on its way
+    std::unordered_map<const Room*, std::uint32_t> room_address_;  // the creator's address
+    std::unordered_map<std::uint32_t, std::size_t> rooms_by_address_;
     std::vector<ConnectionId> to_close_;
     ServerStats stats_;
     StandaloneDirectory standalone_;

@@ -9,6 +9,10 @@ namespace net {
 struct ServerLimits {
     std::size_t max_clients = 4000;  // an ENet host serves at most EnetServerHost::kMaxClients
     std::size_t max_rooms = 1024;  // over all lobbies
+    // Rooms that connections from one address created and that still exist (0: no limit), and
+    // rooms of one game version and region, so that nobody takes all the server's rooms.
+    std::size_t max_rooms_per_address = 64;
+    std::size_t max_rooms_per_lobby = 256;
 
     double session_timeout = 10.0;         // seconds of silence before a connection is dropped
     double lobby_push_interval = 0.5;      // the room list goes out at most twice a second
@@ -34,6 +38,8 @@ struct ServerLimits {
     // Per room.
     std::size_t max_objects_per_room = 262144;  // a large building map, one object per block
     std::size_t max_buffered_calls_per_room = 2048;
+    // One sender's share of them, so that nobody fills the buffer that later joiners replay.
+    std::size_t max_buffered_calls_per_sender = 256;
     std::uint16_t max_players_per_room = 1000;
 };
 

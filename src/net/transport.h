@@ -25,6 +25,9 @@ public:
     virtual void Close(ConnectionId connection) = 0;
     // Bytes of reliable traffic queued or in flight (not yet acknowledged) to the connection.
     virtual std::size_t ReliableBacklog(ConnectionId connection) const = 0;
+    // The network address the connection comes from, for limits per address (an IPv4 address
+    // over ENet); connections that share it count together. 0: unknown.
+    virtual std::uint32_t AddressOf(ConnectionId /*connection*/) const { return 0; }
 };
 
 struct TransportEvent {

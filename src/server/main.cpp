@@ -48,6 +48,12 @@ int main(int argc, char** argv) {
     app.add_option("--bind", options.bind, "address to listen on (default: all interfaces)");
     app.add_option("--max-rooms", options.limits.max_rooms, "most rooms at once, over all lobbies")
         ->capture_default_str()->check(CLI::Range(std::size_t{1}, kMostRooms));
+    app.add_option("--max-rooms-per-address", options.limits.max_rooms_per_address,
+                   "most rooms that connections from one IP address created and that still exist (0: no limit)")
+        ->capture_default_str()->check(CLI::Range(std::size_t{0}, kMostRooms));
+    app.add_option("--max-rooms-per-lobby", options.limits.max_rooms_per_lobby,
+                   "most rooms of one game version and region (0: no limit)")
+        ->capture_default_str()->check(CLI::Range(std::size_t{0}, kMostRooms));
     app.add_option("--max-room-objects", options.limits.max_objects_per_room,
                    "most network objects in one room; further creations get ObjectRefused(Limit)")
         ->capture_default_str()->check(CLI::Range(std::size_t{1}, kMostRoomObjects));

@@ -1,5 +1,6 @@
-// The client library on its own terms: offline mode, holding dispatch while a scene loads,
-// network time, losing the connection, and object ids that never run out mid-game.
+// The client library on its own terms: offline mode, holding dispatch while a scene loads (and
+// its bound), network time, losing the connection, a join without answer, the server's silence
+// and overload rules as a client meets them, and object ids that never run out mid-game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +83,22 @@ TEST(HeldDispatch, RoomEventsWaitInOrderWhileASceneLoads) {
     EXPECT_EQ(lines[2].rfind("room props", 0), 0u);
 }
 
+// A scene that never finishes loading must not make the client hoard the room's traffic.
+TEST(HeldDispatch, PastItsBoundTheClientLeavesWithAClearCause) {
+    NetHarness h;
+    h.StartRoom(2);
+    h.client(1).SetHeldEventLimits(50, 1 << 20);
+    h.client(1).SetDispatchHeld(true);
+    for (int i = 0; i < 49; ++i) ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"x"}).ok());
+    h.Run(0.5);
+    EXPECT_TRUE(h.client(1).InRoom()) << "within the bound";
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"x"}).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return !h.client(1).IsConnected(); }));
+    EXPECT_EQ(h.events(1).disconnect, DisconnectCause::EventBacklog);
+    // The server notices the link go and the room carries on.
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(0).Players().size() == 1; }, 15));
+}
+
 // The game's way: the joined-room callback starts loading the scene and holds dispatch, so the
 // room's snapshot that follows in the same receive must wait for the scene.
 struct HoldOnJoin final : test::NetEvents {
@@ -113,6 +130,62 @@ TEST(HeldDispatch, HoldingFromTheJoinedCallbackKeepsTheSnapshotWaiting) {
     h.Run(0.01);
     ASSERT_GE(listener.IndexOf("created"), 0);
     EXPECT_LT(listener.IndexOf("created"), listener.IndexOf("call StartMiniGame"));
+}
+
+// A server that keeps the link alive (it answers pings) but never answers a join: the
+// client library gives up with a clear reason instead of staying in Joining for ever.
+class SilentOnJoins final : public ClientTransport {
+public:
+    void Send(Channel channel, std::span<const std::uint8_t> bytes) override {
+        if (channel != Channel::Reliable) return;
+        auto m = DecodeClientMessage(bytes);
+        if (!m) return;
+        if (std::holds_alternative<Hello>(*m)) {
+            Reply(Welcome{kProtocolVersion, "silent"});
+            Reply(LobbyJoined{});
+        } else if (const auto* ping = std::get_if<Ping>(&*m)) {
+            Reply(Pong{ping->client_time, 0});
+        }
+        sent.push_back(TypeOf(*m));
+    }
+    void Poll(std::vector<TransportEvent>& out) override {
+        if (!connected_) {
+            connected_ = true;
+            out.push_back({TransportEvent::Kind::Connected, Channel::Reliable, {}});
+        }
+        for (auto& e : pending_) out.push_back(std::move(e));
+        pending_.clear();
+    }
+    void Flush() override {}
+    void Disconnect() override {}
+    std::vector<MessageType> sent;
+
+private:
+    void Reply(const ServerMessage& m) { pending_.push_back({TransportEvent::Kind::Received, Channel::Reliable, Encode(m)}); }
+    bool connected_ = false;
+    std::vector<TransportEvent> pending_;
+};
+
+TEST(Connection, AJoinWithoutAnswerFailsWithATimeout) {
+    ManualClock clock;
+    Client client(clock, OrvikSchema());
+    test::NetEvents events;
+    client.SetListener(&events);
+    auto owned = std::make_unique<SilentOnJoins>();
+    SilentOnJoins& server = *owned;
+    ASSERT_TRUE(client.Connect(std::move(owned), "OrvikTest0.1.0", Region::eu).ok());
+    for (int i = 0; i < 5 && !client.InLobby(); ++i) client.Service();
+    ASSERT_TRUE(client.InLobby());
+    ASSERT_TRUE(client.JoinRoom("Room").ok());
+    for (int i = 0; i < 60 && client.state() == Client::State::Joining; ++i) {
+        clock.Advance(0.5);
+        client.Service();
+    }
+    EXPECT_EQ(events.join_error, JoinError::Timeout);
+    EXPECT_TRUE(client.InLobby());
+    EXPECT_GT(clock.Now(), 14.0) << "not before its time";
+    EXPECT_EQ(events.disconnect, DisconnectCause::None) << "the link itself is fine";
+    EXPECT_EQ(server.sent.back(), MessageType::LeaveRoom) << "should the server still place it";
 }
 
 TEST(NetworkTime, StaysInStepMonotonicAndCountsFromRoomCreation) {
@@ -152,6 +225,53 @@ TEST(Connection, SilenceEndsTheSessionOnBothSides) {
     EXPECT_EQ(h.client(0).Players().size(), 1u);
     EXPECT_EQ(h.events(1).disconnect, DisconnectCause::Timeout);
     EXPECT_TRUE(h.client(0).InRoom());  // pings kept the healthy client alive
+}
+
+// A server that cannot read all that arrives (a flood) closes nobody for silence meanwhile:
+// their packets may be among the unread; the rule resumes a second after it has caught up.
+TEST(Connection, NobodyIsSilentWhileTheServerIsBehindOnReading) {
+    NetHarness h;
+    h.StartRoom(2);
+    h.network().Sever(2);
+    for (int i = 0; i < 150; ++i) {
+        h.server().SetReadingBehind(true);
+        h.Run(0.1);
+    }
+    EXPECT_EQ(h.client(0).Players().size(), 2u) << "15 s of silence, but the server was behind";
+    h.Run(1.5);
+    EXPECT_EQ(h.client(0).Players().size(), 1u);
+}
+
+// Overloaded, the server sheds stream entries (the latest state of each wins) rather than
+// connections or reliable traffic; once it has caught up it relays at every service again.
+TEST(Connection, AnOverloadedServerShedsStreamEntriesNotCalls) {
+    NetHarness h;
+    h.StartRoom(2);
+    auto body = h.client(0).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(body.ok());
+    h.Run(0.2);
+    auto stream_for = [&](double seconds, bool behind) {
+        h.events(1).streams.clear();
+        for (int i = 0; i < static_cast<int>(seconds / 0.01); ++i) {
+            const std::uint8_t state[] = {static_cast<std::uint8_t>(i)};
+            ASSERT_TRUE(h.client(0).SendStream(*body, 0, state).ok());
+            if (behind) h.server().SetReadingBehind(true);
+            h.Run(0.01, 0.01);
+        }
+        h.Run(0.1);
+    };
+    stream_for(1.0, false);
+    const std::size_t normal = h.events(1).streams.size();
+    EXPECT_GT(normal, 80u);
+    ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"during"}).ok());
+    stream_for(1.0, true);
+    const std::size_t shed = h.events(1).streams.size();
+    EXPECT_LE(shed, 25u);
+    EXPECT_GT(shed, 10u) << "slowed, not stopped";
+    EXPECT_EQ(h.events(1).streams.back().second, std::vector<std::uint8_t>{99}) << "the latest state wins";
+    EXPECT_GT(h.server().Stats().stream_entries_shed, 50u);
+    EXPECT_EQ(h.events(1).calls.size(), 1u);
+    EXPECT_EQ(h.client(0).Players().size(), 2u);
 }
 
 TEST(Connection, NothingAnsweringIsAFailedConnect) {

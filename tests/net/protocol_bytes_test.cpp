@@ -196,6 +196,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "803f00000201000102070109"},
         {"Redirect", Redirect{.address = "h:1", .room = "R", .nickname = "N", .ticket = "t", .create = true},
          "5b03683a310152014e017401"},
+        {"SnapshotPart", SnapshotPart{.items = 3, .frame_bytes = 300, .data = {1, 2, 3}},
+         "5c03ac0203010203"},
     };
     return cases;
 }
@@ -304,8 +306,8 @@ TEST(ProtocolBytes, EveryFieldBoundHoldsAtItsLimitAndRefusesBeyond) {
         {"stream payload of 513 bytes", server(streams(1, 513)), false},
         {"stream slot 65535", {87, 0xFF, 0xFF, 0x03, 0, 0}, true},
         {"stream slot 65536", {87, 0x80, 0x80, 0x04, 0, 0}, false},
-        {"last disconnect cause", server(Bye{DisconnectCause::ServerShutdown}), true},
-        {"disconnect cause past the last", {65, static_cast<std::uint8_t>(DisconnectCause::ServerShutdown) + 1}, false},
+        {"last disconnect cause", server(Bye{DisconnectCause::EventBacklog}), true},
+        {"disconnect cause past the last", {65, static_cast<std::uint8_t>(DisconnectCause::EventBacklog) + 1}, false},
         {"refusal of a type this build does not know", {89, 250, 0}, true},
         {"refusal reason past the last", {89, 1, static_cast<std::uint8_t>(RefusalReason::Limit) + 1}, false},
     };

@@ -139,6 +139,149 @@ TEST(RoomOrder, LateJoinerGetsRoomObjectsStateThenBufferedCallsThenLiveTraffic) 
     EXPECT_EQ(h.client(late).FindObject(*car)->owner, 0);
 }
 
+// 2,500 room objects whose creation data barely compresses, so that a late joiner's snapshot is
+// several of its windows long (about 700 KB).
+std::vector<ObjectId> BuildNoisyBlocks(NetHarness& h, Client& master) {
+    constexpr int kBlocks = 2500;
+    std::vector<ObjectId> blocks;
+    EXPECT_TRUE(master.ReserveIds(kBlocks + 16).ok());
+    EXPECT_TRUE(h.RunUntil([&] { return master.AvailableIds() >= kBlocks + 16; }));
+    std::uint32_t noise = 12345;
+    for (int i = 0; i < kBlocks; ++i) {
+        ValueArray data;
+        for (int k = 0; k < 60; ++k) {
+            noise = noise * 1664525u + 1013904223u;
+            data.push_back(Value::Int32(static_cast<std::int32_t>(noise)));
+        }
+        auto id = master.Instantiate("Blocks/x1x2x", {float(i), 0, 0}, {}, 0, std::move(data), true);
+        if (!id.ok()) return blocks;
+        blocks.push_back(*id);
+    }
+    return blocks;
+}
+
+// A snapshot bigger than the joiner's window goes out in paced pieces. What the room does
+// meanwhile (a destroy, a creation, a call, stream states) reaches the joiner after it, and the
+// joiner ends with the state everybody else has.
+TEST(RoomOrder, EventsDuringAPacedSnapshotFollowIt) {
+    NetHarness h;
+    h.StartRoom(2);
+    Client& master = h.client(0);
+    const std::vector<ObjectId> blocks = BuildNoisyBlocks(h, master);
+    ASSERT_EQ(blocks.size(), 2500u);
+    auto player = h.client(1).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(player.ok());
+    auto send_tick = [&](int tick) {
+        StreamWriter w;
+        w.Int32(tick);
+        ASSERT_TRUE(h.client(1).SendStream(*player, 0, w.bytes()).ok());
+    };
+    send_tick(1);
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(1).Objects().size() == master.Objects().size(); }));
+
+    LinkConditions slow;
+    slow.latency = 0.05;
+    const int late = h.AddClient(slow);
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InRoom(); }, 5, 0.001));
+    ASSERT_TRUE(h.client(late).SnapshotProgress().has_value()) << "the snapshot should still be on its way";
+
+    ASSERT_TRUE(master.Destroy(blocks[0]).ok());
+    auto fresh = master.Instantiate("Blocks/x1x2x", {-1, 0, 0}, {}, 0, {}, true);
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_TRUE(master.Call(kGameManager, "PostMassage", Target::Others, {"during"}).ok());
+    double progress = 0;
+    bool monotonic = true;
+    for (int tick = 2; tick <= 6; ++tick) {
+        send_tick(tick);
+        h.Run(0.02);
+        if (auto p = h.client(late).SnapshotProgress()) {
+            monotonic = monotonic && *p >= progress;
+            progress = *p;
+        }
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return !h.client(late).SnapshotProgress(); }));
+    h.Run(0.5);
+    EXPECT_TRUE(monotonic);
+
+    std::vector<ObjectId> expected, seen;
+    for (const auto& [id, o] : master.Objects()) expected.push_back(id);
+    for (const auto& [id, o] : h.client(late).Objects()) seen.push_back(id);
+    EXPECT_EQ(seen, expected);
+    const auto& e = h.events(late);
+    const int last_snapshot_object = e.IndexOf("created " + std::to_string(*player));
+    ASSERT_GE(last_snapshot_object, 0);
+    EXPECT_GT(e.IndexOf("destroyed " + std::to_string(blocks[0])), e.IndexOf("created " + std::to_string(blocks[0])));
+    EXPECT_GT(e.IndexOf("created " + std::to_string(*fresh)), last_snapshot_object);
+    EXPECT_GT(e.IndexOf("call PostMassage"), last_snapshot_object);
+    // The stream states sent while the snapshot travelled were not lost: the joiner has the last.
+    ASSERT_FALSE(e.streams.empty());
+    StreamReader r(e.streams.back().second);
+    EXPECT_EQ(r.Int32(), 6);
+}
+
+// One sender cannot fill the buffer that every later joiner replays: past its share its
+// buffered calls still go out live, and other players' calls are still stored.
+// A joiner that stops reading mid-snapshot is sent no more than its window and is dropped by
+// the silence rule, while the room goes on.
+TEST(RoomOrder, AJoinerThatStopsReadingGetsOnlyItsWindowAndTimesOut) {
+    NetHarness h;
+    h.StartRoom(1);
+    ASSERT_EQ(BuildNoisyBlocks(h, h.client(0)).size(), 2500u);
+    h.Run(0.5);
+    test::RawPeer& raw = h.AddRawPeer();
+    raw.Hello(NetHarness::kGameVersion);
+    raw.Send(JoinRoom{"Room", ""});
+    auto piece_bytes = [&] {
+        std::size_t n = 0;
+        for (const SnapshotPart& p : raw.All<SnapshotPart>()) n += p.data.size();
+        return n;
+    };
+    ASSERT_TRUE(h.RunUntil([&] { return raw.Got<SnapshotPart>(); }));
+    raw.paused = true;
+    const std::size_t read_before = piece_bytes();
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(h.client(0).Call(kGameManager, "PostMassage", Target::Others, {"still here"}).ok());
+        h.Run(0.5);
+    }
+    raw.paused = false;
+    raw.Poll();
+    const std::uint32_t frame_bytes = raw.All<SnapshotPart>().back().frame_bytes;
+    EXPECT_LT(piece_bytes(), frame_bytes) << "pacing stops at the window";
+    EXPECT_LE(piece_bytes() - read_before, 256u * 1024 + kMaxSnapshotPiece);
+    ASSERT_TRUE(raw.Got<Bye>());
+    EXPECT_EQ(raw.All<Bye>().back().cause, DisconnectCause::Timeout);
+    EXPECT_TRUE(h.client(0).InRoom());
+    EXPECT_EQ(h.server().ConnectionCount(), 1u);
+}
+
+TEST(RoomOrder, BufferedCallsAreBoundedPerSender) {
+    ServerLimits limits;
+    limits.max_buffered_calls_per_sender = 20;
+    NetHarness h(limits);
+    h.StartRoom(2);
+    auto player = h.client(1).Instantiate("MyPlayer", {0, 1, 0}, {}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(player.ok());
+    h.Run(0.2);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(h.client(1).Call(*player, "FireSound", Target::AllBuffered).ok());
+    ASSERT_TRUE(h.client(0).Call(kGameManager, "StartMiniGame", Target::AllBuffered).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.events(0).calls.size() == 31; }));  // its own StartMiniGame too
+
+    const int late = h.AddClient();
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InRoom() && !h.client(late).SnapshotProgress(); }));
+    h.Run(0.2);
+    int fire = 0, start = 0;
+    for (const RemoteCall& c : h.events(late).calls) {
+        fire += c.name == "FireSound";
+        start += c.name == "StartMiniGame";
+    }
+    EXPECT_EQ(fire, 20);
+    EXPECT_EQ(start, 1);
+}
+
 TEST(RoomOrder, BufferedCallsVanishWithTheirObject) {
     NetHarness h;
     h.StartRoom(2);

@@ -439,6 +439,81 @@ TEST(Lobby, JoinFailuresCarryTheirReason) {
     EXPECT_EQ(h.events(3).join_error, JoinError::NameTaken);
 }
 
+// One address, or one made-up game version, cannot take every room of the server: each has a
+// share, and a room that empties gives its share back.
+TEST(Lobby, RoomsAreLimitedPerAddressAndPerVersionAndRegion) {
+    ServerLimits limits;
+    limits.max_rooms_per_address = 2;
+    limits.max_rooms_per_lobby = 3;
+    NetHarness h(limits);
+    LinkConditions shared;
+    shared.address = 7;
+    const int a0 = h.AddClient(shared), a1 = h.AddClient(shared), a2 = h.AddClient(shared);
+    const int own = h.AddClient(), late = h.AddClient();
+    const int other_version = h.AddClient({}, "OrvikTest0.2.0");
+    const int other_region = h.AddClient({}, NetHarness::kGameVersion, "", Region::asia);
+    ASSERT_TRUE(h.RunUntil([&] {
+        for (int i = 0; i < h.size(); ++i) {
+            if (!h.client(i).InLobby()) return false;
+        }
+        return true;
+    }));
+    struct Case {
+        int client;
+        JoinError expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {a0, JoinError::None, "the address's first room"},
+        {a1, JoinError::None, "its second"},
+        {a2, JoinError::RoomLimit, "the address has its share"},
+        {own, JoinError::None, "another address, the lobby's third room"},
+        {late, JoinError::RoomLimit, "the lobby has its share"},
+        {other_version, JoinError::None, "another game version"},
+        {other_region, JoinError::None, "another region"},
+    };
+    for (const Case& c : cases) {
+        h.events(c.client).join_error = JoinError::None;
+        ASSERT_TRUE(h.client(c.client).CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+        h.Run(0.3);
+        EXPECT_EQ(h.events(c.client).join_error, c.expected) << c.why;
+        EXPECT_EQ(h.client(c.client).InRoom(), c.expected == JoinError::None) << c.why;
+    }
+    ASSERT_TRUE(h.client(a0).LeaveRoom().ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(a0).InLobby(); }));
+    ASSERT_TRUE(h.client(a2).CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(a2).InRoom(); }));
+}
+
+// Many connections of a made-up game version, each creating a room, fill their own lobby's
+// share and no more: a real player still creates a room.
+TEST(Lobby, AMadeUpVersionsRoomFloodLeavesRoomsForRealPlayers) {
+    ServerLimits limits;
+    limits.max_rooms = 40;
+    limits.max_rooms_per_lobby = 30;
+    NetHarness h(limits);
+    std::vector<int> flood;
+    for (int i = 0; i < 36; ++i) flood.push_back(h.AddClient({}, "Made-up 9.9"));
+    const int real = h.AddClient();
+    ASSERT_TRUE(h.RunUntil([&] {
+        for (int i = 0; i < h.size(); ++i) {
+            if (!h.client(i).InLobby()) return false;
+        }
+        return true;
+    }));
+    for (int i : flood) ASSERT_TRUE(h.client(i).CreateRoom("", NetHarness::DefaultRoomOptions()).ok());
+    h.Run(0.5);
+    int in_room = 0, limited = 0;
+    for (int i : flood) {
+        in_room += h.client(i).InRoom();
+        limited += h.events(i).join_error == JoinError::RoomLimit;
+    }
+    EXPECT_EQ(in_room, 30);
+    EXPECT_EQ(limited, 6);
+    ASSERT_TRUE(h.client(real).CreateRoom("Mine", NetHarness::DefaultRoomOptions()).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(real).InRoom(); }));
+}
+
 TEST(Lobby, GameVersionsAndRegionsDoNotMeet) {
     NetHarness h;
     const int a = h.AddClient();

@@ -1,6 +1,7 @@
 // Rooms at the scale of a building map, over real ENet on loopback: a map load of 100,000
 // objects in one frame reaches the server and the other players without anybody being dropped,
-// and a client that keeps creating meets the room's cap and stays connected.
+// a late joiner receives it all as a snapshot while the others play on, and a client that keeps
+// creating meets the room's cap and stays connected.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,6 +111,47 @@ TEST(RoomScale, AMapLoadOfAHundredThousandObjectsInOneFrameReachesEveryone) {
     }
     EXPECT_TRUE(master.InRoom());
     EXPECT_TRUE(other.InRoom());
+
+    // A third player joins the built map. While its snapshot arrives the others go on: one
+    // moves its player, the master breaks a block and places another.
+    auto body = other.Instantiate("MyPlayer", {0, 1, 0}, {0, 0, 0, 1}, 0, {Value::Int32(2), Value::Byte(1)});
+    ASSERT_TRUE(body.ok());
+    std::uint8_t step = 1;
+    auto move = [&] {
+        const std::uint8_t state[] = {step};
+        ASSERT_TRUE(other.SendStream(*body, 0, state).ok());
+    };
+    move();
+    ASSERT_TRUE(room.ServiceUntil([&] { return master.FindObject(*body) != nullptr; }));
+    const int late_index = room.AddClient();
+    Client& late = room.client(late_index);
+    ASSERT_TRUE(room.ServiceUntil([&] { return late.InLobby(); }));
+    ASSERT_TRUE(late.JoinRoom("Map").ok());
+    ASSERT_TRUE(room.ServiceUntil([&] { return late.InRoom(); }));
+    const ObjectId broken = master.Objects().begin()->first;
+    ASSERT_TRUE(master.Destroy(broken).ok());
+    auto placed = master.Instantiate("Blocks/x1x1x", {-1, 0, 0}, {0, 0, 0, 1}, 0, {}, true);
+    ASSERT_TRUE(placed.ok());
+    for (step = 2; step <= 5; ++step) {
+        move();
+        room.ServiceUntil([] { return false; }, 0.02);
+    }
+    ASSERT_TRUE(room.ServiceUntil([&] {
+        return !late.SnapshotProgress() && late.Objects().size() == master.Objects().size() &&
+               late.FindObject(*placed) != nullptr && late.FindObject(broken) == nullptr;
+    })) << late.Objects().size() << " of " << master.Objects().size();
+    std::size_t same = 0;
+    for (const auto& [id, object] : master.Objects()) {
+        const NetworkObject* copy = late.FindObject(id);
+        if (copy && copy->data == object.data && copy->position == object.position && copy->owner == object.owner) ++same;
+    }
+    EXPECT_EQ(same, master.Objects().size());
+    // The last state of the moving player reached the joiner, whether in the snapshot or after.
+    ASSERT_TRUE(room.ServiceUntil([&] {
+        const auto& streams = room.events(late_index).streams;
+        return !streams.empty() && streams.back().first == *body && streams.back().second == std::vector<std::uint8_t>{5};
+    }, 5));
+    for (int i : {0, 1, late_index}) EXPECT_EQ(room.events(i).disconnect, DisconnectCause::None) << i;
 }
 
 TEST(RoomScale, AClientThatKeepsCreatingMeetsTheCapAndStaysConnected) {

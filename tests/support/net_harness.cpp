@@ -101,11 +101,22 @@ void RawPeer::Poll() {
                     datagrams.push_back(std::move(e.bytes));
                 } else if (auto m = net::DecodeServerMessage(e.bytes)) {
                     received.push_back(std::move(*m));
+                    if (auto* part = std::get_if<net::SnapshotPart>(&received.back())) Unpack(net::SnapshotPart(*part));
                 } else {
                     ADD_FAILURE() << "the server sent something its own decoder refuses";
                 }
                 break;
         }
+    }
+}
+
+void RawPeer::Unpack(const net::SnapshotPart& part) {
+    if (!snapshot_ || snapshot_->finished()) snapshot_ = std::make_unique<net::SnapshotReader>();
+    std::vector<net::Bytes> items;
+    if (!snapshot_->Feed(part.data, items)) ADD_FAILURE() << "the server sent a snapshot its own reader refuses";
+    for (const net::Bytes& item : items) {
+        if (auto m = net::DecodeServerMessage(item)) received.push_back(std::move(*m));
+        else ADD_FAILURE() << "a snapshot entry its own decoder refuses";
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "net/client.h"
 #include "net/loopback.h"
+#include "net/snapshot.h"
 #include "net/orvik_schema.h"
 
 namespace test {
@@ -81,6 +82,7 @@ public:
     bool Got() const { return !All<T>().empty(); }
     net::ActorId actor() const;
 
+    // What arrived, in order; a snapshot's messages follow the SnapshotPart that completed them.
     std::vector<net::ServerMessage> received;
     std::vector<std::vector<std::uint8_t>> datagrams;
     bool connected = false;
@@ -88,7 +90,10 @@ public:
     bool paused = false;
 
 private:
+    void Unpack(const net::SnapshotPart& part);
+
     std::unique_ptr<net::ClientTransport> transport_;
+    std::unique_ptr<net::SnapshotReader> snapshot_;
 };
 
 class NetHarness {

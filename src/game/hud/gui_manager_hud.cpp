@@ -19,6 +19,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/hud/desktop_shortcuts.h"
 #include "game/hud/joystick.h"
+#include "game/hud/map_progress.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/third_person_toggle.h"
 #include "game/combat/sniper_scope_toggle.h"
@@ -381,6 +382,14 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     fps->SetRaycastTarget(false);
     AddReadableEdge(*fps);
     fps->gameObject().AddComponent<FpsDisplay>();
+
+    // A late joiner's map arriving: "Receiving the map… 43 %", high in the middle.
+    ui::Text* map_progress = ui::CreateText(t, "", 28, {640, 40}, "MapProgress");
+    Place(map_progress->gameObject(), {0.5f, 1}, {0, -90}, {640, 40});
+    map_progress->SetAlignment(ui::TextAnchor::MiddleCenter);
+    map_progress->SetRaycastTarget(false);
+    AddReadableEdge(*map_progress);
+    map_progress->gameObject().AddComponent<MapProgress>();
 
     engine::GameObject* chat = ui::CreateUiObject(e, "Chat", &t);
     Place(*chat, {0, 1}, {12, -60}, {560, 220});
