@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -35,6 +36,10 @@
 #include "game/lobby/single_player_menu.h"
 #include "game/lobby/slider_counter.h"
 #include "game/lobby/url.h"
+#include "game/lobby/controls_guide.h"
+#include "game/lobby/region_names.h"
+#include "game/settings/link_settings.h"
+#include "kelmo/localization/localization_manager.h"
 #include "game/settings/settings.h"
 #include "kelmo/developer_menu/hidden_information.h"
 #include "net/region.h"
@@ -222,30 +227,50 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
         });
     }
 
-    // ---- bottom bar: settings, links, quit ----
-    page.settings_panel = nullptr;
-    const char* labels[] = {"Settings", "Guide", "Developer", "Store", "Community", "Quit"};
-    const char* keys[] = {"menu_settings", "menu_guide", "menu_developer", "menu_store", "menu_community", "menu_quit"};
-    const float bw = 150, gap = 14, total = 6 * bw + 5 * gap;
-    engine::GameObject* bar = engine::ui::CreateUiObject(engine, "BottomBar", &t);
-    S::Place(*bar, (kWidth - total) / 2, py + ph + 28, total, S::kRowHeight);
-    std::vector<engine::ui::Button*> buttons;
-    for (int i = 0; i < 6; ++i) {
-        engine::ui::Button* b = S::Button(bar->transform(), labels[i], i == 5 ? math::Color{0.55f, 0.22f, 0.2f, 1} : S::kButton,
-                                          17, labels[i]);
-        S::Place(b->gameObject(), i * (bw + gap), 0, bw, S::kRowHeight);
-        S::LocalizeLabel(b->gameObject(), keys[i]);
-        buttons.push_back(b);
-    }
+    // ---- bottom bar: settings, guide, links, quit ----
+    // The links lead where the stored addresses say; one without an address is left out, and
+    // the others close up around the middle.
     engine::GameObject& root = canvas.gameObject();
-    Ref<Url> guide(root.GetComponent<Url>());
     Ref<Url2> developer(root.GetComponent<Url2>());
     Ref<Url3> store(root.GetComponent<Url3>());
     Ref<ExitApplication> quit(root.GetComponent<ExitApplication>());
-    buttons[1]->onClick.AddListener([guide] { if (guide) guide->url(); });
-    buttons[2]->onClick.AddListener([developer] { if (developer) developer->url2(); });
-    buttons[3]->onClick.AddListener([store] { if (store) store->url3(); });
-    buttons[4]->onClick.AddListener([menu] { if (menu) menu->OpenVk(); });
+    const engine::Prefs& prefs = engine.prefs();
+    if (developer) developer->address = LinkSettings::Address(prefs, LinkSettings::kDeveloperKey);
+    if (store) store->address = LinkSettings::Address(prefs, LinkSettings::kStoreKey);
+    main_menu.vk_url = LinkSettings::Address(prefs, LinkSettings::kCommunityKey);
+    const char* labels[] = {"Settings", "Guide", "Developer", "Store", "Community", "Quit"};
+    const char* keys[] = {"menu_settings", "menu_guide", "menu_developer", "menu_store", "menu_community", "menu_quit"};
+    const bool shown[] = {true, true, developer && !developer->address.empty(), store && !store->address.empty(),
+                          !main_menu.vk_url.empty(), true};
+    const int count = static_cast<int>(std::count(std::begin(shown), std::end(shown), true));
+    const float bw = 150, gap = 14, total = count * bw + (count - 1) * gap;
+    engine::GameObject* bar = engine::ui::CreateUiObject(engine, "BottomBar", &t);
+    S::Place(*bar, (kWidth - total) / 2, py + ph + 28, total, S::kRowHeight);
+    std::vector<engine::ui::Button*> buttons;
+    for (int i = 0, placed = 0; i < 6; ++i) {
+        engine::ui::Button* b = S::Button(bar->transform(), labels[i], i == 5 ? math::Color{0.55f, 0.22f, 0.2f, 1} : S::kButton,
+                                          17, labels[i]);
+        S::Place(b->gameObject(), placed * (bw + gap), 0, bw, S::kRowHeight);
+        S::LocalizeLabel(b->gameObject(), keys[i]);
+        b->gameObject().SetActive(shown[i]);
+        if (shown[i]) ++placed;
+        buttons.push_back(b);
+    }
+    // When no browser starts, the address is shown instead, so that it can be typed elsewhere.
+    engine::ui::Text* link_message = S::Label(t, "", 15, S::kWarning, TextAnchor::MiddleCenter, "LinkMessage");
+    S::Place(link_message->gameObject(), 0, py + ph + 28 + S::kRowHeight + 6, kWidth, 24);
+    Ref<engine::ui::Text> message(link_message);
+    auto opened = [message](bool started, const std::string& address) {
+        if (!message) return;
+        message->SetText(started ? std::string()
+                                 : Kelmo::Localization::LocalizationManager::GetString("menu_no_browser", "No browser opened. The address: ") +
+                                       address);
+    };
+    Ref<engine::GameObject> guide_page(BuildControlsGuide(canvas));
+    buttons[1]->onClick.AddListener([guide_page] { Show(guide_page, true); });
+    buttons[2]->onClick.AddListener([developer, opened] { if (developer) opened(developer->url2(), developer->address); });
+    buttons[3]->onClick.AddListener([store, opened] { if (store) opened(store->url3(), store->address); });
+    buttons[4]->onClick.AddListener([menu, opened] { if (menu) opened(menu->OpenVk(), menu->vk_url); });
     buttons[5]->onClick.AddListener([quit] { if (quit) quit->Exit(); });
 
     // ---- region chooser ----
@@ -253,25 +278,35 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     engine::ui::Image* cover = engine::ui::CreateImage(page.region_panel->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
     engine::ui::Image* regions = S::Panel(page.region_panel->transform(), "Panel", S::kDialog);
-    S::Center(regions->gameObject(), 600, 330);
+    S::Center(regions->gameObject(), 600, 400);
     engine::Transform& r = regions->transform();
     S::Place(S::Localize(S::Heading(r, "Choose a region"), "menu_choose_region")->gameObject(), x, 18, 600 - 2 * x, 36);
     Ref<engine::GameObject> region_panel(page.region_panel);
-    const float rw = 98, rh = 44, rg = 10;
+    // Place names in three columns; the region in use is marked when the chooser opens.
+    const float rw = 176, rh = 40, rg = 8;
+    auto region_buttons = std::make_shared<std::vector<Ref<engine::ui::Image>>>();
     for (int i = 0; i < net::kRegionCount; ++i) {
-        const std::string name(net::RegionName(static_cast<net::Region>(i)));
-        engine::ui::Button* b = S::Button(r, name, S::kButton, 17, "Region " + name);
-        S::Place(b->gameObject(), x + (i % 5) * (rw + rg), 72 + (i / 5) * (rh + rg), rw, rh);
+        const net::Region code = static_cast<net::Region>(i);
+        const std::string name(net::RegionName(code));
+        engine::ui::Button* b = S::Button(r, RegionLabel(code), S::kButton, 16, "Region " + name);
+        S::Place(b->gameObject(), x + (i % 3) * (rw + rg), 66 + (i / 3) * (rh + rg), rw, rh);
+        region_buttons->emplace_back(b->gameObject().GetComponent<engine::ui::Image>());
         b->onClick.AddListener([menu, region_panel, i] {
             if (menu) menu->SetRegion(i);
             Show(region_panel, false);
         });
     }
     engine::ui::Button* close = S::Button(r, "Close", S::kPrimary, S::kFontSize, "Close");
-    S::PlaceRight(close->gameObject(), x, 330 - 18 - S::kRowHeight, 160, S::kRowHeight);
+    S::PlaceRight(close->gameObject(), x, 400 - 18 - S::kRowHeight, 160, S::kRowHeight);
     S::LocalizeLabel(close->gameObject(), "dialog_close");
     close->onClick.AddListener([region_panel] { Show(region_panel, false); });
-    region->onClick.AddListener([region_panel] { Show(region_panel, true); });
+    region->onClick.AddListener([region_panel, region_buttons, menu] {
+        for (std::size_t i = 0; i < region_buttons->size(); ++i) {
+            const bool current = menu && static_cast<int>(menu->current_region) == static_cast<int>(i);
+            if ((*region_buttons)[i]) (*region_buttons)[i]->SetColor(current ? S::kPrimary : S::kButton);
+        }
+        Show(region_panel, true);
+    });
     page.region_panel->SetActive(false);
 
     main_menu.main_menu = R(page.root);
@@ -467,6 +502,7 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
     // Overlays last, so that they cover both pages.
     if (main_menu->region_panel) main_menu->region_panel->transform().SetAsLastSibling();
     if (engine::Transform* settings = canvas->transform().Find("SettingsPanel")) settings->SetAsLastSibling();
+    if (engine::Transform* guide = canvas->transform().Find("GuidePanel")) guide->SetAsLastSibling();
 
     engine::GameObject* audio = engine.CreateGameObject("MenuAudio");
     audio->AddComponent<engine::AudioListener>();
