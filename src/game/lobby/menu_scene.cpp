@@ -71,11 +71,12 @@ engine::GameObject* FullScreen(engine::Transform& parent, const std::string& nam
 // A grid of grounds to choose from: a picture per number, its caption, and a frame that marks
 // the chosen one.
 MapTexture* BuildMapTextureChooser(engine::Transform& parent, float x, float y, float cell, int columns,
-                                   bool captions) {
+                                   int caption_size) {
+    const bool captions = caption_size > 0;
     engine::Engine& engine = parent.gameObject().engine();
     engine::GameObject* root = engine::ui::CreateUiObject(engine, "MapTexture", &parent);
     const std::vector<int>& numbers = MenuMapTextures();
-    const float gap = captions ? 11 : 8, caption_h = captions ? 18 : 0;
+    const float gap = captions ? 11 : 8, caption_h = captions ? caption_size + 6.0f : 0;
     const int rows = (static_cast<int>(numbers.size()) + columns - 1) / columns;
     S::Place(*root, x, y, columns * cell + (columns - 1) * gap, rows * (cell + caption_h + gap) - gap);
     auto* chooser = root->AddComponent<MapTexture>();
@@ -99,8 +100,10 @@ MapTexture* BuildMapTextureChooser(engine::Transform& parent, float x, float y, 
         const int index = static_cast<int>(i);
         button->onClick.AddListener([c, index] { if (c) c->SetTexture(index); });
         if (captions) {
-            engine::ui::Text* caption = S::Label(root->transform(), MapTexture::Caption(numbers[i]), 12, S::kMuted,
+            engine::ui::Text* caption = S::Label(root->transform(), MapTexture::Caption(numbers[i]), caption_size, S::kMuted,
                                                  TextAnchor::MiddleCenter, "Caption");
+            // A long name may reach into the gaps beside its picture rather than wrap.
+            caption->SetHorizontalOverflow(engine::ui::HorizontalWrapMode::Overflow);
             S::Place(caption->gameObject(), cx - gap / 2, cy + cell + 1, cell + gap, caption_h);
             std::string key = "menu_caption_" + caption->text();
             std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -193,7 +196,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     engine::Transform& f = offline_panel->transform();
     S::Place(S::Localize(S::Heading(f, "Play offline"), "menu_play_offline")->gameObject(), x, 18, inner, 36);
     S::Place(S::Localize(S::Label(f, "Ground of a new map", 16, S::kMuted), "menu_new_map_ground")->gameObject(), x, 70, inner, S::kLabelHeight);
-    MapTexture* chooser = BuildMapTextureChooser(f, x, 100, 58, 7, true);
+    MapTexture* chooser = BuildMapTextureChooser(f, x, 100, 58, 7, 12);
     single.map_texture = R(chooser);
     engine::ui::Button* new_map = S::Button(f, "New map", S::kPrimary, 22, "NewMap");
     S::Place(new_map->gameObject(), x, 280, inner, 54);
@@ -330,7 +333,7 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     auto* list = lobby->AddComponent<ScrollRectOptimizer>();
     Ref<ServerManager> m(manager);
     Ref<ScrollRectOptimizer> l(list);
-    const float py = 130, ph = 540, x = 20;
+    const float py = 126, ph = 572, x = 20;
 
     // ---- server list ----
     const float lw = 720;
@@ -408,21 +411,21 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     S::Place(pvp->gameObject(), cx, 236, inner, 28);
     S::LocalizeLabel(pvp->gameObject(), "lobby_pvp_hint");
 
-    S::Place(S::Localize(S::Label(c, "Ground", 15, S::kMuted), "menu_ground")->gameObject(), cx, 276, inner, 20);
-    MapTexture* ground = BuildMapTextureChooser(c, cx + 3, 302, 46, 7, false);
+    S::Place(S::Localize(S::Label(c, "Ground", 15, S::kMuted), "menu_ground")->gameObject(), cx, 270, inner, 20);
+    MapTexture* ground = BuildMapTextureChooser(c, cx + 3, 296, 46, 7, 11);
 
     engine::ui::InputField* password = S::Field(c, "Password (optional)", "Password");
     password->SetContentType(engine::ui::InputField::ContentType::Password);
     password->characterLimit = 32;
     S::LocalizeLabel(password->gameObject(), "lobby_password_optional");
-    S::Place(password->gameObject(), cx, 412, inner, S::kRowHeight);
+    S::Place(password->gameObject(), cx, 444, inner, S::kRowHeight);
 
     engine::ui::Button* create_button = S::Button(c, "Create server", S::kPrimary, 20, "Create");
-    S::Place(create_button->gameObject(), cx, 466, inner, 50);
+    S::Place(create_button->gameObject(), cx, 498, inner, 48);
     S::LocalizeLabel(create_button->gameObject(), "lobby_create_server");
     create_button->onClick.AddListener([m] { if (m) m->CreateServer(); });
     engine::ui::Text* status = S::Label(c, "", 14, S::kWarning, TextAnchor::MiddleCenter, "Status");
-    S::Place(status->gameObject(), cx, 518, inner, 20);
+    S::Place(status->gameObject(), cx, 548, inner, 20);
 
     ServerCreateSetup& setup = manager->server_create_setup;
     setup.server_name_input_field = R(name);

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/character/character_world.h"
 #include "game/character/player_controller_rigidbody.h"
@@ -344,6 +345,53 @@ TEST(PlayerListPanel, OfflineItListsThePlayerUnderItsTitleAndLeavesFlyFree) {
     fly->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(f);
     // Corners from the lower left, screen pixels with y up: the list's bottom above Fly's top.
     EXPECT_GT(l[0].y, f[1].y);
+}
+
+}  // namespace
+
+namespace {
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+ScreenBox BoxOnScreen(engine::GameObject& object) {
+    math::Vec3 c[4];
+    object.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// The open player list is see-through: no control of the play screen may lie under it, where
+// it would show through the title and the rows (View did).
+TEST(PlayerListPanel, NoControlOfThePlayScreenLiesUnderIt) {
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {800, 600}, {1260, 540}, {600, 900}};
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    engine::GameObject* list = nullptr;
+    engine::GameObject* main_panel = nullptr;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (go.name() == "PlayerListPanel") list = &go;
+        if (go.name() == "MainPanel") main_panel = &go;
+    });
+    ASSERT_TRUE(list && main_panel);
+    t.feed().KeyDown(engine::Key::Tab);
+    t.Step(1);
+    t.feed().KeyUp(engine::Key::Tab);
+    t.Step(1);
+    ASSERT_TRUE(list->activeInHierarchy());
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        w.engine().screen().SetSize(s.width, s.height);
+        t.Step(2);
+        const ScreenBox panel = BoxOnScreen(*list);
+        for (engine::Transform* child : main_panel->transform().children()) {
+            engine::GameObject& control = child->gameObject();
+            if (!control.activeInHierarchy() || !control.GetComponent<engine::ui::Image>()) continue;
+            EXPECT_FALSE(BoxOnScreen(control).Overlaps(panel)) << control.name();
+        }
+    }
 }
 
 }  // namespace
