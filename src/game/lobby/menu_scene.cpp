@@ -35,6 +35,7 @@
 #include "game/lobby/settings_panel.h"
 #include "game/lobby/single_player_menu.h"
 #include "game/lobby/slider_counter.h"
+#include "game/lobby/splash_scene.h"
 #include "game/lobby/url.h"
 #include "game/lobby/controls_guide.h"
 #include "game/lobby/region_names.h"
@@ -42,6 +43,7 @@
 #include "kelmo/localization/localization_manager.h"
 #include "game/settings/settings.h"
 #include "kelmo/developer_menu/hidden_information.h"
+#include "kelmo/scene_management/scene_loader_base.h"
 #include "net/region.h"
 
 namespace game {
@@ -515,6 +517,10 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
 void RegisterLobby(engine::Engine& engine) {
     RegisterLobbyTemplates(engine);
     engine.scenes().Register(kMenuSceneName, BuildMenuScene);
+    // The framework's start scene, with something to see in it (it registers an empty one only
+    // when none is there).
+    if (!engine.scenes().Exists(Kelmo::SceneManagement::SceneLoaderBase::zero_scene))
+        engine.scenes().Register(std::string(Kelmo::SceneManagement::SceneLoaderBase::zero_scene), BuildSplashScene, 0);
 }
 
 }  // namespace game

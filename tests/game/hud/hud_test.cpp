@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
@@ -391,6 +392,41 @@ TEST(PlayerListPanel, NoControlOfThePlayScreenLiesUnderIt) {
             if (!control.activeInHierarchy() || !control.GetComponent<engine::ui::Image>()) continue;
             EXPECT_FALSE(BoxOnScreen(control).Overlaps(panel)) << control.name();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Seen from behind, the whole body is in the picture above the HUD's hearts and hotbar: the
+// feet are not hidden under them.
+TEST(ThirdPersonView, TheFeetStayAboveTheHearts) {
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {800, 600}, {1260, 540}};
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    engine::GameObject* hearts = nullptr;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (go.name() == "HeartBar") hearts = &go;
+    });
+    ASSERT_NE(hearts, nullptr);
+    t.feed().KeyDown(engine::Key::V);
+    t.Step(1);
+    t.feed().KeyUp(engine::Key::V);
+    t.Step(1);
+    auto* player = game::PlayerControllerRigidbody::Local(w.engine());
+    ASSERT_NE(player, nullptr);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        w.engine().screen().SetSize(s.width, s.height);
+        t.Step(2);
+        engine::Camera* camera = engine::Camera::Main(w.engine());
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(camera->gameObject().name(), "Camera") << "the third-person camera is the one drawing";
+        const math::Vec3 feet = camera->WorldToScreenPoint(player->transform().position());
+        EXPECT_GT(feet.y, BoxOnScreen(*hearts).y1 + 8) << "screen y from the bottom";
     }
 }
 

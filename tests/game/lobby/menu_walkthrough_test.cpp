@@ -77,6 +77,17 @@ TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
     ExpectPlayScene(play, [](const std::array<double, 3>& m) { return m[2] > m[0] + 60; });
 }
 
+// The start shows the title from its first frames, not a black window until the menu fades in.
+TEST(MenuWalkthrough, TheStartShowsTheTitleAtOnce) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const auto r = RunScript("splash", "2 screenshot " + dir + "/start.png\n3 quit\n");
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Png start;
+    ASSERT_TRUE(start.Load(dir + "/start.png")) << r.output;
+    EXPECT_GT(start.Yellow(500, 320, 280, 80), 1000) << "the title in the middle";
+}
+
 TEST(MenuWalkthrough, ANewOfflineMapOnTheChosenGround) {
     const std::string dir = testing_support::TestWorld::SandboxDir();
     const auto r = RunScript("offline", WaitLog(199, "orvik: scene Menu") +
