@@ -262,11 +262,13 @@ struct GL33Device::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image->rgba.data());
         const bool point = image->filter == TextureFilter::Point;
-        // Point-filtered (blocky) textures still get mipmaps: crisp up close, no shimmer far away.
+        // Point-filtered (blocky) textures still get mipmaps: crisp up close (nearest when
+        // magnified), no shimmer far away. Minified they blend like any other: the nearest
+        // texels of a mip level still beat against the screen's pixels (moiré on distant
+        // ground). Anisotropic sampling was tried: on llvmpipe it made frames four times slower.
         const bool mip = *mipmaps;
         if (mip) glGenerateMipmap(GL_TEXTURE_2D);
-        const GLint min_filter = point ? (mip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST)
-                                       : (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        const GLint min_filter = mip ? GL_LINEAR_MIPMAP_LINEAR : (point ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = image->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -318,7 +318,8 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     fly_button->onClick.AddListener([&e] {
         if (PlayerControllerRigidbody* player = PlayerControllerRigidbody::Local(e)) player->Fly();
     });
-    engine::GameObject* camera = RoundButton(m, "CameraButton", "View", {1, 1}, {-150, -64}, 72, nullptr);
+    // In the top bar beside Players, clear of the player list that opens below them.
+    engine::GameObject* camera = RoundButton(m, "CameraButton", "View", {1, 1}, {-140, -1}, 56, nullptr);
     auto* toggle = camera->AddComponent<ThirdPersonToggle>();
     auto* view_button = camera->AddComponent<ui::Button>();
     view_button->onClick.AddListener([toggle = engine::Ref<ThirdPersonToggle>(toggle)] {

@@ -54,6 +54,17 @@ engine::GameObject* BuildServerButton(engine::Engine& engine) {
     lock->gameObject().SetActive(false);
     safe->gameObject().SetActive(false);
 
+    // Over the map and build-mode lines, on a backing of its own, while a click has failed.
+    engine::ui::Image* error_panel = engine::ui::CreateImage(t, S::kInset, {420, 24}, "Error");
+    S::Place(error_panel->gameObject(), 68, 34, 420, 24);
+    error_panel->SetRaycastTarget(false);
+    engine::ui::Text* error = S::Label(error_panel->transform(), "", 15, S::kWarning, TextAnchor::MiddleLeft, "Text");
+    S::Stretch(error->gameObject());
+    error->SetRaycastTarget(false);
+    error_panel->gameObject().SetActive(false);
+
+    entry->error_panel = engine::Ref<engine::GameObject>(&error_panel->gameObject());
+    entry->error_text = engine::Ref<engine::ui::Text>(error);
     entry->room_name_text = engine::Ref<engine::ui::Text>(name);
     entry->players_text = engine::Ref<engine::ui::Text>(players);
     entry->mode_text = engine::Ref<engine::ui::Text>(mode);

@@ -15,6 +15,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/lobby/game_version.h"
+#include "game/lobby/region_names.h"
 #include "game/play_scene/connection_loss.h"
 #include "kelmo/services/next_frame_call.h"
 #include "math/random.h"
@@ -50,7 +51,7 @@ void MainMenu::FirstActive() {
         const int stored = prefs.GetInt(kRegionKey);
         if (stored >= 0 && stored < net::kRegionCount) current_region = static_cast<net::Region>(stored);
     }
-    if (region_label) region_label->SetText(std::string(net::RegionName(current_region)));
+    if (region_label) region_label->SetText(RegionLabel(current_region));
     if (const auto lost = ConnectionLoss::Take(engine())) ShowStatus(ConnectionLostText(*lost));
 }
 
@@ -105,7 +106,7 @@ void MainMenu::SetRegion(int num) {
     current_region = static_cast<net::Region>(num);
     engine().prefs().SetInt(kRegionKey, num);
     Kelmo::NextFrameCall::SavePrefs();
-    if (region_label) region_label->SetText(std::string(net::RegionName(current_region)));
+    if (region_label) region_label->SetText(RegionLabel(current_region));
 }
 
 void MainMenu::Connect() {
@@ -161,6 +162,6 @@ void MainMenu::ShowStatus(const std::string& text) {
     if (status_text) status_text->SetText(text);
 }
 
-void MainMenu::OpenVk() { engine::Device::Current().OpenUrl(vk_url); }
+bool MainMenu::OpenVk() { return engine::Device::Current().OpenUrl(vk_url); }
 
 }  // namespace game

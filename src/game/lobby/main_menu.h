@@ -64,7 +64,8 @@ public:
     // Connects in current_region with GameVersion(); when the client is in the lobby already,
     // shows the lobby panel at once.
     void Connect();
-    void OpenVk();
+    // True when a browser was started.
+    bool OpenVk();
 
 protected:
     void Created() override { region_table = ConfiguredRegions(); }

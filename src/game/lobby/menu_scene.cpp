@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -34,9 +35,15 @@
 #include "game/lobby/settings_panel.h"
 #include "game/lobby/single_player_menu.h"
 #include "game/lobby/slider_counter.h"
+#include "game/lobby/splash_scene.h"
 #include "game/lobby/url.h"
+#include "game/lobby/controls_guide.h"
+#include "game/lobby/region_names.h"
+#include "game/settings/link_settings.h"
+#include "kelmo/localization/localization_manager.h"
 #include "game/settings/settings.h"
 #include "kelmo/developer_menu/hidden_information.h"
+#include "kelmo/scene_management/scene_loader_base.h"
 #include "net/region.h"
 
 namespace game {
@@ -66,11 +73,12 @@ engine::GameObject* FullScreen(engine::Transform& parent, const std::string& nam
 // A grid of grounds to choose from: a picture per number, its caption, and a frame that marks
 // the chosen one.
 MapTexture* BuildMapTextureChooser(engine::Transform& parent, float x, float y, float cell, int columns,
-                                   bool captions) {
+                                   int caption_size) {
+    const bool captions = caption_size > 0;
     engine::Engine& engine = parent.gameObject().engine();
     engine::GameObject* root = engine::ui::CreateUiObject(engine, "MapTexture", &parent);
     const std::vector<int>& numbers = MenuMapTextures();
-    const float gap = captions ? 11 : 8, caption_h = captions ? 18 : 0;
+    const float gap = captions ? 11 : 8, caption_h = captions ? caption_size + 6.0f : 0;
     const int rows = (static_cast<int>(numbers.size()) + columns - 1) / columns;
     S::Place(*root, x, y, columns * cell + (columns - 1) * gap, rows * (cell + caption_h + gap) - gap);
     auto* chooser = root->AddComponent<MapTexture>();
@@ -94,8 +102,10 @@ MapTexture* BuildMapTextureChooser(engine::Transform& parent, float x, float y, 
         const int index = static_cast<int>(i);
         button->onClick.AddListener([c, index] { if (c) c->SetTexture(index); });
         if (captions) {
-            engine::ui::Text* caption = S::Label(root->transform(), MapTexture::Caption(numbers[i]), 12, S::kMuted,
+            engine::ui::Text* caption = S::Label(root->transform(), MapTexture::Caption(numbers[i]), caption_size, S::kMuted,
                                                  TextAnchor::MiddleCenter, "Caption");
+            // A long name may reach into the gaps beside its picture rather than wrap.
+            caption->SetHorizontalOverflow(engine::ui::HorizontalWrapMode::Overflow);
             S::Place(caption->gameObject(), cx - gap / 2, cy + cell + 1, cell + gap, caption_h);
             std::string key = "menu_caption_" + caption->text();
             std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -188,7 +198,7 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     engine::Transform& f = offline_panel->transform();
     S::Place(S::Localize(S::Heading(f, "Play offline"), "menu_play_offline")->gameObject(), x, 18, inner, 36);
     S::Place(S::Localize(S::Label(f, "Ground of a new map", 16, S::kMuted), "menu_new_map_ground")->gameObject(), x, 70, inner, S::kLabelHeight);
-    MapTexture* chooser = BuildMapTextureChooser(f, x, 100, 58, 7, true);
+    MapTexture* chooser = BuildMapTextureChooser(f, x, 100, 58, 7, 12);
     single.map_texture = R(chooser);
     engine::ui::Button* new_map = S::Button(f, "New map", S::kPrimary, 22, "NewMap");
     S::Place(new_map->gameObject(), x, 280, inner, 54);
@@ -215,30 +225,50 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     S::Place(none->gameObject(), 0, 0, inner, 44);
     S::Localize(none, "menu_no_saved_maps_hint");
 
-    // ---- bottom bar: settings, links, quit ----
-    page.settings_panel = nullptr;
-    const char* labels[] = {"Settings", "Guide", "Developer", "Store", "Community", "Quit"};
-    const char* keys[] = {"menu_settings", "menu_guide", "menu_developer", "menu_store", "menu_community", "menu_quit"};
-    const float bw = 150, gap = 14, total = 6 * bw + 5 * gap;
-    engine::GameObject* bar = engine::ui::CreateUiObject(engine, "BottomBar", &t);
-    S::Place(*bar, (kWidth - total) / 2, py + ph + 28, total, S::kRowHeight);
-    std::vector<engine::ui::Button*> buttons;
-    for (int i = 0; i < 6; ++i) {
-        engine::ui::Button* b = S::Button(bar->transform(), labels[i], i == 5 ? math::Color{0.55f, 0.22f, 0.2f, 1} : S::kButton,
-                                          17, labels[i]);
-        S::Place(b->gameObject(), i * (bw + gap), 0, bw, S::kRowHeight);
-        S::LocalizeLabel(b->gameObject(), keys[i]);
-        buttons.push_back(b);
-    }
+    // ---- bottom bar: settings, guide, links, quit ----
+    // The links lead where the stored addresses say; one without an address is left out, and
+    // the others close up around the middle.
     engine::GameObject& root = canvas.gameObject();
-    Ref<Url> guide(root.GetComponent<Url>());
     Ref<Url2> developer(root.GetComponent<Url2>());
     Ref<Url3> store(root.GetComponent<Url3>());
     Ref<ExitApplication> quit(root.GetComponent<ExitApplication>());
-    buttons[1]->onClick.AddListener([guide] { if (guide) guide->url(); });
-    buttons[2]->onClick.AddListener([developer] { if (developer) developer->url2(); });
-    buttons[3]->onClick.AddListener([store] { if (store) store->url3(); });
-    buttons[4]->onClick.AddListener([menu] { if (menu) menu->OpenVk(); });
+    const engine::Prefs& prefs = engine.prefs();
+    if (developer) developer->address = LinkSettings::Address(prefs, LinkSettings::kDeveloperKey);
+    if (store) store->address = LinkSettings::Address(prefs, LinkSettings::kStoreKey);
+    main_menu.vk_url = LinkSettings::Address(prefs, LinkSettings::kCommunityKey);
+    const char* labels[] = {"Settings", "Guide", "Developer", "Store", "Community", "Quit"};
+    const char* keys[] = {"menu_settings", "menu_guide", "menu_developer", "menu_store", "menu_community", "menu_quit"};
+    const bool shown[] = {true, true, developer && !developer->address.empty(), store && !store->address.empty(),
+                          !main_menu.vk_url.empty(), true};
+    const int count = static_cast<int>(std::count(std::begin(shown), std::end(shown), true));
+    const float bw = 150, gap = 14, total = count * bw + (count - 1) * gap;
+    engine::GameObject* bar = engine::ui::CreateUiObject(engine, "BottomBar", &t);
+    S::Place(*bar, (kWidth - total) / 2, py + ph + 28, total, S::kRowHeight);
+    std::vector<engine::ui::Button*> buttons;
+    for (int i = 0, placed = 0; i < 6; ++i) {
+        engine::ui::Button* b = S::Button(bar->transform(), labels[i], i == 5 ? math::Color{0.55f, 0.22f, 0.2f, 1} : S::kButton,
+                                          17, labels[i]);
+        S::Place(b->gameObject(), placed * (bw + gap), 0, bw, S::kRowHeight);
+        S::LocalizeLabel(b->gameObject(), keys[i]);
+        b->gameObject().SetActive(shown[i]);
+        if (shown[i]) ++placed;
+        buttons.push_back(b);
+    }
+    // When no browser starts, the address is shown instead, so that it can be typed elsewhere.
+    engine::ui::Text* link_message = S::Label(t, "", 15, S::kWarning, TextAnchor::MiddleCenter, "LinkMessage");
+    S::Place(link_message->gameObject(), 0, py + ph + 28 + S::kRowHeight + 6, kWidth, 24);
+    Ref<engine::ui::Text> message(link_message);
+    auto opened = [message](bool started, const std::string& address) {
+        if (!message) return;
+        message->SetText(started ? std::string()
+                                 : Kelmo::Localization::LocalizationManager::GetString("menu_no_browser", "No browser opened. The address: ") +
+                                       address);
+    };
+    Ref<engine::GameObject> guide_page(BuildControlsGuide(canvas));
+    buttons[1]->onClick.AddListener([guide_page] { Show(guide_page, true); });
+    buttons[2]->onClick.AddListener([developer, opened] { if (developer) opened(developer->url2(), developer->address); });
+    buttons[3]->onClick.AddListener([store, opened] { if (store) opened(store->url3(), store->address); });
+    buttons[4]->onClick.AddListener([menu, opened] { if (menu) opened(menu->OpenVk(), menu->vk_url); });
     buttons[5]->onClick.AddListener([quit] { if (quit) quit->Exit(); });
 
     // ---- region chooser ----
@@ -246,25 +276,35 @@ FirstPage BuildFirstPage(engine::Transform& canvas, MainMenu& main_menu, SingleP
     engine::ui::Image* cover = engine::ui::CreateImage(page.region_panel->transform(), {0, 0, 0, 0.55f}, {100, 100}, "Cover");
     S::Stretch(cover->gameObject());
     engine::ui::Image* regions = S::Panel(page.region_panel->transform(), "Panel", S::kDialog);
-    S::Center(regions->gameObject(), 600, 330);
+    S::Center(regions->gameObject(), 600, 400);
     engine::Transform& r = regions->transform();
     S::Place(S::Localize(S::Heading(r, "Choose a region"), "menu_choose_region")->gameObject(), x, 18, 600 - 2 * x, 36);
     Ref<engine::GameObject> region_panel(page.region_panel);
-    const float rw = 98, rh = 44, rg = 10;
+    // Place names in three columns; the region in use is marked when the chooser opens.
+    const float rw = 176, rh = 40, rg = 8;
+    auto region_buttons = std::make_shared<std::vector<Ref<engine::ui::Image>>>();
     for (int i = 0; i < net::kRegionCount; ++i) {
-        const std::string name(net::RegionName(static_cast<net::Region>(i)));
-        engine::ui::Button* b = S::Button(r, name, S::kButton, 17, "Region " + name);
-        S::Place(b->gameObject(), x + (i % 5) * (rw + rg), 72 + (i / 5) * (rh + rg), rw, rh);
+        const net::Region code = static_cast<net::Region>(i);
+        const std::string name(net::RegionName(code));
+        engine::ui::Button* b = S::Button(r, RegionLabel(code), S::kButton, 16, "Region " + name);
+        S::Place(b->gameObject(), x + (i % 3) * (rw + rg), 66 + (i / 3) * (rh + rg), rw, rh);
+        region_buttons->emplace_back(b->gameObject().GetComponent<engine::ui::Image>());
         b->onClick.AddListener([menu, region_panel, i] {
             if (menu) menu->SetRegion(i);
             Show(region_panel, false);
         });
     }
     engine::ui::Button* close = S::Button(r, "Close", S::kPrimary, S::kFontSize, "Close");
-    S::PlaceRight(close->gameObject(), x, 330 - 18 - S::kRowHeight, 160, S::kRowHeight);
+    S::PlaceRight(close->gameObject(), x, 400 - 18 - S::kRowHeight, 160, S::kRowHeight);
     S::LocalizeLabel(close->gameObject(), "dialog_close");
     close->onClick.AddListener([region_panel] { Show(region_panel, false); });
-    region->onClick.AddListener([region_panel] { Show(region_panel, true); });
+    region->onClick.AddListener([region_panel, region_buttons, menu] {
+        for (std::size_t i = 0; i < region_buttons->size(); ++i) {
+            const bool current = menu && static_cast<int>(menu->current_region) == static_cast<int>(i);
+            if ((*region_buttons)[i]) (*region_buttons)[i]->SetColor(current ? S::kPrimary : S::kButton);
+        }
+        Show(region_panel, true);
+    });
     page.region_panel->SetActive(false);
 
     main_menu.main_menu = R(page.root);
@@ -288,7 +328,7 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     auto* list = lobby->AddComponent<ScrollRectOptimizer>();
     Ref<ServerManager> m(manager);
     Ref<ScrollRectOptimizer> l(list);
-    const float py = 130, ph = 540, x = 20;
+    const float py = 126, ph = 572, x = 20;
 
     // ---- server list ----
     const float lw = 720;
@@ -366,21 +406,21 @@ engine::GameObject* BuildLobbyPanel(engine::Transform& canvas, MainMenu& main_me
     S::Place(pvp->gameObject(), cx, 236, inner, 28);
     S::LocalizeLabel(pvp->gameObject(), "lobby_pvp_hint");
 
-    S::Place(S::Localize(S::Label(c, "Ground", 15, S::kMuted), "menu_ground")->gameObject(), cx, 276, inner, 20);
-    MapTexture* ground = BuildMapTextureChooser(c, cx + 3, 302, 46, 7, false);
+    S::Place(S::Localize(S::Label(c, "Ground", 15, S::kMuted), "menu_ground")->gameObject(), cx, 270, inner, 20);
+    MapTexture* ground = BuildMapTextureChooser(c, cx + 3, 296, 46, 7, 11);
 
     engine::ui::InputField* password = S::Field(c, "Password (optional)", "Password");
     password->SetContentType(engine::ui::InputField::ContentType::Password);
     password->characterLimit = 32;
     S::LocalizeLabel(password->gameObject(), "lobby_password_optional");
-    S::Place(password->gameObject(), cx, 412, inner, S::kRowHeight);
+    S::Place(password->gameObject(), cx, 444, inner, S::kRowHeight);
 
     engine::ui::Button* create_button = S::Button(c, "Create server", S::kPrimary, 20, "Create");
-    S::Place(create_button->gameObject(), cx, 466, inner, 50);
+    S::Place(create_button->gameObject(), cx, 498, inner, 48);
     S::LocalizeLabel(create_button->gameObject(), "lobby_create_server");
     create_button->onClick.AddListener([m] { if (m) m->CreateServer(); });
     engine::ui::Text* status = S::Label(c, "", 14, S::kWarning, TextAnchor::MiddleCenter, "Status");
-    S::Place(status->gameObject(), cx, 518, inner, 20);
+    S::Place(status->gameObject(), cx, 548, inner, 20);
 
     ServerCreateSetup& setup = manager->server_create_setup;
     setup.server_name_input_field = R(name);
@@ -460,6 +500,7 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
     // Overlays last, so that they cover both pages.
     if (main_menu->region_panel) main_menu->region_panel->transform().SetAsLastSibling();
     if (engine::Transform* settings = canvas->transform().Find("SettingsPanel")) settings->SetAsLastSibling();
+    if (engine::Transform* guide = canvas->transform().Find("GuidePanel")) guide->SetAsLastSibling();
 
     engine::GameObject* audio = engine.CreateGameObject("MenuAudio");
     audio->AddComponent<engine::AudioListener>();
@@ -469,6 +510,10 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
 void RegisterLobby(engine::Engine& engine) {
     RegisterLobbyTemplates(engine);
     engine.scenes().Register(kMenuSceneName, BuildMenuScene);
+    // The framework's start scene, with something to see in it (it registers an empty one only
+    // when none is there).
+    if (!engine.scenes().Exists(Kelmo::SceneManagement::SceneLoaderBase::zero_scene))
+        engine.scenes().Register(std::string(Kelmo::SceneManagement::SceneLoaderBase::zero_scene), BuildSplashScene, 0);
 }
 
 }  // namespace game

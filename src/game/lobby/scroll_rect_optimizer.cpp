@@ -37,12 +37,18 @@ void ScrollRectOptimizer::Created() { server_list = engine::Ref<ServerManager>(G
 void ScrollRectOptimizer::Enabled() {
     engine::Network* n = engine::Network::Of(engine());
     if (!n) return;
-    waiting_for_list_ = true;
-    list_listener_ = n->RoomListUpdated.Add([this](const std::vector<net::RoomInfo>&) {
-        if (!waiting_for_list_) return;
-        waiting_for_list_ = false;
-        // The service's counts come right after its list: show both, at the next frame.
-        Invoke([this] { UpdateRoomList(); }, 0);
+    refresh_pending_ = false;  // a refresh asked for before the panel closed died with it
+    list_listener_ = n->RoomListUpdated.Add([this](const std::vector<net::RoomInfo>& rooms) {
+        pushed_rooms_ = rooms;
+        if (refresh_pending_) return;
+        refresh_pending_ = true;
+        // The service's counts come right after its list: show both, at the next frame, once
+        // for however many lists arrived in between.
+        Invoke([this] {
+            refresh_pending_ = false;
+            engine::Network* network = engine::Network::Of(engine());
+            RefreshRooms(std::move(pushed_rooms_), network ? network->client().Statistics().players : 0);
+        }, 0);
     });
     UpdateRoomList();
 }
@@ -71,6 +77,13 @@ void ScrollRectOptimizer::ShowRooms(std::vector<net::RoomInfo> rooms, int player
     UpdatePage(1);
 }
 
+void ScrollRectOptimizer::RefreshRooms(std::vector<net::RoomInfo> rooms, int players) {
+    const int page = current_page;
+    ShowRooms(std::move(rooms), players);
+    const int last = std::max(1, pages);
+    if (std::min(page, last) != 1) UpdatePage(std::min(page, last));
+}
+
 void ScrollRectOptimizer::UpdatePage(int page) {
     if (scroll_rect) scroll_rect->SetVerticalNormalizedPosition(1);
     current_page = page;
@@ -90,7 +103,10 @@ void ScrollRectOptimizer::UpdatePage(int page) {
         if (!entry) break;
         entry->transform().SetLocalScale({1, 1, 1});
         room_buttons.emplace_back(entry);
-        if (ServerButton* b = entry->GetComponent<ServerButton>()) b->SetupInfo(room_info[static_cast<std::size_t>(i)], server_list.Get());
+        if (ServerButton* b = entry->GetComponent<ServerButton>()) {
+            b->SetupInfo(room_info[static_cast<std::size_t>(i)], server_list.Get());
+            if (server_list) server_list->ShowLastFailure(*b);
+        }
     }
     if (pages > 1) AddSwitch(label);
 }

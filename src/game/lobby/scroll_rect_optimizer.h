@@ -51,16 +51,19 @@ public:
 
     // Lists the rooms the service lists now.
     void UpdateRoomList();
-    // Lists the given rooms, with `players` connected to the service.
+    // Lists the given rooms, with `players` connected to the service, from the first page.
     void ShowRooms(std::vector<net::RoomInfo> rooms, int players);
+    // The same, staying on the page shown when it still exists.
+    void RefreshRooms(std::vector<net::RoomInfo> rooms, int players);
     void UpdatePage(int page);
     void NextPage();
     void PreviousPage();
 
 protected:
     void Created() override;
-    // The list fills itself once each time the panel opens: at once, and again after the
-    // service's first list arrives; after that only the refresh control changes it.
+    // While the panel is open the list follows the service, which pushes every change: a
+    // closed room leaves the list without a click on Refresh. The page shown stays (or the
+    // last page, when the list got shorter).
     void Enabled() override;
     void Disabled() override;
 
@@ -68,7 +71,8 @@ private:
     engine::GameObject* AddSwitch(const std::string& label);
 
     engine::Event<const std::vector<net::RoomInfo>&>::Id list_listener_ = 0;
-    bool waiting_for_list_ = false;
+    bool refresh_pending_ = false;
+    std::vector<net::RoomInfo> pushed_rooms_;
 };
 
 class ScrollRectOptimizerButton final : public engine::Component {

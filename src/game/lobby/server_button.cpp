@@ -56,7 +56,15 @@ void ServerButton::SetupInfo(const net::RoomInfo& info, ServerManager* s_manange
 
 void ServerButton::FirstActive() { SetupInfo(room_info, server_manager.Get()); }
 
+void ServerButton::ShowError(const std::string& text) {
+    if (!error_text) return;
+    error_text->SetText(text);
+    if (error_panel) error_panel->SetActive(!text.empty());
+}
+
 void ServerButton::JoinRoom() {
+    ShowError("");
+    if (server_manager) server_manager->JoinClicked(this);
     if (room_info.max_players > 0 && room_info.player_count >= room_info.max_players) {
         if (server_manager) server_manager->ShowRoomFull();
         return;

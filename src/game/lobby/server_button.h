@@ -32,6 +32,9 @@ public:
     engine::Ref<engine::GameObject> pvp_icon;       // shown for rooms where PvP is off
     engine::Ref<engine::ui::Image> block_icon;      // the room's ground
     engine::Ref<ServerManager> server_manager;
+    // Why a click on this entry failed, shown on the entry itself; hidden until then.
+    engine::Ref<engine::ui::Text> error_text;
+    engine::Ref<engine::GameObject> error_panel;  // the text's backing
     net::RoomInfo room_info;
     // The server keeps a room's password and lists only that it has one.
     bool has_password = false;
@@ -43,6 +46,8 @@ public:
 
     void SetupInfo(const net::RoomInfo& info, ServerManager* s_mananger);
     void JoinRoom();
+    // Shows `text` on the entry (empty hides it).
+    void ShowError(const std::string& text);
 
 protected:
     void FirstActive() override;

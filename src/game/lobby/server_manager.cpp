@@ -28,7 +28,7 @@ std::string JoinFailureText(net::JoinOperation operation, net::JoinError reason)
     switch (reason) {
     case net::JoinError::Full:
         return Kelmo::Localization::LocalizationManager::GetString(ServerManager::kRoomFullKey, "The room is full");
-    case net::JoinError::NotFound: return "That server is gone; refresh the list";
+    case net::JoinError::NotFound: return "That server is gone";
     case net::JoinError::Closed: return "That server is closed";
     case net::JoinError::WrongPassword: return "Wrong password";
     case net::JoinError::NameTaken: return "A server of that name exists already";
@@ -170,10 +170,34 @@ void ServerManager::OnJoinFailed(net::JoinOperation operation, net::JoinError re
         password_hint->SetText(text);
         return;
     }
-    ShowStatus(text);
+    if (operation == net::JoinOperation::Create) {
+        ShowStatus(text);
+        return;
+    }
+    ShowJoinFailure(text);
 }
 
-void ServerManager::ShowRoomFull() { ShowStatus(JoinFailureText(net::JoinOperation::Join, net::JoinError::Full)); }
+void ServerManager::ShowRoomFull() { ShowJoinFailure(JoinFailureText(net::JoinOperation::Join, net::JoinError::Full)); }
+
+void ServerManager::JoinClicked(ServerButton* entry) {
+    clicked_entry_ = engine::Ref<ServerButton>(entry);
+    failed_room_.clear();
+    failure_text_.clear();
+}
+
+void ServerManager::ShowLastFailure(ServerButton& entry) const {
+    if (!failed_room_.empty() && entry.room_info.name == failed_room_) entry.ShowError(failure_text_);
+}
+
+void ServerManager::ShowJoinFailure(const std::string& text) {
+    if (clicked_entry_ && clicked_entry_->gameObject().activeInHierarchy()) {
+        failed_room_ = clicked_entry_->room_info.name;
+        failure_text_ = text;
+        clicked_entry_->ShowError(text);
+        return;
+    }
+    ShowStatus(text);
+}
 
 void ServerManager::ShowStatus(const std::string& text) {
     if (status_text) status_text->SetText(text);

@@ -37,6 +37,7 @@ class Toggle;
 namespace game {
 
 class MapTexture;
+class ServerButton;
 
 // The controls of the room-creation form.
 struct ServerCreateSetup {
@@ -106,6 +107,12 @@ public:
     void ClosePasswordPanel();
     // Says "The room is full" (text key "lobby_room_full") where join failures are shown.
     void ShowRoomFull();
+    // The list entry the player clicked last: a failed join is shown on it, next to where the
+    // player looks, rather than under the creation form.
+    void JoinClicked(ServerButton* entry);
+    // A rebuilt entry of the room whose join failed last shows that failure again, so that a
+    // pushed list does not wipe it.
+    void ShowLastFailure(ServerButton& entry) const;
     static constexpr const char* kRoomFullKey = "lobby_room_full";
 
 protected:
@@ -116,8 +123,12 @@ private:
     void OnJoinedRoom();
     void OnJoinFailed(net::JoinOperation operation, net::JoinError reason);
     void ShowStatus(const std::string& text);
+    // A join failure: on the clicked entry while it is listed, else with the form's status.
+    void ShowJoinFailure(const std::string& text);
     engine::Network* network() const;
 
+    engine::Ref<ServerButton> clicked_entry_;
+    std::string failed_room_, failure_text_;
     engine::Event<>::Id joined_listener_ = 0;
     engine::Event<net::JoinOperation, net::JoinError>::Id failed_listener_ = 0;
 };

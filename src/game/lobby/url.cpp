@@ -4,8 +4,8 @@
 
 namespace game {
 
-void Url::url() { engine::Device::Current().OpenUrl(address); }
-void Url2::url2() { engine::Device::Current().OpenUrl(address); }
-void Url3::url3() { engine::Device::Current().OpenUrl(address); }
+bool Url::url() { return engine::Device::Current().OpenUrl(address); }
+bool Url2::url2() { return engine::Device::Current().OpenUrl(address); }
+bool Url3::url3() { return engine::Device::Current().OpenUrl(address); }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // Url, Url2, Url3: the menu's three link buttons. Each opens its configured address in the
 // browser: a shared guide document, the maker's page in the app store, and the game's own page.
+// Each says whether a browser was started, so that the caller can show the address otherwise.
 #pragma once
 
 #include <string>
@@ -11,19 +12,19 @@ namespace game {
 class Url final : public engine::Component {
 public:
     std::string address = "https://orvik.example.org/guide";
-    void url();
+    bool url();
 };
 
 class Url2 final : public engine::Component {
 public:
     std::string address = "https://orvik.example.org/developer";
-    void url2();
+    bool url2();
 };
 
 class Url3 final : public engine::Component {
 public:
     std::string address = "https://orvik.example.org/game";
-    void url3();
+    bool url3();
 };
 
 }  // namespace game

@@ -70,7 +70,7 @@ engine::GameObject* BuildSaveEntry(engine::Engine& engine) {
 SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
     const float w = 520, h = 460, x = S::kPadding, inner = w - 2 * S::kPadding;
     engine::ui::Button* open = S::Button(hud, "Save", S::kButton, 17, "SaveMapButton");
-    S::PlaceRight(open->gameObject(), 144, 12, 100, 38);
+    S::PlaceRight(open->gameObject(), 204, 12, 100, 38);  // left of View and Players
     S::LocalizeLabel(open->gameObject(), "save_panel_open");
 
     engine::ui::Image* panel = S::Panel(hud, "SavePanel", S::kDialog);

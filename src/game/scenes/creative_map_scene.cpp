@@ -74,8 +74,10 @@ void SetUpSkyAndSun(engine::Engine& e) {
     settings.ambientLight = {0.46f, 0.5f, 0.58f, 1};
     settings.fog = true;
     settings.fogColor = sky->GetColor(engine::kSkyMiddleColor);
-    settings.fogStartDistance = 70;
-    settings.fogEndDistance = 240;
+    // Thick by the ground's edge (kGroundHalfSize straight ahead from the middle, more along
+    // the diagonals), so that the edge melts into the horizon instead of showing as a step.
+    settings.fogStartDistance = 50;
+    settings.fogEndDistance = 1.3f * kGroundHalfSize;
 }
 
 void AddDeathVolume(engine::Engine& e) {

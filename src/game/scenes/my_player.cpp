@@ -395,7 +395,8 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     // so looking up and down swings the view round the body.
     engine::GameObject* third = e.CreateGameObject("ThirdPersonCamera", &root->transform());
     third->transform().SetLocalPosition({0.35f, 1.7f, 0});
-    CameraNode(e, third->transform(), "Camera", {0, 0.7f, -3.6f}, {15, 0, 0}, 60, 0.1f)->SetActive(true);
+    // High and steep enough that the feet stay above the hearts and the hotbar.
+    CameraNode(e, third->transform(), "Camera", {0, 0.9f, -4.0f}, {18, 0, 0}, 60, 0.1f)->SetActive(true);
     third->SetActive(false);
     engine::GameObject* dead = CameraNode(e, root->transform(), "DeathCamera", {0, 3.4f, -3.2f}, {48, 0, 0}, 60, 0.1f);
 

@@ -33,7 +33,7 @@ void Keep(const std::string& path, const std::string& name) {
 }
 
 // The HUD's camera button, in window pixels from the top-left corner at 1280x720.
-constexpr const char* kViewButton = "1094 100";
+constexpr const char* kViewButton = "1112 29";
 
 TEST(PlayerScreenshot, WalksInFirstPersonThenInThirdPersonWithHeartsAndHotbar) {
     const std::string dir = testing_support::TestWorld::SandboxDir() + "/walk";
@@ -94,7 +94,7 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
     std::ostringstream host;
     host << "230 pointer down 356 433\n232 pointer up 356 433\n"
          << "233 wait log \"orvik: in the lobby\" " << kLimit << "\n"
-         << "450 pointer down 1020 621\n452 pointer up 1020 621\n"
+         << "450 pointer down 1020 648\n452 pointer up 1020 648\n"
          << "453 wait log \"orvik: joined a room\" " << kLimit << "\n"
          << "454 wait log \"entered the room\" " << kLimit << "\n";
     constexpr int kFirstShot = 480, kShots = 200, kEvery = 30;  // enough for a guest that starts slowly

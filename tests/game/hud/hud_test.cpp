@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/character/character_world.h"
 #include "game/character/player_controller_rigidbody.h"
@@ -372,6 +374,84 @@ TEST(GuiManager, TheScopeViewIsASquareOnEveryScreenShape) {
         EXPECT_FLOAT_EQ(inner.width, inner.height) << w << "x" << h;
         EXPECT_FLOAT_EQ(inner.height, outer.height) << w << "x" << h;
         EXPECT_GE(inner.width + 2 * 4000, outer.width) << "the bars cover the sides at " << w << "x" << h;
+    }
+}
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+ScreenBox BoxOnScreen(engine::GameObject& object) {
+    math::Vec3 c[4];
+    object.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// The open player list is see-through: no control of the play screen may lie under it, where
+// it would show through the title and the rows (View did).
+TEST(PlayerListPanel, NoControlOfThePlayScreenLiesUnderIt) {
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {800, 600}, {1260, 540}, {600, 900}};
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    engine::GameObject* list = nullptr;
+    engine::GameObject* main_panel = nullptr;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (go.name() == "PlayerListPanel") list = &go;
+        if (go.name() == "MainPanel") main_panel = &go;
+    });
+    ASSERT_TRUE(list && main_panel);
+    t.feed().KeyDown(engine::Key::Tab);
+    t.Step(1);
+    t.feed().KeyUp(engine::Key::Tab);
+    t.Step(1);
+    ASSERT_TRUE(list->activeInHierarchy());
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        w.engine().screen().SetSize(s.width, s.height);
+        t.Step(2);
+        const ScreenBox panel = BoxOnScreen(*list);
+        for (engine::Transform* child : main_panel->transform().children()) {
+            engine::GameObject& control = child->gameObject();
+            if (!control.activeInHierarchy() || !control.GetComponent<engine::ui::Image>()) continue;
+            EXPECT_FALSE(BoxOnScreen(control).Overlaps(panel)) << control.name();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Seen from behind, the whole body is in the picture above the HUD's hearts and hotbar: the
+// feet are not hidden under them.
+TEST(ThirdPersonView, TheFeetStayAboveTheHearts) {
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {800, 600}, {1260, 540}};
+    play_test::OfflinePlay w;
+    testing_support::TestWorld& t = w.world;
+    engine::GameObject* hearts = nullptr;
+    w.engine().ForEachObject([&](engine::GameObject& go) {
+        if (go.name() == "HeartBar") hearts = &go;
+    });
+    ASSERT_NE(hearts, nullptr);
+    t.feed().KeyDown(engine::Key::V);
+    t.Step(1);
+    t.feed().KeyUp(engine::Key::V);
+    t.Step(1);
+    auto* player = game::PlayerControllerRigidbody::Local(w.engine());
+    ASSERT_NE(player, nullptr);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        w.engine().screen().SetSize(s.width, s.height);
+        t.Step(2);
+        engine::Camera* camera = engine::Camera::Main(w.engine());
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(camera->gameObject().name(), "Camera") << "the third-person camera is the one drawing";
+        const math::Vec3 feet = camera->WorldToScreenPoint(player->transform().position());
+        EXPECT_GT(feet.y, BoxOnScreen(*hearts).y1 + 8) << "screen y from the bottom";
     }
 }
 

@@ -23,7 +23,7 @@ std::string Click(int frame, int x, int y) {
 bool PlayAfterChoosing(const std::string& name, int option_y, Png& shot, std::string& why) {
     std::string script = app_test::WaitLog(199, "orvik: scene Menu");
     if (option_y > 0)
-        script += Click(200, 200, 642) +       // Settings
+        script += Click(200, 476, 642) +       // Settings
                   Click(230, 735, 200) +       // the Graphics list
                   Click(250, 640, option_y) +  // the option
                   Click(270, 806, 613);        // Close

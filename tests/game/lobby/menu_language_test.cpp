@@ -53,7 +53,7 @@ TEST(MenuLanguage, SwitchingToRussianInTheSettingsRelabelsTheMenu) {
     if (Skipped(english)) GTEST_SKIP() << english.output;
     ASSERT_EQ(english.exit_code, 0) << english.output;
 
-    const auto russian = RunScript("lang-ru", kMenuUp + Click(200, 230, 642) +  // Settings
+    const auto russian = RunScript("lang-ru", kMenuUp + Click(200, 476, 642) +  // Settings
                                                   Click(220, 749, 450) +  // Русский
                                                   Screenshot(250, "settings-russian.png") +
                                                   Click(260, 806, 614) +  // Close

@@ -54,7 +54,7 @@ TEST(MenuMusic, TheSettingsMuteMusicSwitchSilencesTheTune) {
     // plays for two seconds or more, Settings opens, "Mute music" is clicked, and the run goes
     // on for two more seconds or more.
     const auto run = menu_screens::RunScript("menu-music", "1 wait log \"orvik: scene Menu\" 120\n" +
-                                                               Click(120, 230, 642) +  // Settings
+                                                               Click(120, 476, 642) +  // Settings
                                                                Click(140, 654, 506) +  // Mute music
                                                                "260 quit\n");
     unsetenv("ALSOFT_DRIVERS");

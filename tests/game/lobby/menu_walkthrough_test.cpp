@@ -37,11 +37,11 @@ TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
                                        "230 pointer down 356 433\n"  // Multiplayer
                                        "232 pointer up 356 433\n" +
                                        WaitLog(419, "orvik: rooms listed: 0") +
-                                       "420 pointer down 1174 456\n"  // the water ground
-                                       "422 pointer up 1174 456\n"
+                                       "420 pointer down 1192 445\n"  // the water ground
+                                       "422 pointer up 1192 445\n"
                                        "440 screenshot " + dir + "/menu-lobby.png\n"
-                                       "450 pointer down 1020 621\n"  // Create server
-                                       "452 pointer up 1020 621\n" +
+                                       "450 pointer down 1020 648\n"  // Create server
+                                       "452 pointer up 1020 648\n" +
                                        WaitLog(453, "orvik: joined a room") + WaitLog(454, "orvik: scene CreativeMap") +
                                        "680 screenshot " + dir + "/online-play.png\n"
                                        "681 quit\n");
@@ -70,11 +70,22 @@ TEST(MenuWalkthrough, FirstPageThenTheLobbyThenACreatedServersPlayScene) {
     // Lobby: the server list where the online panel was, the create form with its green button.
     EXPECT_TRUE(Dark(lobby.Mean(130, 410, 60, 40))) << "the first page is gone";
     EXPECT_GT(lobby.Yellow(60, 150, 110, 28), 40) << "the list's heading";
-    EXPECT_TRUE(Green(lobby.Mean(840, 600, 60, 40))) << "Create server button";
-    EXPECT_GT(lobby.Bright(940, 610, 160, 24), 60) << "its label";
-    EXPECT_GT(lobby.Yellow(1146, 428, 56, 56), 100) << "the chosen ground's frame";
+    EXPECT_TRUE(Green(lobby.Mean(840, 630, 60, 36))) << "Create server button";
+    EXPECT_GT(lobby.Bright(940, 636, 160, 24), 60) << "its label";
+    EXPECT_GT(lobby.Yellow(1164, 417, 56, 56), 100) << "the chosen ground's frame";
 
     ExpectPlayScene(play, [](const std::array<double, 3>& m) { return m[2] > m[0] + 60; });
+}
+
+// The start shows the title from its first frames, not a black window until the menu fades in.
+TEST(MenuWalkthrough, TheStartShowsTheTitleAtOnce) {
+    const std::string dir = testing_support::TestWorld::SandboxDir();
+    const auto r = RunScript("splash", "2 screenshot " + dir + "/start.png\n3 quit\n");
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Png start;
+    ASSERT_TRUE(start.Load(dir + "/start.png")) << r.output;
+    EXPECT_GT(start.Yellow(500, 320, 280, 80), 1000) << "the title in the middle";
 }
 
 TEST(MenuWalkthrough, ANewOfflineMapOnTheChosenGround) {

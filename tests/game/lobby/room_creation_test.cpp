@@ -234,7 +234,10 @@ TEST_F(Lobby, AnOpenRoomJoinsWithoutThePanelAndAFullOneSaysSo) {
     ASSERT_EQ(full->players_text->text(), "2/2");
     Click(full->gameObject());
     h.Step(30);
-    EXPECT_EQ(Manager(2).status_text->text(), "The room is full");
+    full = EntryOf(2, "Pair");  // the list may have been rebuilt by the service's pushes since
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->error_text->text(), "The room is full") << "said on the entry that was clicked";
+    EXPECT_TRUE(full->error_panel->activeSelf());
     EXPECT_TRUE(h.net(2).InLobby());
     EXPECT_FALSE(Manager(2).password_panel->activeSelf());
     EXPECT_EQ(h.loopback().server().RoomCount(), 1u);

@@ -1,6 +1,8 @@
 // The lobby's lists: the paged list of rooms with its page switches, and what one entry shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -8,6 +10,7 @@
 #include "game/lobby/main_menu.h"
 #include "game/lobby/scroll_rect_optimizer.h"
 #include "game/lobby/server_button.h"
+#include "game/lobby/server_manager.h"
 #include "menu_world.h"
 
 using namespace lobby_test;
@@ -153,6 +156,90 @@ TEST_F(ServerList, AnEntryShowsTheRoomsListedProperties) {
         ASSERT_TRUE(b->block_icon->sprite());
         EXPECT_EQ(b->block_icon->sprite()->texture, world.engine().resources().Load<engine::Image>(game::MaterialPath(55)));
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<net::RoomInfo> Without(std::vector<net::RoomInfo> rooms, const std::string& name) {
+    std::erase_if(rooms, [&](const net::RoomInfo& r) { return r.name == name; });
+    return rooms;
+}
+
+// The service pushes each change of its list; the open panel follows it without Refresh.
+TEST_F(ServerList, FollowsThePushedListAndKeepsThePageShown) {
+    engine::Network& n = *engine::Network::Of(world.engine());
+    n.RoomListUpdated.Invoke(Rooms(40));
+    world.Step();
+    ASSERT_EQ(list->room_info.size(), 40u);
+    list->NextPage();
+    ASSERT_EQ(list->current_page, 2);
+
+    // Several pushes within a frame are shown once, the last one.
+    n.RoomListUpdated.Invoke(Rooms(45));
+    n.RoomListUpdated.Invoke(Without(Rooms(45), "Room 35"));
+    world.Step();
+    EXPECT_EQ(list->room_info.size(), 44u);
+    EXPECT_EQ(list->current_page, 2) << "a refresh does not throw the player back to the first page";
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list->room_buttons.size(); ++i) names.push_back(EntryName(i));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Room 35"), 0) << "the closed room left the list";
+    EXPECT_EQ(names.front(), "Room 31");
+
+    // The list got shorter than the page shown: its last page.
+    n.RoomListUpdated.Invoke(Rooms(12));
+    world.Step();
+    EXPECT_EQ(list->current_page, 1);
+    EXPECT_EQ(list->room_buttons.size(), 12u);
+    EXPECT_EQ(list->servers_count_text->text(), "Servers: 12");
+}
+
+struct ClickFailure {
+    const char* what;
+    bool full;                 // the listed room is full: the click itself refuses
+    net::JoinError reason;     // else the service's answer to the join
+    const char* text;
+};
+
+// A failed join is told on the entry that was clicked, not under the creation form.
+TEST_F(ServerList, AFailedJoinIsShownOnTheClickedEntry) {
+    const ClickFailure cases[] = {
+        {"full", true, net::JoinError::Full, "The room is full"},
+        {"gone", false, net::JoinError::NotFound, "That server is gone"},
+        {"closed", false, net::JoinError::Closed, "That server is closed"},
+    };
+    engine::Network& n = *engine::Network::Of(world.engine());
+    game::ServerManager* manager = Find<game::ServerManager>(world);
+    for (const ClickFailure& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<net::RoomInfo> rooms = Rooms(3);
+        for (net::RoomInfo& r : rooms) r.name += std::string(" ") + c.what;  // a new room each case
+        if (c.full) rooms[1].player_count = rooms[1].max_players;
+        list->ShowRooms(rooms, 1);
+        world.Step();
+        ServerButton* clicked = list->room_buttons.at(1)->GetComponent<ServerButton>();
+        ServerButton* other = list->room_buttons.at(0)->GetComponent<ServerButton>();
+        ASSERT_FALSE(clicked->error_panel->activeSelf());
+        ASSERT_TRUE(clicked->gameObject().GetComponent<engine::ui::Button>()->Click());
+        if (!c.full) n.JoinFailed.Invoke(net::JoinOperation::Join, c.reason);
+        world.Step();
+        EXPECT_TRUE(clicked->error_panel->activeInHierarchy());
+        EXPECT_EQ(clicked->error_text->text(), c.text);
+        EXPECT_FALSE(other->error_panel->activeSelf());
+        EXPECT_EQ(manager->status_text->text(), "") << "the form's status line stays for the form";
+    }
+    // A pushed list rebuilds the entries: the failure stays on the room's new entry.
+    std::vector<net::RoomInfo> again = Rooms(3);
+    for (net::RoomInfo& r : again) r.name += " closed";
+    n.RoomListUpdated.Invoke(again);
+    world.Step();
+    EXPECT_EQ(list->room_buttons.at(1)->GetComponent<ServerButton>()->error_text->text(), "That server is closed");
+    EXPECT_FALSE(list->room_buttons.at(0)->GetComponent<ServerButton>()->error_panel->activeSelf());
+
+    // A failed creation still speaks under the form.
+    n.JoinFailed.Invoke(net::JoinOperation::Create, net::JoinError::NameTaken);
+    EXPECT_EQ(manager->status_text->text(), "A server of that name exists already");
 }
 
 }  // namespace

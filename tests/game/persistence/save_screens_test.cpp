@@ -19,8 +19,8 @@ TEST(SaveScreens, AMapSavedFromThePanelIsListedOnTheOfflinePageAtTheNextStart) {
                                                     "230 pointer down 924 447\n"  // New map
                                                     "232 pointer up 924 447\n" +
                                                     app_test::WaitLog(233, "orvik: scene CreativeMap") +
-                                                    "300 pointer down 1086 31\n"  // the HUD's Save
-                                                    "302 pointer up 1086 31\n"
+                                                    "300 pointer down 1026 31\n"  // the HUD's Save
+                                                    "302 pointer up 1026 31\n"
                                                     "310 pointer down 504 484\n"  // the name field
                                                     "312 pointer up 504 484\n"
                                                     "315 text castle\n"
