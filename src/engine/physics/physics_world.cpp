@@ -228,6 +228,18 @@ void WorldImpl::Register(ColliderSlot* slot) {
     slot->object = std::move(object);
     slot->own_index = own_objects.size();
     own_objects.push_back(slot);
+    if (!body) {
+        slot->watched = true;
+        slot->transform->AddListener(*this, static_cast<std::uint32_t>(slot->own_index));
+    }
+}
+
+void WorldImpl::TransformChanged(Transform&, std::uint32_t cookie) {
+    if (cookie >= own_objects.size()) return;
+    ColliderSlot* slot = own_objects[cookie];
+    if (slot->moved) return;
+    slot->moved = true;
+    moved_objects.push_back(cookie);
 }
 
 void WorldImpl::Unregister(ColliderSlot* slot, bool wake_neighbours) {
@@ -239,8 +251,16 @@ void WorldImpl::Unregister(ColliderSlot* slot, bool wake_neighbours) {
         slot->object->getCollisionShape()->getAabb(slot->object->getWorldTransform(), aabb_min, aabb_max);
         ManifoldsMayGo();
         world.removeCollisionObject(slot->object.get());
-        own_objects[slot->own_index] = own_objects.back();
-        own_objects[slot->own_index]->own_index = slot->own_index;
+        if (slot->watched) slot->transform->RemoveListener(*this, static_cast<std::uint32_t>(slot->own_index));
+        slot->watched = slot->moved = false;
+        ColliderSlot* last = own_objects.back();
+        if (last != slot) {
+            const auto from = static_cast<std::uint32_t>(last->own_index), to = static_cast<std::uint32_t>(slot->own_index);
+            own_objects[slot->own_index] = last;
+            last->own_index = slot->own_index;
+            if (last->watched) last->transform->ReplaceListenerCookie(*this, from, to);
+            if (last->moved) moved_objects.push_back(to);
+        }
         own_objects.pop_back();
         slot->object.reset();
         if (slot->body) SwapRemove(slot->body->triggers, slot);
@@ -511,38 +531,53 @@ void WorldImpl::SyncFromScene() {
             slot->body->activate(true);
         }
     }
-    for (ColliderSlot* slot : own_objects) {
-        btCollisionObject& object = *slot->object;
-        if (slot->body) {
-            object.setWorldTransform(slot->body->body->getWorldTransform() * slot->local);
+    // Triggers riding on bodies follow them every step.
+    for (const auto& owned : bodies) {
+        for (ColliderSlot* slot : owned->triggers) {
+            btCollisionObject& object = *slot->object;
+            object.setWorldTransform(owned->body->getWorldTransform() * slot->local);
             world.updateSingleAabb(&object);
-            continue;
-        }
-        const Transform& t = *slot->transform;
-        const std::uint64_t v = t.Version();
-        if (v == slot->version) continue;
-        slot->version = v;
-        const math::Vec3 scale = AbsScale(t);
-        if (!SameScale(scale, slot->scale)) {
-            MarkDirty(slot);
-            continue;
-        }
-        const btTransform pose = slot->character ? ColliderPose(*slot->collider, slot->scale) : PoseOf(t) * slot->local;
-        if (!Finite(FromBt(pose.getOrigin()))) continue;
-        btVector3 old_min, old_max;
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), old_min, old_max);
-        object.setWorldTransform(pose);
-        world.updateSingleAabb(&object);
-        WakePairsOf(slot);
-        if (!slot->trigger && !slot->character) {
-            btVector3 new_min, new_max;
-            object.getCollisionShape()->getAabb(pose, new_min, new_max);
-            old_min.setMin(new_min);
-            old_max.setMax(new_max);
-            WakeAround(old_min, old_max);
         }
     }
+    // The rest only when their transform reported a change, in registration order.
+    moved_work.clear();
+    moved_work.swap(moved_objects);
+    std::sort(moved_work.begin(), moved_work.end());
+    for (std::uint32_t index : moved_work) {
+        if (index >= own_objects.size()) continue;
+        ColliderSlot* slot = own_objects[index];
+        if (!slot->moved) continue;
+        slot->moved = false;
+        SyncOwnObject(slot);
+    }
     Flush();
+}
+
+void WorldImpl::SyncOwnObject(ColliderSlot* slot) {
+    btCollisionObject& object = *slot->object;
+    const Transform& t = *slot->transform;
+    const std::uint64_t v = t.Version();
+    if (v == slot->version) return;
+    slot->version = v;
+    const math::Vec3 scale = AbsScale(t);
+    if (!SameScale(scale, slot->scale)) {
+        MarkDirty(slot);
+        return;
+    }
+    const btTransform pose = slot->character ? ColliderPose(*slot->collider, slot->scale) : PoseOf(t) * slot->local;
+    if (!Finite(FromBt(pose.getOrigin()))) return;
+    btVector3 old_min, old_max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), old_min, old_max);
+    object.setWorldTransform(pose);
+    world.updateSingleAabb(&object);
+    WakePairsOf(slot);
+    if (!slot->trigger && !slot->character) {
+        btVector3 new_min, new_max;
+        object.getCollisionShape()->getAabb(pose, new_min, new_max);
+        old_min.setMin(new_min);
+        old_max.setMax(new_max);
+        WakeAround(old_min, old_max);
+    }
 }
 
 void WorldImpl::WriteBackKinematicMoves() {
