@@ -95,6 +95,9 @@ struct ColliderSlot {
     std::size_t own_index = 0;  // index in WorldImpl::own_objects
     bool watched = false;       // its transform reports moves to the world (own object, no body)
     bool moved = false;         // listed in WorldImpl::moved_objects
+    // In the broadphase only, not in Bullet's object list: plain static colliders, which the
+    // per-step passes over that list (bounds, islands, kinematic state) need not visit.
+    bool broadphase_only = false;
     std::size_t index = 0;      // index in WorldImpl::colliders
 
     std::vector<PairState*> pairs;  // contact and trigger pairs it is in

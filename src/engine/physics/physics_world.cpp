@@ -224,7 +224,19 @@ void WorldImpl::Register(ColliderSlot* slot) {
         // Sleeping, so that resting bodies next to it are not tested every step.
         object->forceActivationState(ISLAND_SLEEPING);
     }
-    world.addCollisionObject(object.get(), group, mask);
+    if (!trigger && !character && !body) {
+        // What addCollisionObject does, less the object list: Bullet walks that list every step
+        // (bounds, islands, kinematic state), which a map of static blocks would make cost by
+        // its size. Contacts, queries and sleeping go through the broadphase and need only
+        // the proxy; a static object takes no island (its tag stays -1).
+        btVector3 aabb_min, aabb_max;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), aabb_min, aabb_max);
+        object->setBroadphaseHandle(broadphase.createProxy(aabb_min, aabb_max, object->getCollisionShape()->getShapeType(),
+                                                           object.get(), group, mask, &dispatcher));
+        slot->broadphase_only = true;
+    } else {
+        world.addCollisionObject(object.get(), group, mask);
+    }
     slot->object = std::move(object);
     slot->own_index = own_objects.size();
     own_objects.push_back(slot);
@@ -250,7 +262,15 @@ void WorldImpl::Unregister(ColliderSlot* slot, bool wake_neighbours) {
         btVector3 aabb_min, aabb_max;
         slot->object->getCollisionShape()->getAabb(slot->object->getWorldTransform(), aabb_min, aabb_max);
         ManifoldsMayGo();
-        world.removeCollisionObject(slot->object.get());
+        if (slot->broadphase_only) {
+            btBroadphaseProxy* proxy = slot->object->getBroadphaseHandle();
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+            broadphase.destroyProxy(proxy, &dispatcher);
+            slot->object->setBroadphaseHandle(nullptr);
+            slot->broadphase_only = false;
+        } else {
+            world.removeCollisionObject(slot->object.get());
+        }
         if (slot->watched) slot->transform->RemoveListener(*this, static_cast<std::uint32_t>(slot->own_index));
         slot->watched = slot->moved = false;
         ColliderSlot* last = own_objects.back();
