@@ -67,6 +67,9 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o), shapes(s
     world.setGravity(ToBt(owner.gravity()));
     // Static things are moved only by this module, which updates their bounds itself.
     world.setForceUpdateAllAabbs(false);
+    // The broadphase re-balances a share of its static tree every step (1 % by default), a cost
+    // that grows with the map; static colliders rarely change, so one pass a step will do.
+    broadphase.m_fupdates = 0;
 }
 
 WorldImpl::~WorldImpl() {
