@@ -20,21 +20,31 @@ public:
     // Calls the phase's callback on every listed, started component. Components added during
     // the run join after it; removed ones are skipped at once.
     void Run();
-    std::size_t Size() const { return entries_.size() - dead_; }
+    std::size_t Size() const { return size_ - dead_; }
 
 private:
     struct Entry {
         Component* component;
-        int order;
         std::uint64_t sequence;
+    };
+    // The entries of one execution order, in creation order. Kept apart so that a new
+    // component joins the end of its group instead of moving every later entry (maps create
+    // a hundred thousand components of a few kinds with different orders).
+    struct Group {
+        int order;
+        std::vector<Entry> entries;
+        std::size_t dead = 0;
     };
     std::uint8_t Bit() const;
     void Insert(Component& c);
-    void Compact();
+    Group* FindGroup(int order);
+    void Compact(Group& group);
+    void MarkDead(Group& group, Entry& entry);
 
     Phase phase_;
-    std::vector<Entry> entries_;
+    std::vector<Group> groups_;  // by order
     std::vector<Component*> pending_;
+    std::size_t size_ = 0;  // entries, dead ones included
     std::size_t dead_ = 0;
     bool running_ = false;
 };

@@ -509,20 +509,29 @@ void Engine::RunScheduledCalls() {
 // ---- lookups ---------------------------------------------------------------------------------------
 
 void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    ForEachObjectUntil([&fn](GameObject& go) {
+        fn(go);
+        return false;
+    });
+}
+
+bool Engine::ForEachObjectUntil(const std::function<bool(GameObject&)>& fn) const {
     std::vector<Scene*> scenes = scenes_.LoadedScenes();
     scenes.push_back(&scenes_.PersistentScene());
+    std::vector<GameObject*> stack;  // one for the whole walk: maps have a hundred thousand roots
     for (Scene* scene : scenes) {
         for (GameObject* root : scene->GetRootGameObjects()) {
-            std::vector<GameObject*> stack{root};
+            stack.assign(1, root);
             while (!stack.empty()) {
                 GameObject* go = stack.back();
                 stack.pop_back();
-                fn(*go);
+                if (fn(*go)) return true;
                 const auto& children = go->transform().children();
                 for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
             }
         }
     }
+    return false;
 }
 
 GameObject* Engine::Find(std::string_view name_or_path) const {

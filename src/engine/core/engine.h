@@ -164,9 +164,10 @@ public:
     template <class T>
     T* FindObjectOfType(bool include_inactive = false) const {
         T* found = nullptr;
-        ForEachObject([&](GameObject& go) {
-            if (found || (!include_inactive && !go.activeInHierarchy())) return;
+        ForEachObjectUntil([&](GameObject& go) {
+            if (!include_inactive && !go.activeInHierarchy()) return false;
             found = go.GetComponent<T>();
+            return found != nullptr;
         });
         return found;
     }
@@ -181,6 +182,9 @@ public:
     }
     // Every object of every loaded scene (persistent included), roots first then depth first.
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The same walk, stopping at the first object for which `fn` returns true; tells whether it
+    // stopped.
+    bool ForEachObjectUntil(const std::function<bool(GameObject&)>& fn) const;
 
     // ---- routines and scheduled calls (through Component normally) ----
     RoutineScheduler& routines() { return routines_; }

@@ -14,7 +14,9 @@ void GameObject::SetLayer(int layer) {
         Log::Warning("GameObject::SetLayer: layer " + std::to_string(layer) + " is outside 0..31 ('" + name_ + "')");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.NotifySelf();  // drawing batches are kept by layer
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -50,6 +50,43 @@ std::atomic<std::uint64_t> g_pose_stamp{0};
 void Transform::Touch() {
     version_ = g_pose_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
     hasChanged = true;
+    NotifySubtree();
+}
+
+// A change here changes the Version() of every descendant too.
+void Transform::NotifySubtree() {
+    NotifySelf();
+    for (Transform* child : children_) child->NotifySubtree();
+}
+
+void Transform::NotifySelf() {
+    // By index: a listener may not add or remove watches from inside the call, but be safe.
+    for (std::size_t i = 0; i < watches_.size(); ++i) watches_[i].listener->TransformChanged(*this, watches_[i].cookie);
+}
+
+void Transform::AddListener(TransformListener& listener, std::uint32_t cookie) {
+    for (const Watch& w : watches_)
+        if (w.listener == &listener && w.cookie == cookie) return;
+    watches_.push_back({&listener, cookie});
+}
+
+void Transform::RemoveListener(TransformListener& listener, std::uint32_t cookie) {
+    for (std::size_t i = 0; i < watches_.size(); ++i) {
+        if (watches_[i].listener == &listener && watches_[i].cookie == cookie) {
+            watches_[i] = watches_.back();
+            watches_.pop_back();
+            return;
+        }
+    }
+}
+
+void Transform::ReplaceListenerCookie(TransformListener& listener, std::uint32_t from, std::uint32_t to) {
+    for (Watch& w : watches_) {
+        if (w.listener == &listener && w.cookie == from) {
+            w.cookie = to;
+            return;
+        }
+    }
 }
 
 std::uint64_t Transform::Version() const {

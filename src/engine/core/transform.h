@@ -17,6 +17,19 @@ class Random;
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Told when a watched transform may have moved: its own pose or parent changed, or an
+// ancestor's did (every change of Version()), and when its object's layer changed. Systems
+// that mirror transforms (drawing batches, physics) keep lists of what changed instead of
+// looking at every object each frame. Calls come from inside the change: note it, no more.
+class TransformListener {
+public:
+    virtual void TransformChanged(Transform& transform, std::uint32_t cookie) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 class Transform {
 public:
@@ -89,10 +102,23 @@ public:
     std::uint64_t Version() const;
     bool hasChanged = false;  // set on any change; cleared by whoever consumes it
 
+    // Watches this transform; the cookie comes back with each call. A listener may watch with
+    // several cookies (one per collider, say). Remove before the listener or the object goes.
+    void AddListener(TransformListener& listener, std::uint32_t cookie);
+    void RemoveListener(TransformListener& listener, std::uint32_t cookie);
+    // The listener's entry with `from` now carries `to` (after the listener renumbered).
+    void ReplaceListenerCookie(TransformListener& listener, std::uint32_t from, std::uint32_t to);
+
 private:
+    struct Watch {
+        TransformListener* listener;
+        std::uint32_t cookie;
+    };
     friend class GameObject;
     friend class Engine;
     void Touch();
+    void NotifySubtree();
+    void NotifySelf();
     void DetachFromParent();
 
     GameObject* owner_;
@@ -102,6 +128,7 @@ private:
     math::Quat local_rotation_{};
     math::Vec3 local_scale_{1, 1, 1};
     std::uint64_t version_ = 0;
+    std::vector<Watch> watches_;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics_types.h"
 #include "math/quat.h"
 #include "math/vec3.h"
@@ -92,6 +93,11 @@ struct ColliderSlot {
     math::Vec3 scale{1, 1, 1};                        // lossy scale the shape was built with
     std::uint64_t version = 0;  // transform version seen (relative to the body's for parts)
     std::size_t own_index = 0;  // index in WorldImpl::own_objects
+    bool watched = false;       // its transform reports moves to the world (own object, no body)
+    bool moved = false;         // listed in WorldImpl::moved_objects
+    // In the broadphase only, not in Bullet's object list: plain static colliders, which the
+    // per-step passes over that list (bounds, islands, kinematic state) need not visit.
+    bool broadphase_only = false;
     std::size_t index = 0;      // index in WorldImpl::colliders
 
     std::vector<PairState*> pairs;  // contact and trigger pairs it is in
@@ -191,7 +197,7 @@ struct PendingExit {
 class ShapeCache;
 
 // The world: Bullet's objects plus the module's registrations.
-struct WorldImpl {
+struct WorldImpl final : TransformListener {
     explicit WorldImpl(Engine& engine, PhysicsWorld& owner);
     ~WorldImpl();
 
@@ -208,6 +214,11 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<ColliderSlot*> colliders;    // every slot (owned: deleted on removal)
     std::vector<ColliderSlot*> own_objects;  // slots with a collision object of their own
+    // Own objects without a body whose transform reported a change since the last sync, by
+    // own_index (a hint: a slot counts only while its `moved` is set). Objects at rest cost
+    // nothing per step.
+    std::vector<std::uint32_t> moved_objects;
+    std::vector<std::uint32_t> moved_work;
     std::vector<ColliderSlot*> dirty;
     std::vector<BodySlot*> dirty_bodies;
     std::vector<BodySlot*> kinematic_moves;  // bodies with MovePosition/MoveRotation pending
@@ -234,6 +245,8 @@ struct WorldImpl {
     void RemoveBody(BodySlot* body);
     void Flush();  // applies pending registrations and shape rebuilds
     void Register(ColliderSlot* slot);
+    void TransformChanged(Transform& transform, std::uint32_t cookie) override;
+    void SyncOwnObject(ColliderSlot* slot);  // follows a scene-side move of a bodiless own object
     void Unregister(ColliderSlot* slot, bool wake_neighbours);
     void RebuildBody(BodySlot* body);
     void ApplyBodyType(BodySlot* body);      // kinematic or dynamic, mass, then the settings

@@ -67,6 +67,9 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o), shapes(s
     world.setGravity(ToBt(owner.gravity()));
     // Static things are moved only by this module, which updates their bounds itself.
     world.setForceUpdateAllAabbs(false);
+    // The broadphase re-balances a share of its static tree every step (1 % by default), a cost
+    // that grows with the map; static colliders rarely change, so one pass a step will do.
+    broadphase.m_fupdates = 0;
 }
 
 WorldImpl::~WorldImpl() {
@@ -224,10 +227,34 @@ void WorldImpl::Register(ColliderSlot* slot) {
         // Sleeping, so that resting bodies next to it are not tested every step.
         object->forceActivationState(ISLAND_SLEEPING);
     }
-    world.addCollisionObject(object.get(), group, mask);
+    if (!trigger && !character && !body) {
+        // What addCollisionObject does, less the object list: Bullet walks that list every step
+        // (bounds, islands, kinematic state), which a map of static blocks would make cost by
+        // its size. Contacts, queries and sleeping go through the broadphase and need only
+        // the proxy; a static object takes no island (its tag stays -1).
+        btVector3 aabb_min, aabb_max;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), aabb_min, aabb_max);
+        object->setBroadphaseHandle(broadphase.createProxy(aabb_min, aabb_max, object->getCollisionShape()->getShapeType(),
+                                                           object.get(), group, mask, &dispatcher));
+        slot->broadphase_only = true;
+    } else {
+        world.addCollisionObject(object.get(), group, mask);
+    }
     slot->object = std::move(object);
     slot->own_index = own_objects.size();
     own_objects.push_back(slot);
+    if (!body) {
+        slot->watched = true;
+        slot->transform->AddListener(*this, static_cast<std::uint32_t>(slot->own_index));
+    }
+}
+
+void WorldImpl::TransformChanged(Transform&, std::uint32_t cookie) {
+    if (cookie >= own_objects.size()) return;
+    ColliderSlot* slot = own_objects[cookie];
+    if (slot->moved) return;
+    slot->moved = true;
+    moved_objects.push_back(cookie);
 }
 
 void WorldImpl::Unregister(ColliderSlot* slot, bool wake_neighbours) {
@@ -238,9 +265,25 @@ void WorldImpl::Unregister(ColliderSlot* slot, bool wake_neighbours) {
         btVector3 aabb_min, aabb_max;
         slot->object->getCollisionShape()->getAabb(slot->object->getWorldTransform(), aabb_min, aabb_max);
         ManifoldsMayGo();
-        world.removeCollisionObject(slot->object.get());
-        own_objects[slot->own_index] = own_objects.back();
-        own_objects[slot->own_index]->own_index = slot->own_index;
+        if (slot->broadphase_only) {
+            btBroadphaseProxy* proxy = slot->object->getBroadphaseHandle();
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+            broadphase.destroyProxy(proxy, &dispatcher);
+            slot->object->setBroadphaseHandle(nullptr);
+            slot->broadphase_only = false;
+        } else {
+            world.removeCollisionObject(slot->object.get());
+        }
+        if (slot->watched) slot->transform->RemoveListener(*this, static_cast<std::uint32_t>(slot->own_index));
+        slot->watched = slot->moved = false;
+        ColliderSlot* last = own_objects.back();
+        if (last != slot) {
+            const auto from = static_cast<std::uint32_t>(last->own_index), to = static_cast<std::uint32_t>(slot->own_index);
+            own_objects[slot->own_index] = last;
+            last->own_index = slot->own_index;
+            if (last->watched) last->transform->ReplaceListenerCookie(*this, from, to);
+            if (last->moved) moved_objects.push_back(to);
+        }
         own_objects.pop_back();
         slot->object.reset();
         if (slot->body) SwapRemove(slot->body->triggers, slot);
@@ -511,38 +554,53 @@ void WorldImpl::SyncFromScene() {
             slot->body->activate(true);
         }
     }
-    for (ColliderSlot* slot : own_objects) {
-        btCollisionObject& object = *slot->object;
-        if (slot->body) {
-            object.setWorldTransform(slot->body->body->getWorldTransform() * slot->local);
+    // Triggers riding on bodies follow them every step.
+    for (const auto& owned : bodies) {
+        for (ColliderSlot* slot : owned->triggers) {
+            btCollisionObject& object = *slot->object;
+            object.setWorldTransform(owned->body->getWorldTransform() * slot->local);
             world.updateSingleAabb(&object);
-            continue;
-        }
-        const Transform& t = *slot->transform;
-        const std::uint64_t v = t.Version();
-        if (v == slot->version) continue;
-        slot->version = v;
-        const math::Vec3 scale = AbsScale(t);
-        if (!SameScale(scale, slot->scale)) {
-            MarkDirty(slot);
-            continue;
-        }
-        const btTransform pose = slot->character ? ColliderPose(*slot->collider, slot->scale) : PoseOf(t) * slot->local;
-        if (!Finite(FromBt(pose.getOrigin()))) continue;
-        btVector3 old_min, old_max;
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), old_min, old_max);
-        object.setWorldTransform(pose);
-        world.updateSingleAabb(&object);
-        WakePairsOf(slot);
-        if (!slot->trigger && !slot->character) {
-            btVector3 new_min, new_max;
-            object.getCollisionShape()->getAabb(pose, new_min, new_max);
-            old_min.setMin(new_min);
-            old_max.setMax(new_max);
-            WakeAround(old_min, old_max);
         }
     }
+    // The rest only when their transform reported a change, in registration order.
+    moved_work.clear();
+    moved_work.swap(moved_objects);
+    std::sort(moved_work.begin(), moved_work.end());
+    for (std::uint32_t index : moved_work) {
+        if (index >= own_objects.size()) continue;
+        ColliderSlot* slot = own_objects[index];
+        if (!slot->moved) continue;
+        slot->moved = false;
+        SyncOwnObject(slot);
+    }
     Flush();
+}
+
+void WorldImpl::SyncOwnObject(ColliderSlot* slot) {
+    btCollisionObject& object = *slot->object;
+    const Transform& t = *slot->transform;
+    const std::uint64_t v = t.Version();
+    if (v == slot->version) return;
+    slot->version = v;
+    const math::Vec3 scale = AbsScale(t);
+    if (!SameScale(scale, slot->scale)) {
+        MarkDirty(slot);
+        return;
+    }
+    const btTransform pose = slot->character ? ColliderPose(*slot->collider, slot->scale) : PoseOf(t) * slot->local;
+    if (!Finite(FromBt(pose.getOrigin()))) return;
+    btVector3 old_min, old_max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), old_min, old_max);
+    object.setWorldTransform(pose);
+    world.updateSingleAabb(&object);
+    WakePairsOf(slot);
+    if (!slot->trigger && !slot->character) {
+        btVector3 new_min, new_max;
+        object.getCollisionShape()->getAabb(pose, new_min, new_max);
+        old_min.setMin(new_min);
+        old_max.setMax(new_max);
+        WakeAround(old_min, old_max);
+    }
 }
 
 void WorldImpl::WriteBackKinematicMoves() {

@@ -34,23 +34,45 @@ private:
 
 enum class ShadowCastingMode : std::uint8_t { Off, On };
 
+class RendererRegistry;
+void NotifyRendererChanged(MeshRenderer& renderer);
+
+// A drawing setting of a MeshRenderer that reads and assigns like its plain value and tells the
+// renderer's registry when it changes (renderers at rest are not looked at otherwise).
+template <class T>
+class RendererSetting {
+public:
+    RendererSetting(MeshRenderer& owner, T value) : owner_(&owner), value_(value) {}
+    RendererSetting(const RendererSetting&) = delete;
+    RendererSetting& operator=(const RendererSetting&) = delete;
+    RendererSetting& operator=(T value) {
+        if (value != value_) {
+            value_ = value;
+            NotifyRendererChanged(*owner_);
+        }
+        return *this;
+    }
+    operator T() const { return value_; }
+
+private:
+    MeshRenderer* owner_;
+    T value_;
+};
+
 class MeshRenderer final : public Component {
 public:
     static constexpr bool kDisallowMultiple = true;
 
     // The material shared with other renderers (null: nothing is drawn).
     const MaterialPtr& sharedMaterial() const { return material_; }
-    void SetSharedMaterial(MaterialPtr material) {
-        material_ = std::move(material);
-        own_material_ = false;
-    }
+    void SetSharedMaterial(MaterialPtr material);
     // This renderer's own material: the first call replaces the shared one by a copy named
     // "<name> (Instance)" (a plain Standard material when there was none), so changing it
     // changes this renderer only.
     Material& material();
 
-    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
-    bool receiveShadows = true;
+    RendererSetting<ShadowCastingMode> shadowCastingMode{*this, ShadowCastingMode::On};
+    RendererSetting<bool> receiveShadows{*this, true};
 
     // The mesh of the MeshFilter on the same object (null when there is none).
     const MeshPtr& mesh() const { return mesh_; }
@@ -65,12 +87,15 @@ protected:
 private:
     friend class RendererRegistry;
     friend class MeshFilter;
+    friend void NotifyRendererChanged(MeshRenderer& renderer);
+    void SetMesh(MeshPtr mesh);
     MaterialPtr material_;
     // The filter's mesh, kept here by the filter: the renderer reads it for every renderer every
     // frame, and one less object to visit matters with a hundred thousand of them.
     MeshPtr mesh_;
     bool own_material_ = false;
     int registry_index_ = -1;  // slot in the render system's registry while enabled
+    RendererRegistry* registry_ = nullptr;  // that registry
 };
 
 }  // namespace engine

@@ -25,15 +25,24 @@ RendererRegistry::RendererRegistry(float chunk_size, int settle_frames)
     : chunk_size_(chunk_size > 0 ? chunk_size : 32), settle_frames_(std::max(settle_frames, 0)) {}
 
 RendererRegistry::~RendererRegistry() {
-    for (Entry& e : entries_) e.renderer->registry_index_ = -1;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        MeshRenderer& r = *entries_[i].renderer;
+        r.transform().RemoveListener(*this, i);
+        r.registry_index_ = -1;
+        r.registry_ = nullptr;
+    }
 }
 
 void RendererRegistry::Add(MeshRenderer& renderer) {
     if (renderer.registry_index_ >= 0) return;
-    renderer.registry_index_ = static_cast<int>(entries_.size());
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    renderer.registry_index_ = static_cast<int>(index);
+    renderer.registry_ = this;
     Entry e;
     e.renderer = &renderer;
     entries_.push_back(e);
+    renderer.transform().AddListener(*this, index);
+    Queue(index);
 }
 
 void RendererRegistry::Remove(MeshRenderer& renderer) {
@@ -41,14 +50,35 @@ void RendererRegistry::Remove(MeshRenderer& renderer) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || entries_[static_cast<std::size_t>(index)].renderer != &renderer)
         return;
     Detach(static_cast<std::uint32_t>(index));
+    renderer.transform().RemoveListener(*this, static_cast<std::uint32_t>(index));
     renderer.registry_index_ = -1;
+    renderer.registry_ = nullptr;
     const std::uint32_t last = static_cast<std::uint32_t>(entries_.size() - 1);
     if (static_cast<std::uint32_t>(index) != last) {
         Entry& moved = entries_[static_cast<std::size_t>(index)] = entries_[last];
         moved.renderer->registry_index_ = index;
+        moved.renderer->transform().ReplaceListenerCookie(*this, last, static_cast<std::uint32_t>(index));
         if (moved.batch >= 0) batches_[static_cast<std::size_t>(moved.batch)]->entries[moved.slot] = static_cast<std::uint32_t>(index);
+        if (moved.queued) pending_.push_back(static_cast<std::uint32_t>(index));
     }
     entries_.pop_back();
+}
+
+void RendererRegistry::Changed(const MeshRenderer& renderer) {
+    const int index = renderer.registry_index_;
+    if (index >= 0 && static_cast<std::size_t>(index) < entries_.size() && entries_[static_cast<std::size_t>(index)].renderer == &renderer)
+        Queue(static_cast<std::uint32_t>(index));
+}
+
+void RendererRegistry::TransformChanged(Transform&, std::uint32_t cookie) {
+    if (cookie < entries_.size()) Queue(cookie);
+}
+
+void RendererRegistry::Queue(std::uint32_t index) {
+    Entry& e = entries_[index];
+    if (e.queued) return;
+    e.queued = true;
+    pending_.push_back(index);
 }
 
 RendererRegistry::Key RendererRegistry::KeyOf(const Entry& e) const {
@@ -75,6 +105,7 @@ void RendererRegistry::Insert(std::uint32_t index) {
         batch->layer = e.layer;
         batch->cast_shadows = e.flags & 1;
         batch->receive_shadows = e.flags & 2;
+        batch->mesh_version = e.mesh_version;
         batches_.push_back(std::move(batch));
         batch_keys_.push_back(key);
         batch_index_.emplace(key, b);
@@ -119,7 +150,44 @@ void RendererRegistry::RemoveBatch(int b) {
 
 void RendererRegistry::Update() {
     dynamic_.clear();
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    // An edited mesh changes the bounds and the drawability of every member of its batches.
+    for (const auto& batch : batches_) {
+        const std::uint64_t v = batch->mesh ? batch->mesh->version : 0;
+        if (v == batch->mesh_version) continue;
+        batch->mesh_version = v;
+        for (std::uint32_t idx : batch->entries) Queue(idx);
+    }
+    work_.clear();
+    work_.swap(pending_);
+    // In slot order, as a full pass would go: batches and groups fill in the same order.
+    std::sort(work_.begin(), work_.end());
+    work_.erase(std::unique(work_.begin(), work_.end()), work_.end());
+    for (std::uint32_t i : work_) {
+        if (i >= entries_.size() || !entries_[i].queued) continue;
+        entries_[i].queued = false;
+        Look(i);
+        // Outside a batch: counted towards settling, or polled for a mesh, every frame.
+        if (entries_[i].batch < 0) Queue(i);
+    }
+    for (auto& batch : batches_) {
+        if (!batch->dirty) continue;
+        batch->dirty = false;
+        ++batches_version_;
+        batch->bounds = Bounds{};
+        auto& instances = batch->buffer->instances;
+        instances.resize(batch->entries.size());
+        for (std::size_t k = 0; k < batch->entries.size(); ++k) {
+            const Entry& e = entries_[batch->entries[k]];
+            instances[k].model = e.model;
+            batch->bounds.Encapsulate(e.bounds);
+        }
+        batch->buffer->Changed();
+    }
+    RebuildGroups();
+}
+
+void RendererRegistry::Look(std::uint32_t i) {
+    {
         Entry& e = entries_[i];
         MeshRenderer& r = *e.renderer;
         const MeshPtr& mesh = r.mesh();
@@ -155,28 +223,12 @@ void RendererRegistry::Update() {
         else if (e.batch < 0)
             ++e.still;
         e.fresh = false;
-        if (e.batch >= 0 || !e.drawable) continue;
+        if (e.batch >= 0 || !e.drawable) return;
         if (e.still >= settle_frames_)
             Insert(i);
         else
             dynamic_.push_back(i);
     }
-
-    for (auto& batch : batches_) {
-        if (!batch->dirty) continue;
-        batch->dirty = false;
-        ++batches_version_;
-        batch->bounds = Bounds{};
-        auto& instances = batch->buffer->instances;
-        instances.resize(batch->entries.size());
-        for (std::size_t k = 0; k < batch->entries.size(); ++k) {
-            const Entry& e = entries_[batch->entries[k]];
-            instances[k].model = e.model;
-            batch->bounds.Encapsulate(e.bounds);
-        }
-        batch->buffer->Changed();
-    }
-    RebuildGroups();
 }
 
 void RendererRegistry::RebuildGroups() {
@@ -184,7 +236,7 @@ void RendererRegistry::RebuildGroups() {
     std::sort(dynamic_.begin(), dynamic_.end(), [this](std::uint32_t a, std::uint32_t b) {
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
-        return std::tie(x.mesh, x.material, x.layer, x.flags) < std::tie(y.mesh, y.material, y.layer, y.flags);
+        return std::tie(x.mesh, x.material, x.layer, x.flags, a) < std::tie(y.mesh, y.material, y.layer, y.flags, b);
     });
     const Entry* previous = nullptr;
     for (std::uint32_t idx : dynamic_) {

@@ -5,6 +5,10 @@
 // moves, so a static map is uploaded once and then drawn with one call per batch. A renderer
 // whose pose changed leaves its batch and is drawn from per-frame groups (one per mesh,
 // material, layer and flags) until it has not moved for `settle_frames` frames.
+//
+// A frame costs by what changed, not by what is registered: batched renderers are looked at
+// only when their transform, mesh, material, layer or shadow flags report a change (or their
+// batch's mesh was edited); renderers outside batches are looked at every frame.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -21,7 +26,7 @@ namespace engine {
 
 class MeshRenderer;
 
-class RendererRegistry {
+class RendererRegistry final : private TransformListener {
 public:
     struct Group {
         MeshPtr mesh;
@@ -35,6 +40,7 @@ public:
         std::shared_ptr<InstanceBuffer> buffer = std::make_shared<InstanceBuffer>();
         std::vector<std::uint32_t> entries;  // registry slots
         bool dirty = true;
+        std::uint64_t mesh_version = 0;  // of `mesh`, when its members were last looked at
     };
     struct DynamicGroup : Group {
         std::vector<InstanceData> instances;
@@ -49,6 +55,8 @@ public:
     void Add(MeshRenderer& renderer);
     void Remove(MeshRenderer& renderer);
     std::size_t size() const { return entries_.size(); }
+    // The renderer's mesh, material or shadow flags changed: look at it in the next Update.
+    void Changed(const MeshRenderer& renderer);
 
     // Brings batches and groups up to date with the renderers' meshes, materials, layers,
     // shadow flags and poses. Call once per frame before drawing.
@@ -88,8 +96,12 @@ private:
         int batch = -1;
         std::uint32_t slot = 0;
         int still = 0;  // frames without moving
+        bool queued = false;  // listed in pending_ for the next Update
     };
 
+    void TransformChanged(Transform& transform, std::uint32_t cookie) override;
+    void Queue(std::uint32_t index);
+    void Look(std::uint32_t index);  // brings one entry up to date
     Key KeyOf(const Entry& e) const;
     void Insert(std::uint32_t index);
     void Detach(std::uint32_t index);
@@ -103,6 +115,9 @@ private:
     std::vector<Key> batch_keys_;  // parallel to batches_
     std::unordered_map<Key, int, KeyHash> batch_index_;
     std::vector<std::uint32_t> dynamic_;
+    // Entries to look at in the next Update (a hint: an entry counts only while `queued`).
+    std::vector<std::uint32_t> pending_;
+    std::vector<std::uint32_t> work_;
     std::uint64_t batches_version_ = 1;
     std::vector<DynamicGroup> dynamic_groups_;
 };

@@ -18,6 +18,17 @@ struct Early : engine::Component {
     std::vector<std::string>* order;
     void Update() override { order->push_back("early"); }
 };
+struct Named : engine::Component {
+    std::vector<std::string>* order;
+    std::string name;
+    void Update() override { order->push_back(name); }
+};
+struct NamedEarly : engine::Component {
+    static constexpr int kExecutionOrder = -100;
+    std::vector<std::string>* order;
+    std::string name;
+    void Update() override { order->push_back(name); }
+};
 struct Body : engine::Component {
     static constexpr bool kDisallowMultiple = true;
 };
@@ -197,6 +208,35 @@ TEST_F(LifecycleTest, ExecutionOrderRunsEarlierComponentsFirst) {
     e.CreateGameObject("b")->AddComponent<Early>()->order = &order;
     world.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
+}
+
+// Orders interleaved in creation, and a component switched off and on again (it keeps its
+// place by creation, not by when it came back).
+TEST_F(LifecycleTest, EachOrderRunsInCreationOrderWhateverTheInterleaving) {
+    std::vector<std::string> order;
+    auto late = [&](const char* name) {
+        auto* c = e.CreateGameObject(name)->AddComponent<Named>();
+        c->order = &order;
+        c->name = name;
+        return c;
+    };
+    auto early = [&](const char* name) {
+        auto* c = e.CreateGameObject(name)->AddComponent<NamedEarly>();
+        c->order = &order;
+        c->name = name;
+    };
+    Named* first = late("late1");
+    early("early2");
+    late("late3");
+    early("early4");
+    world.Step();
+    first->SetEnabled(false);
+    world.Step();
+    first->SetEnabled(true);
+    late("late5");
+    order.clear();
+    world.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"early2", "early4", "late1", "late3", "late5"}));
 }
 
 TEST_F(LifecycleTest, RequiredComponentsAreAddedAndSingleKindsRefuseASecond) {

@@ -152,6 +152,42 @@ TEST_F(QueryTest, QueriesSeeMovedCollidersAfterTheNextStepOrASync) {
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, Vec3::Forward()));
 }
 
+// Static colliders are followed only when their transform reports a move: moves through an
+// ancestor, after other colliders left (and the world renumbered its own), and of a second
+// collider on the same object must all be seen.
+TEST_F(QueryTest, StaticCollidersFollowReportedMovesAfterOthersLeft) {
+    engine::GameObject* grandparent = Object("Grandparent", {0, 0, 0});
+    engine::GameObject* parent = Object("Parent", {0, 0, 0}, &grandparent->transform());
+    engine::BoxCollider* first = StaticBox("First", {0, 0, 5}, {1, 1, 1});
+    engine::BoxCollider* second = StaticBox("Second", {0, 30, 5}, {1, 1, 1});
+    engine::GameObject* pair = Object("Pair", {0, 60, 5}, &parent->transform());
+    pair->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+    auto* offset = pair->AddComponent<engine::BoxCollider>();
+    offset->SetSize({1, 1, 1});
+    offset->SetCenter({0, 0, 2});
+    Steps(1);
+    first->SetEnabled(false);
+    e().Destroy(&second->gameObject());
+    Steps(1);
+    grandparent->transform().SetPosition({0, -60, 10});  // the pair now sits at z 15 and 17
+    Steps(1);
+    auto hit = physics->Raycast({0, 0, 0}, Vec3::Forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 14.5f, 1e-3f);
+    pair->GetComponents<engine::BoxCollider>()[0]->SetEnabled(false);
+    Steps(1);
+    hit = physics->Raycast({0, 0, 0}, Vec3::Forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 16.5f, 1e-3f);
+    first->SetEnabled(true);
+    grandparent->transform().SetPosition({0, -60, 0});
+    Steps(1);
+    EXPECT_NEAR(physics->Raycast({0, 0, 0}, Vec3::Forward())->distance, 4.5f, 1e-3f) << "the first is back";
+    first->SetEnabled(false);
+    Steps(1);
+    EXPECT_NEAR(physics->Raycast({0, 0, 0}, Vec3::Forward())->distance, 6.5f, 1e-3f) << "the pair's second came along";
+}
+
 TEST(PhysicsWorldLate, AWorldAddedToARunningEngineTakesInWhatIsThere) {
     engine::Log::SetConsoleOutput(false);
     testing_support::TestWorld world;

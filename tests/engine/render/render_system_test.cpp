@@ -136,6 +136,72 @@ TEST(RenderSystem, ARendererMovedToAnotherParentIsDrawnWhereItNowIs) {
     EXPECT_EQ(instances[0].model.GetPosition(), Vec3(-10, 0, 0));
 }
 
+// Renderers at rest are looked at only when something reports a change, so every kind of
+// change must reach the batch: a missed one leaves a block drawn as it was.
+TEST(RenderSystem, ABatchedRendererFollowsEveryChangeMadeWhileAtRest) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject& grandparent, engine::GameObject& block)> change;
+        std::function<bool(const engine::RendererRegistry::Batch&)> holds;
+    };
+    const engine::MaterialPtr other_material = Colored(Color::Red());
+    const engine::MeshPtr other_mesh = std::make_shared<engine::Mesh>(engine::meshes::Box());
+    std::shared_ptr<engine::Mesh> own_mesh;  // the block's, new for each case
+    const Case cases[] = {
+        {"a grandparent moves", [](engine::GameObject& g, engine::GameObject&) { g.transform().SetPosition({5, 0, 0}); },
+         [](const engine::RendererRegistry::Batch& b) { return b.buffer->instances[0].model.GetPosition() == Vec3(5, 0, 0); }},
+        {"its layer changes", [](engine::GameObject&, engine::GameObject& o) { o.SetLayer(5); },
+         [](const engine::RendererRegistry::Batch& b) { return b.layer == 5; }},
+        {"its material is swapped",
+         [&](engine::GameObject&, engine::GameObject& o) { o.GetComponent<engine::MeshRenderer>()->SetSharedMaterial(other_material); },
+         [&](const engine::RendererRegistry::Batch& b) { return b.material == other_material; }},
+        {"it takes a material of its own",
+         [](engine::GameObject&, engine::GameObject& o) { o.GetComponent<engine::MeshRenderer>()->material(); },
+         [](const engine::RendererRegistry::Batch& b) { return b.material->name.find("(Instance)") != std::string::npos; }},
+        {"its mesh is swapped",
+         [&](engine::GameObject&, engine::GameObject& o) { o.GetComponent<engine::MeshFilter>()->SetSharedMesh(other_mesh); },
+         [&](const engine::RendererRegistry::Batch& b) { return b.mesh == other_mesh; }},
+        {"its mesh is edited in place",
+         [&](engine::GameObject&, engine::GameObject&) {
+             engine::Mesh& m = *own_mesh;
+             for (engine::MeshVertex& v : m.vertices) v.position = v.position * 4;
+             m.Changed();
+         },
+         [](const engine::RendererRegistry::Batch& b) { return b.bounds.size().x > 3.9f; }},
+        {"it stops casting shadows",
+         [](engine::GameObject&, engine::GameObject& o) {
+             o.GetComponent<engine::MeshRenderer>()->shadowCastingMode = engine::ShadowCastingMode::Off;
+         },
+         [](const engine::RendererRegistry::Batch& b) { return !b.cast_shadows && b.receive_shadows; }},
+        {"it stops receiving them",
+         [](engine::GameObject&, engine::GameObject& o) { o.GetComponent<engine::MeshRenderer>()->receiveShadows = false; },
+         [](const engine::RendererRegistry::Batch& b) { return b.cast_shadows && !b.receive_shadows; }},
+    };
+    for (const Case& c : cases) {
+        render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+        Overview(w.e);
+        engine::GameObject* grandparent = w.e.CreateGameObject("Grandparent");
+        engine::GameObject* parent = w.e.CreateGameObject("Parent");
+        parent->transform().SetParent(&grandparent->transform(), false);
+        // A mesh of its own, so that editing it touches nothing else.
+        own_mesh = std::make_shared<engine::Mesh>(engine::meshes::Box());
+        engine::GameObject* block = AddMeshObject(w.e, own_mesh, Colored(Color::White()), {0, 0, 0});
+        block->transform().SetParent(&parent->transform(), false);
+        const engine::MaterialPtr shared = Colored(Color::White());
+        for (int i = 0; i < 3; ++i) AddMeshObject(w.e, Cube(), shared, {40.0f + i, 0, 0});
+        w.Frame();
+        w.Frame();
+        c.change(*grandparent, *block);
+        w.Frame();
+        w.Frame();
+        const engine::RendererRegistry::Batch* found = nullptr;
+        for (const auto& b : w.render->renderers().batches())
+            if (b->entries.size() == 1 && b->buffer->instances.size() == 1) found = b.get();
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_TRUE(c.holds(*found)) << c.what;
+    }
+}
+
 TEST(RenderSystem, RenderersEnabledBeforeTheSystemExistedAreDrawn) {
     testing_support::TestWorld world;
     world.RegisterScene("Empty", [](engine::Engine&, engine::Scene&) {});
