@@ -13,6 +13,9 @@
 #include "game/lobby/menu_scene.h"
 #include "game/scenes/register_scenes.h"
 #include "game/settings/settings.h"
+#include "game/vehicles/vehicle.h"
+#include "game/vehicles/vehicle_manager.h"
+#include "game/vehicles/vehicle_templates.h"
 
 namespace game {
 
@@ -29,6 +32,9 @@ void RegisterGame(engine::Engine& engine) {
     Settings::UseStartPreset(engine);
     ChatManager::Register(engine);
     MiniGameManager::Register();
+    RegisterVehicleTemplates(engine);
+    RegisterVehicleCalls();
+    RegisterVehicleManagerCalls();
 }
 
 }  // namespace game

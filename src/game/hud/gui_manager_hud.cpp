@@ -343,7 +343,10 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
 
     // Driving and riding as a passenger.
     engine::GameObject* car = Panel(e, t, "CarPanel");
-    keys->touch_only.emplace_back(&BuildStick(e, car->transform())->gameObject());
+    engine::GameObject* car_stick = &BuildStick(e, car->transform())->gameObject();
+    keys->touch_only.emplace_back(car_stick);
+    // A passenger does not steer.
+    gui->buttons_to_hide_for_passager.emplace_back(car_stick);
     gui->CarExitButton = engine::Ref<engine::GameObject>(
         RoundButton(car->transform(), "ExitVehicleButton", "Exit", {1, 0}, {-36, 40}, 110, "ExitVehicle"));
     engine::GameObject* free_look = Panel(e, t, "FreeLookPanel");
