@@ -20,6 +20,8 @@
 #include "game/play_scene/game_manager.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/room_properties.h"
+#include "game/vehicles/car_control.h"
+#include "game/vehicles/car_panel_keys.h"
 #include "game/vehicles/vehicle.h"
 
 namespace game {
@@ -48,6 +50,16 @@ math::Quat VehicleManager::ExitRotation(const engine::Transform& vehicle) {
 void VehicleManager::Created() {
     Instance.Set(this);
     game_manager = engine::Ref<GameManager>(GetComponent<GameManager>());
+}
+
+void VehicleManager::FirstActive() {
+    // The HUD's car panel drives the car through CarControl while it is shown.
+    GuiManager* gui = GuiManager::Instance.Get();
+    engine::GameObject* panel = gui ? gui->gui_setup.car_panel.Get() : nullptr;
+    if (panel && !panel->GetComponent<CarControl>()) {
+        panel->AddComponent<CarControl>();
+        panel->AddComponent<CarPanelKeys>();
+    }
 }
 
 void VehicleManager::Update() {

@@ -89,6 +89,7 @@ public:
 
 protected:
     void Created() override;
+    void FirstActive() override;
     void Update() override;
 
     VehicleManagerRules rules_;

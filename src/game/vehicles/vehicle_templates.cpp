@@ -21,6 +21,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/vehicles/car_panel_keys.h"
 #include "game/vehicles/horse_controller.h"
 #include "game/vehicles/network_engine_audio.h"
 #include "game/vehicles/vh_animal_drive.h"
@@ -70,7 +71,7 @@ std::vector<engine::ShapePart> Parts(const json& row) {
 }
 
 engine::GameObject* BuildCar(engine::Engine& e, const json& row, const engine::MeshPtr& body, const engine::MeshPtr& wheel,
-                             const engine::MaterialPtr& material) {
+                             const engine::MeshPtr& body_light, const engine::MaterialPtr& material) {
     const std::string name = row.at("name").get<std::string>();
     engine::GameObject* root = e.CreateGameObject(name);
     root->SetTag("Vehicle");
@@ -82,6 +83,11 @@ engine::GameObject* BuildCar(engine::Engine& e, const json& row, const engine::M
     auto* box = root->AddComponent<engine::BoxCollider>();
     box->SetCenter(V(row.at("collider").at("center")));
     box->SetSize(V(row.at("collider").at("size")));
+    if (row.contains("cabin")) {  // the cabin is solid too, and what a look at a car meets first
+        auto* cabin = root->AddComponent<engine::BoxCollider>();
+        cabin->SetCenter(V(row["cabin"].at("center")));
+        cabin->SetSize(V(row["cabin"].at("size")));
+    }
     auto* car = root->AddComponent<engine::CarController>();
     car->mass = row.value("mass", 1200.0f);
     car->max_engine_force = row.value("engine_force", 6000.0f);
@@ -110,6 +116,15 @@ engine::GameObject* BuildCar(engine::Engine& e, const json& row, const engine::M
     }
     engine::GameObject* lights = e.CreateGameObject("Lights", &root->transform());
     lights->SetActive(false);
+    for (float x : {-0.5f, 0.5f}) {
+        engine::GameObject* beam = e.CreateGameObject("Beam", &lights->transform());
+        const math::Vec3 size = V(row.at("collider").at("size"));
+        beam->transform().SetLocalPosition({x * size.x * 0.7f, 0, size.z / 2 + 0.3f});
+        beam->transform().SetLocalScale({0.5f, 0.3f, 0.6f});
+        beam->AddComponent<engine::MeshFilter>()->SetSharedMesh(body_light);
+        beam->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    }
+    root->AddComponent<Carlight>()->Lights = engine::Ref<engine::GameObject>(lights);
     auto* vh = root->AddComponent<VH_Car>();
     vh->players.assign(static_cast<std::size_t>(row.value("seats", 1)), 0);
     vh->hp = row.value("hp", 500.0f);
@@ -216,7 +231,9 @@ void RegisterVehicleTemplates(engine::Engine& engine) {
     auto wheel = std::make_shared<engine::Mesh>(engine::meshes::Composite(std::span(&tyre, 1), "Wheel"));
     const engine::ShapePart shin{engine::ShapeKind::Box, {}, {}, {0.16f, 1, 0.16f}, {0.3f, 0.2f, 0.12f, 1}};
     auto leg = std::make_shared<engine::Mesh>(engine::meshes::Composite(std::span(&shin, 1), "Leg"));
-    resources.AddLoader<engine::Template>([material, wheel, leg](std::string_view path) -> std::shared_ptr<engine::Template> {
+    const engine::ShapePart glow{engine::ShapeKind::Box, {}, {}, {1, 1, 1}, {1, 0.97f, 0.75f, 1}};
+    auto light = std::make_shared<engine::Mesh>(engine::meshes::Composite(std::span(&glow, 1), "Light"));
+    resources.AddLoader<engine::Template>([material, wheel, leg, light](std::string_view path) -> std::shared_ptr<engine::Template> {
         constexpr std::string_view folder = "Vehicles/";
         if (!path.starts_with(folder)) return nullptr;
         const json* row = FindJsonRow(path.substr(folder.size()));
@@ -230,7 +247,7 @@ void RegisterVehicleTemplates(engine::Engine& engine) {
         }
         return std::make_shared<engine::Template>(engine::Template{
             std::string(path), copy.value("name", ""),
-            [copy, body, wheel, material](engine::Engine& e) { return BuildCar(e, copy, body, wheel, material); }});
+            [copy, body, wheel, light, material](engine::Engine& e) { return BuildCar(e, copy, body, wheel, light, material); }});
     });
 }
 

@@ -5,8 +5,11 @@
 
 #include "engine/physics/car_follow_camera.h"
 #include "engine/physics/car_input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "game/hud/gui_manager.h"
+#include "game/play_scene/player_manager.h"
+#include "game/vehicles/car_control.h"
 #include "game/vehicles/vehicle_manager.h"
 #include "game/vehicles/vh_car.h"
 #include "play_world.h"
@@ -19,13 +22,15 @@ using play_test::OfflinePlay;
 
 constexpr const char* kCar = "VehicleCar3";
 constexpr const char* kCopy = "VehicleCar3(Clone)";
+// A delivery van: tall enough that a level look from a standing player meets it.
+constexpr const char* kVan = "VehicleCar35";
 
 VehicleManager& Vm() { return *VehicleManager::Instance.Get(); }
 
-game::VH_Car* SpawnCar(OfflinePlay& w) {
-    Vm().SpawnVehicle(kCar);
+game::VH_Car* SpawnCar(OfflinePlay& w, const std::string& name = kCar) {
+    Vm().SpawnVehicle(name);
     w.world.Advance(1.5f);  // settles on its wheels
-    engine::GameObject* go = w.world.Find(kCopy);
+    engine::GameObject* go = w.world.Find(name + "(Clone)");
     return go ? go->GetComponent<game::VH_Car>() : nullptr;
 }
 
@@ -153,6 +158,80 @@ TEST(VehicleDamage, RemovingAnEmptyVehicleDoesNotEjectThePlayerFromAnother) {
     ridden->DestroyVehicle();
     w.world.Step(2);
     EXPECT_NE(w.world.Find(kCopy), nullptr) << "offline, the ridden vehicle stays";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VehicleKeys, SitDrivesWithTheKeysAndThePedalsThenExits) {
+    OfflinePlay w;
+    game::VH_Car* car = SpawnCar(w, kVan);
+    ASSERT_NE(car, nullptr);
+    // Look at the car: the player faces it, 4 ahead.
+    auto* pm = dynamic_cast<game::PlayerManager*>(w.gm().player_data.player_manager.Get());
+    ASSERT_TRUE(pm && pm->camera);
+    pm->camera->transform().LookAt(car->transform().position());
+    // "Sit" is the HUD's button and, on the desktop, C (bound by the app).
+    w.world.feed().PressButton("Sit");
+    w.world.Step(1);
+    w.world.feed().ReleaseButton("Sit");
+    w.world.Step(2);
+    ASSERT_TRUE(Vm().player_in_vehicle);
+    EXPECT_EQ(w.world.Find("MyPlayer(Clone)"), nullptr);
+
+    const math::Vec3 start = car->transform().position();
+    w.world.feed().KeyDown(engine::Key::W);
+    w.world.Advance(2);
+    w.world.feed().KeyUp(engine::Key::W);
+    EXPECT_GT(math::Vec3::Distance(car->transform().position(), start), 3) << "W is gas";
+
+    // The on-screen pedal makes the same call.
+    auto* control = game::GuiManager::Instance->gui_setup.car_panel->GetComponent<game::CarControl>();
+    ASSERT_NE(control, nullptr);
+    w.world.feed().PressButton("CarBack");
+    w.world.Step(1);
+    EXPECT_EQ(control->y, -1);
+    w.world.feed().ReleaseButton("CarBack");
+    w.world.Step(1);
+    EXPECT_EQ(control->y, 0);
+
+    // G and H switch the lights.
+    engine::Transform* lights = car->transform().Find("Lights");
+    ASSERT_NE(lights, nullptr);
+    w.world.feed().KeyDown(engine::Key::G);
+    w.world.Step(1);
+    w.world.feed().KeyUp(engine::Key::G);
+    w.world.Step(1);
+    EXPECT_TRUE(lights->gameObject().activeSelf());
+    w.world.feed().KeyDown(engine::Key::H);
+    w.world.Step(1);
+    w.world.feed().KeyUp(engine::Key::H);
+    w.world.Step(1);
+    EXPECT_FALSE(lights->gameObject().activeSelf());
+
+    w.world.feed().PressButton("ExitVehicle");
+    w.world.Step(1);
+    w.world.feed().ReleaseButton("ExitVehicle");
+    w.world.Step(2);
+    EXPECT_FALSE(Vm().player_in_vehicle);
+    EXPECT_EQ(CountNamed(w.engine(), "MyPlayer(Clone)"), 1);
+}
+
+TEST(VehicleKeys, TheSitButtonShowsWhileAVehicleIsInRange) {
+    OfflinePlay w;
+    game::VH_Car* car = SpawnCar(w, kVan);
+    ASSERT_NE(car, nullptr);
+    auto* pm = dynamic_cast<game::PlayerManager*>(w.gm().player_data.player_manager.Get());
+    game::GuiManager* gui = game::GuiManager::Instance.Get();
+    pm->camera->transform().LookAt(car->transform().position());
+    w.world.Advance(0.26f);
+    EXPECT_TRUE(gui->sit_down_button->activeSelf()) << "within 0.25 s of looking at it";
+    // The view is levelled by the player's own look every frame: take the van out of it instead.
+    car->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    car->transform().SetPosition(car->transform().position() + math::Vec3{30, 0, 0});
+    w.world.Advance(0.26f);
+    EXPECT_FALSE(gui->sit_down_button->activeSelf()) << "within 0.25 s of nothing in view";
 }
 
 }  // namespace
