@@ -22,6 +22,10 @@
 #include "game/play_scene/room_properties.h"
 #include "game/vehicles/car_control.h"
 #include "game/vehicles/car_panel_keys.h"
+#include "game/vehicles/speedometr.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
 #include "game/vehicles/vehicle.h"
 
 namespace game {
@@ -59,6 +63,19 @@ void VehicleManager::FirstActive() {
     if (panel && !panel->GetComponent<CarControl>()) {
         panel->AddComponent<CarControl>();
         panel->AddComponent<CarPanelKeys>();
+        // The dashboard: a dial at the top with a needle the driven car's speed turns.
+        engine::ui::Image* dial = engine::ui::CreateImage(panel->transform(), {0.05f, 0.06f, 0.08f, 0.6f}, {150, 150}, "Speedometer");
+        auto& rt = *dial->gameObject().GetComponent<engine::ui::RectTransform>();
+        rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt.SetAnchoredPosition({0, -95});
+        engine::GameObject* pivot = engine::ui::CreateUiObject(engine(), "ArrowPivot", &dial->transform());
+        engine::ui::Image* needle = engine::ui::CreateImage(pivot->transform(), {1, 0.3f, 0.2f, 1}, {6, 64}, "Arrow");
+        needle->gameObject().GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({0, 30});
+        needle->SetRaycastTarget(false);
+        dial->SetRaycastTarget(false);
+        auto* meter = dial->gameObject().AddComponent<Speedometr>();
+        meter->arrow = engine::Ref<engine::GameObject>(pivot);
+        speedometer = engine::Ref<Speedometr>(meter);
     }
 }
 
@@ -153,7 +170,13 @@ void VehicleManager::SitDownVehicle(Vehicle& vehicle) {
         vehicle.EnableOrDisableController(true);
         return;
     }
-    if (vehicle.players.size() > static_cast<std::size_t>(kMaxOnlineSeats)) {
+    if (rules_.private_owner_only && CurrentRoomMode(engine()) == RoomMode::Private &&
+        !OwnsObject(vehicle.GetComponent<engine::NetworkView>())) {
+        WarnNotYourObject(engine(), OwnerNickname(engine(), vehicle.GetComponent<engine::NetworkView>()));
+        last_seat_result = SeatResult::Refused;
+        return;
+    }
+    if (!rules_.private_owner_only && vehicle.players.size() > static_cast<std::size_t>(kMaxOnlineSeats)) {
         last_seat_result = SeatResult::Refused;
         return;
     }
@@ -168,7 +191,8 @@ engine::Routine VehicleManager::SitDownRoutine(engine::Ref<Vehicle> vehicle, mat
     engine::NetworkView* view = vehicle->GetComponent<engine::NetworkView>();
     const RoomMode mode = CurrentRoomMode(engine());
     const bool mine = OwnsObject(view);
-    const bool passenger_rule = mode == RoomMode::PvP || (mode == RoomMode::Private && !mine);
+    const bool passenger_rule =
+        rules_.private_owner_only ? mode != RoomMode::Free : mode == RoomMode::PvP || (mode == RoomMode::Private && !mine);
     const double started = engine().time().Now();
     auto waited = [&] { return static_cast<float>(engine().time().Now() - started); };
 
@@ -217,7 +241,8 @@ engine::Routine VehicleManager::SitDownRoutine(engine::Ref<Vehicle> vehicle, mat
     player_in_vehicle = true;
     cur_vehicle = vehicle;
     last_seat_result = SeatResult::Seated;
-    if (vehicle->IsDriver()) vehicle->EnableOrDisableController(true);
+    if (rules_.seat_by_controller) vehicle->EnableOrDisableController(vehicle->IsDriver());
+    else if (vehicle->IsDriver()) vehicle->EnableOrDisableController(true);
     else EnableVehicleCamera(*vehicle);
     sit_down_process = false;
 }
@@ -268,6 +293,7 @@ void VehicleManager::EnableVehicleCamera(Vehicle& vehicle) {
         cam->SetPlayerCar(&vehicle.transform());
         cam->gameObject().SetActive(true);
     }
+    if (Speedometr* meter = speedometer.Get()) meter->target = engine::Ref<engine::GameObject>(&vehicle.gameObject());
 }
 
 void VehicleManager::SwitchOffCameras() {

@@ -37,6 +37,8 @@ struct VehicleManagerRules {
     const char* tag = "Vehicle";
     bool enforce_limit = true;      // "MaxVehicles" with the chat warning
     bool hud_for_passenger = true;  // passenger buttons hidden, exit shown, enter hidden
+    bool private_owner_only = false;  // in private rooms only the owner sits; others are warned
+    bool seat_by_controller = false;  // after seating always EnableOrDisableController(IsDriver())
 };
 
 class VehicleManager : public IVehicleManager {
@@ -56,6 +58,7 @@ public:
     bool sit_down_process = false;
     bool spawn_process = false;
     engine::Ref<GameManager> game_manager;
+    engine::Ref<class Speedometr> speedometer;  // on the car panel's dashboard
 
     // Spawns "Vehicles/" + name at P = player + 4 forward + 1 up, identity rotation.
     void SpawnVehicle(const std::string& name) override;
@@ -101,6 +104,17 @@ private:
     void SpawnBody(math::Vec3 at, math::Quat rot);
     void ShowPassengerHud(bool passenger);
     bool free_look_on_ = false;
+};
+
+// VehicleManager2: the second manager of the same shape, for vehicles tagged "Vehicle2". In a
+// private room only the owner sits (others see "Not your object !"), the driver's-seat rule is
+// the free room's alone, the HUD is left as it is, and seating always hands the controls by
+// IsDriver(). Nothing places it in the shipped scene: every shipped template is tagged
+// "Vehicle", and two managers would both answer "Sit".
+class VehicleManager2 final : public VehicleManager {
+public:
+    VehicleManager2()
+        : VehicleManager(VehicleManagerRules{"Vehicle2", true, false, true, true}) {}
 };
 
 // Registers "SpawnVehicleMaster" (once per process).

@@ -11,6 +11,7 @@
 #include "game/vehicles/car_control.h"
 #include "game/vehicles/death_animation.h"
 #include "game/vehicles/horse_controller.h"
+#include "game/vehicles/speedometr.h"
 #include "support/test_world.h"
 
 namespace {
@@ -121,6 +122,52 @@ TEST(HorseController, FacesTheCameraYawRunsAtSpeedAndKeepsRunOnDismount) {
     h->control = false;  // dismounted while running
     h->Move(0, 0, 1.0f / 60);
     EXPECT_TRUE(h->horse_move) << "kept as it was";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Speedometr, NeedleFollowsSpeedUpToTheLimit) {
+    Empty w;
+    engine::GameObject* dial = w.e().CreateGameObject("Dial");
+    auto* meter = dial->AddComponent<game::Speedometr>();
+    meter->_start = 120;
+    meter->maxSpeed = 200;
+    struct Case {
+        float v, angle;
+    };
+    for (Case c : {Case{0, 120}, Case{50, 70}, Case{200, -80}, Case{450, -80}}) EXPECT_EQ(meter->AngleFor(c.v), c.angle) << c.v;
+}
+
+TEST(Waypoint, SpeedsUpSlowsAfterATriggerStopsAndWraps) {
+    Empty w;
+    engine::GameObject* mover = w.e().CreateGameObject("Mover");
+    auto* wp = mover->AddComponent<game::Waypoint>();
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* p = w.e().CreateGameObject("P" + std::to_string(i));
+        p->transform().SetPosition({0, 0, 100.0f * (i + 1)});
+        wp->waypoints.emplace_back(p);
+    }
+    w.world.Step(1);
+    const float first = wp->currentSpeed;
+    w.world.Step(1);
+    EXPECT_NEAR(wp->currentSpeed - first, 0.64f, 1e-4f) << "0.8 squared a frame";
+    w.world.Step(30);
+    EXPECT_EQ(wp->currentSpeed, 10) << "held at the limit";
+
+    wp->Reached();
+    EXPECT_EQ(wp->WPindexPointer, 1);
+    w.world.Step(1);
+    EXPECT_NEAR(wp->currentSpeed, 9, 1e-4f) << "x0.9 a frame";
+    EXPECT_TRUE(wp->slowState);
+    while (wp->currentSpeed > 0) w.world.Step(1);
+    w.world.Advance(0.9f);
+    EXPECT_EQ(wp->functionState, 1) << "stops for a second";
+    w.world.Advance(0.2f);
+    EXPECT_EQ(wp->functionState, 0) << "then accelerates again";
+    wp->Reached();
+    EXPECT_EQ(wp->WPindexPointer, 0) << "wraps after the last";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/network/network_view.h"
 #include "game/character/free_look_camera.h"
 #include "game/hud/gui_manager.h"
+#include "game/play_scene/player_manager.h"
 #include "game/vehicles/vehicle_manager.h"
 #include "game/vehicles/vh_car.h"
 #include "play_world.h"
@@ -20,7 +21,7 @@ using play_test::CountNamed;
 using play_test::RoomOf;
 using play_test::RoomPlay;
 
-constexpr const char* kCar = "VehicleCar2";
+constexpr const char* kCar = "VehicleCar2";  // two seats
 constexpr const char* kCopy = "VehicleCar2(Clone)";
 
 struct Room : RoomPlay {
@@ -219,6 +220,53 @@ TEST(NetVehicles, ASeatThatNeverComesGivesTheBodyBack) {
     ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).last_seat_result == VehicleManager::SeatResult::TimedOut; }, 200));
     EXPECT_FALSE(w.Vm(1).player_in_vehicle);
     ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(0) == 2 && w.Bodies(1) == 2; })) << "the body is back";
+}
+
+}  // namespace
+
+namespace {
+
+// Swaps the scene's manager for the second one on client i.
+game::VehicleManager2& UseSecondManager(Room& w, int i) {
+    return *w.As(i, [&] {
+        engine::GameObject& hub = w.gm(i).gameObject();
+        hub.GetComponent<VehicleManager>()->SetEnabled(false);
+        return hub.AddComponent<game::VehicleManager2>();
+    });
+}
+
+TEST(VehicleManager2, InAPrivateRoomOnlyTheOwnerSits) {
+    Room w(2, Mode::Creative_Private);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    game::VehicleManager2& second = UseSecondManager(w, 1);
+    w.As(1, [&] { second.SitDownVehicle(*w.Car(1)); });
+    w.h.Step(100);
+    EXPECT_EQ(second.last_seat_result, VehicleManager::SeatResult::Refused);
+    EXPECT_FALSE(second.player_in_vehicle);
+    EXPECT_EQ(w.Bodies(1), 2) << "the body stays";
+    EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{0, 0}));
+}
+
+TEST(VehicleManager2, SeeksTheOtherTag) {
+    Room w(1, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    game::VehicleManager2& second = UseSecondManager(w, 0);
+    VH_Car* car = w.Car(0);
+    auto* pm = w.As(0, [] { return game::PlayerManager::Local(*engine::Engine::Current()); });
+    ASSERT_NE(pm, nullptr);
+    struct Case {
+        const char* tag;
+        bool seated;
+    };
+    for (Case c : {Case{"Vehicle", false}, Case{"Vehicle2", true}}) {
+        car->gameObject().SetTag(c.tag);
+        w.As(0, [&] {
+            pm->camera->transform().LookAt(car->transform().position());
+            second.SitDownVehicle();
+        });
+        w.h.Step(60);
+        EXPECT_EQ(second.player_in_vehicle, c.seated) << c.tag;
+    }
 }
 
 }  // namespace
