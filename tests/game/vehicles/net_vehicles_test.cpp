@@ -270,3 +270,63 @@ TEST(VehicleManager2, SeeksTheOtherTag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetVehicles, PickaxeRemovalFollowsTheModeAndOccupancy) {
+    struct Case {
+        const char* what;
+        Mode mode;
+        bool occupied;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"free room, empty car", Mode::Creative_Free, false, true},
+        {"free room, occupied car", Mode::Creative_Free, true, false},
+        {"private room, someone else's car", Mode::Creative_Private, false, false},
+        {"PvP room, someone else's car", Mode::PvP10x10, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room w(2, c.mode);
+        ASSERT_TRUE(w.Spawn(0, 1));
+        if (c.occupied) {
+            w.Sit(0);
+            ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(0).player_in_vehicle; }));
+            w.h.Step(10);
+        }
+        auto* view = w.Car(1)->GetComponent<engine::NetworkView>();
+        w.As(1, [&] { view->RPC("DestroyVehicle", net::Target::Others); });
+        w.h.Step(40);
+        EXPECT_EQ(CountNamed(w.h.world(0).engine(), kCopy), c.removed ? 0 : 1);
+    }
+}
+
+TEST(NetVehicles, AClientLeavingKeepsTheRoomsCount) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(1) == 1; }));
+    ASSERT_TRUE(w.h.net(2).LeaveRoom());
+    w.h.Step(60);
+    EXPECT_EQ(w.Count(0), 1);
+    EXPECT_EQ(w.Count(1), 1);
+    EXPECT_EQ(CountNamed(w.h.world(0).engine(), kCopy), 1);
+}
+
+TEST(NetVehicles, PrivateRoomDamageFromOthersNeedsPvP) {
+    for (bool pvp : {false, true}) {
+        SCOPED_TRACE(pvp);
+        Room w(2, Mode::Creative_Private);
+        if (pvp) {
+            w.As(0, [] { RoomProperties::SetPvP(true); });
+            w.h.Step(10);
+        }
+        ASSERT_TRUE(w.Spawn(0, 1));
+        auto* view = w.Car(1)->GetComponent<engine::NetworkView>();
+        w.As(1, [&] { view->RPC("TakeDamage", net::Target::All, 100.0f, std::string("b")); });
+        w.h.Step(30);
+        EXPECT_EQ(w.Car(0)->hp, pvp ? 400 : 500);
+    }
+}
+
+}  // namespace
