@@ -14,6 +14,9 @@
 #include "game/persistence/save_panels.h"
 #include "game/scenes/register_scenes.h"
 #include "game/settings/settings.h"
+#include "game/vehicles/vehicle.h"
+#include "game/vehicles/vehicle_manager.h"
+#include "game/vehicles/vehicle_templates.h"
 
 namespace game {
 
@@ -31,6 +34,9 @@ void RegisterGame(engine::Engine& engine) {
     Settings::UseStartPreset(engine);
     ChatManager::Register(engine);
     MiniGameManager::Register();
+    RegisterVehicleTemplates(engine);
+    RegisterVehicleCalls();
+    RegisterVehicleManagerCalls();
 }
 
 }  // namespace game

@@ -71,6 +71,8 @@ Schema BuildOrvikSchema() {
     s.AddObjectPath("Mechanism/", false);
     s.AddObjectPath("Objects/", true);
     s.AddObjectPath("Vehicles/", true);
+    // A vehicle belongs to its spawner except in free rooms (GameMode 0), where the driver takes it.
+    s.SetTransferCondition("Vehicles/", "GameMode", Value::Int32(0));
     return s;
 }
 

@@ -522,7 +522,8 @@ void Room::OnDestroy(ActorId sender, const Destroy& m) {
 void Room::OnRequestOwnership(ActorId sender, const RequestOwnership& m) {
     Object* object = FindObject(m.id);
     if (!object) return SendTo(sender, OwnershipRefused{m.id, 0});
-    if (!object->transferable || object->owner == sender || object->owner != m.expected_owner) {
+    if (!object->transferable || object->owner == sender || object->owner != m.expected_owner ||
+        !schema_.TransferAllowedIn(paths_[object->path], properties_)) {
         return SendTo(sender, OwnershipRefused{m.id, object->owner});
     }
     const ActorId previous = object->owner;

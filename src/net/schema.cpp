@@ -122,4 +122,22 @@ bool Schema::IsTransferable(std::string_view path) const {
     return p && p->transferable;
 }
 
+
+void Schema::SetTransferCondition(std::string_view path_or_prefix, std::string key, Value value) {
+    for (Path& p : paths_) {
+        if (p.path != path_or_prefix) continue;
+        p.transfer_key = std::move(key);
+        p.transfer_value = std::move(value);
+        return;
+    }
+}
+
+bool Schema::TransferAllowedIn(std::string_view path, const ValueMap& room_properties) const {
+    const Path* p = FindPath(path);
+    if (!p || !p->transferable) return false;
+    if (p->transfer_key.empty()) return true;
+    auto it = room_properties.find(p->transfer_key);
+    return it != room_properties.end() && it->second == p->transfer_value;
+}
+
 }  // namespace net

@@ -47,6 +47,11 @@ public:
     // it ends with '/' ("Objects/"). transferable: other players may take ownership of such
     // objects (props and vehicles, never characters, blocks, doors or signs).
     void AddObjectPath(std::string_view path_or_prefix, bool transferable);
+    // Ownership of objects under `path_or_prefix` changes hands only in rooms whose property
+    // `key` holds `value` (vehicles: only in free-for-all rooms).
+    void SetTransferCondition(std::string_view path_or_prefix, std::string key, Value value);
+    // True when an object of `path` may change hands in a room with these properties.
+    bool TransferAllowedIn(std::string_view path, const ValueMap& room_properties) const;
 
     // A call that only the master may send (match events whose buffered copies must be genuine).
     // first_byte_range: when set, the first argument must be a byte within [low, high].
@@ -90,6 +95,8 @@ private:
         std::string path;
         bool prefix = false;
         bool transferable = false;
+        std::string transfer_key;  // empty: no condition
+        Value transfer_value;
     };
 
     const Property* FindProperty(Table table, std::string_view key) const;

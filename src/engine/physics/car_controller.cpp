@@ -71,7 +71,9 @@ bool VehicleLink::Build() {
     const btTransform chassis = body->body->getWorldTransform();
     const float weight = rb->mass() * 9.81f;
     for (WheelCollider* w : found) {
-        const btVector3 point = chassis.invXform(ToBt(w->transform().position()));
+        // From the scene's transforms on both sides: the body may not have followed a move of
+        // the car made in the same frame (a spawn placed after it was built).
+        const btVector3 point = ToBt(car.transform().InverseTransformPoint(w->transform().position()));
         const float rest = std::max(w->suspension_distance, 0.01f);
         btWheelInfo& info = vehicle->addWheel(point, btVector3(0, -1, 0), btVector3(-1, 0, 0), rest,
                                               std::max(w->radius, 0.01f), tuning, w->steer);

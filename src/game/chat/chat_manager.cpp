@@ -111,6 +111,8 @@ void ChatManager::PostKillMessage(const std::string& killer, const std::string& 
 
 void ChatManager::PostMassagePrivatProp(const std::string&) { PostWarning("Not your object !"); }
 
+void ChatManager::PostMassageMaxVehicles() { PostWarning("MaxVehicles"); }
+
 void ChatManager::Refuse(net::ActorId sender, const char* what) {
     if (refused_senders_.insert(sender).second)
         engine::Log::Warning(std::string("ChatManager: dropped a ") + what + " from player " + std::to_string(sender) +

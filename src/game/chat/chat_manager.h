@@ -46,6 +46,7 @@ public:
     void KillMessage(std::string killer, std::string killed, const engine::RemoteCallInfo& info);
     void PostKillMessage(const std::string& killer, const std::string& killed);
     void PostMassagePrivatProp(const std::string& owner_nickname) override;
+    void PostMassageMaxVehicles() override;
     // The console: unlocks on the access phrase (the developer settings' "console_phrase", by
     // default "console" + the application version; empty disables it), then runs local commands.
     void CheckCommands(const std::string& message);

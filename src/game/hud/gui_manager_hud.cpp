@@ -346,9 +346,20 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
 
     // Driving and riding as a passenger.
     engine::GameObject* car = Panel(e, t, "CarPanel");
-    keys->touch_only.emplace_back(&BuildStick(e, car->transform())->gameObject());
+    engine::GameObject* car_stick = &BuildStick(e, car->transform())->gameObject();
+    keys->touch_only.emplace_back(car_stick);
+    // A passenger does not steer.
+    gui->buttons_to_hide_for_passager.emplace_back(car_stick);
     gui->CarExitButton = engine::Ref<engine::GameObject>(
         RoundButton(car->transform(), "ExitVehicleButton", "Exit", {1, 0}, {-36, 40}, 110, "ExitVehicle"));
+    // The driving buttons hold virtual buttons that the car panel's controller turns into axes.
+    for (auto [name, label, button, anchor, position] :
+         {std::tuple{"CarLeftButton", "<", "CarLeft", Vec2{0, 0}, Vec2{40, 40}},
+          std::tuple{"CarRightButton", ">", "CarRight", Vec2{0, 0}, Vec2{180, 40}},
+          std::tuple{"CarForwardButton", "Gas", "CarForward", Vec2{1, 0}, Vec2{-170, 150}},
+          std::tuple{"CarBackButton", "Brake", "CarBack", Vec2{1, 0}, Vec2{-190, 40}}}) {
+        gui->buttons_to_hide_for_passager.emplace_back(RoundButton(car->transform(), name, label, anchor, position, 110, button));
+    }
     engine::GameObject* free_look = Panel(e, t, "FreeLookPanel");
     RoundButton(free_look->transform(), "ExitVehicleButton", "Exit", {1, 0}, {-36, 40}, 110, "ExitVehicle");
     gui->gui_setup = {engine::Ref<engine::GameObject>(main), engine::Ref<engine::GameObject>(car),

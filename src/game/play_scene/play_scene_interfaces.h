@@ -72,6 +72,8 @@ public:
     virtual void PostMassagePrivatProp(const std::string& owner_nickname) { (void)owner_nickname; }
     // Shows the local warning "NoPvP": the room has PvP switched off.
     virtual void PostMassageNoPvP() {}
+    // Shows the local warning "MaxVehicles": the room holds as many vehicles as it may.
+    virtual void PostMassageMaxVehicles() {}
 };
 
 // A vehicle as shots reach it, on the vehicle's root object (the vehicles' own subsystem fills it).

@@ -29,6 +29,9 @@
 #include "game/settings/shadow_helper.h"
 #include "game/sky/day_night_sky.h"
 #include "game/sky/sky_manager3.h"
+#include "game/character/free_look_camera.h"
+#include "engine/physics/car_follow_camera.h"
+#include "game/vehicles/vehicle_manager.h"
 
 namespace game {
 namespace {
@@ -164,6 +167,22 @@ void BuildCreativeMap(engine::Engine& e, engine::Scene&) {
     gm->pvp_waiting_points[1] = engine::Ref<engine::GameObject>(red);
     hub->AddComponent<BuildManager>();
     hub->AddComponent<MechanismManager>();
+    // The vehicle cameras stay off until a seat needs one.
+    engine::GameObject* car_cam = e.CreateGameObject("CarCamera");
+    car_cam->AddComponent<engine::Camera>();
+    auto* follow = car_cam->AddComponent<engine::CarFollowCamera>();
+    car_cam->SetActive(false);
+    engine::GameObject* rig = e.CreateGameObject("FreeLookCameraRig");
+    engine::GameObject* pivot = e.CreateGameObject("Pivot", &rig->transform());
+    engine::GameObject* orbit_cam = e.CreateGameObject("Camera", &pivot->transform());
+    orbit_cam->AddComponent<engine::Camera>();
+    auto* orbit = rig->AddComponent<FreeLookCamera>();
+    orbit->pivot = engine::Ref<engine::GameObject>(pivot);
+    orbit->m_Camera = engine::Ref<engine::GameObject>(orbit_cam);
+    rig->SetActive(false);
+    auto* vehicles = hub->AddComponent<VehicleManager>();
+    vehicles->car_camera = engine::Ref<engine::CarFollowCamera>(follow);
+    vehicles->free_look_camera = engine::Ref<FreeLookCamera>(orbit);
     hub->AddComponent<SaveAndLoad>()->game_manager = engine::Ref<GameManager>(gm);
     // The developers' quick save (V and B), in development builds only.
     if (engine::Device::Current().IsDevelopmentBuild()) hub->AddComponent<SaveManagerOld>();

@@ -21,12 +21,6 @@ using Mode = game::RoomProperties::GameMode;
 
 constexpr int kWeapons = 1, kHome = 5;
 
-class VehicleStandIn final : public game::IVehicleManager {
-public:
-    std::vector<std::string> spawned;
-    void SpawnVehicle(const std::string& name) override { spawned.push_back(name); }
-};
-
 CreativeMenu& MenuOf(play_test::RoomPlay& w, int i) {
     return *w.As(i, [] { return game::Inventory::Instance.Get()->GetComponent<CreativeMenu>(); });
 }
@@ -96,7 +90,6 @@ TEST(CreativeMenuRoom, BuildModeDecidesPagesAndTheGravityGunOnEveryClient) {
 TEST(CreativeMenuRoom, TheMasterMakesANonMastersObjectAsARoomObjectAtItsPlace) {
     play_test::RoomPlay w(2);
     ASSERT_TRUE(w.Enter(play_test::RoomOf(Mode::Creative_Free)));
-    auto* vehicles = w.As(1, [&] { return w.gm(1).gameObject().AddComponent<VehicleStandIn>(); });
     CreativeMenu& m = MenuOf(w, 1);
     const math::Vec3 requester = w.As(1, [&] { return w.gm(1).player->transform().position(); });
     w.As(1, [&] {
@@ -119,14 +112,15 @@ TEST(CreativeMenuRoom, TheMasterMakesANonMastersObjectAsARoomObjectAtItsPlace) {
         EXPECT_LT((go.transform().position() - requester).Length(), 6.0f);
     });
     EXPECT_EQ(found, 1);
-    EXPECT_EQ(vehicles->spawned, (std::vector<std::string>{MenuOf(w, 1).GetItem(400)->item_name}));
+    // The vehicle, asked of the master too, is a room object there.
+    EXPECT_EQ(play_test::CountNamed(w.h.world(0).engine(), MenuOf(w, 1).GetItem(400)->item_name + "(Clone)"), 1);
 
     // The vehicle tab's side panel counts the room's vehicles against its limit.
     w.As(1, [&] { m.ActiveCategory(3); });
     w.h.Step(2);
     engine::GameObject* side = game::FindObject::Find(m.menu.Get(), "Vehicles Side Panel");
     ASSERT_NE(side, nullptr);
-    EXPECT_EQ(side->GetComponentInChildren<engine::ui::Text>()->text(), "Vehicles: 0 / 25");
+    EXPECT_EQ(side->GetComponentInChildren<engine::ui::Text>()->text(), "Vehicles: 1 / 25");
 }
 
 }  // namespace

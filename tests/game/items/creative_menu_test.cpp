@@ -34,13 +34,6 @@ using game::Item;
 constexpr int kBlocks = 0, kWeapons = 1, kDecor = 2, kVehicles = 3, kOther = 4, kHome = 5, kAnimals = 8;
 constexpr int kApple = 200, kDoor = 800, kBrick = 1000, kSword = 101;
 
-// Records the vehicles the menu asks for (vehicles are not in the game yet).
-class VehicleStandIn final : public game::IVehicleManager {
-public:
-    std::vector<std::string> spawned;
-    void SpawnVehicle(const std::string& name) override { spawned.push_back(name); }
-};
-
 // The offline play scene with its real creative menu.
 struct Menu : play_test::OfflinePlay {
     explicit Menu(int map_texture = 5) : OfflinePlay(map_texture) {}
@@ -242,14 +235,13 @@ TEST(CreativeMenuCategory, APageOpensOnItsHighlightedTab) {
 
 TEST(CreativeMenuClick, ActsByTheItemsType) {
     Menu m;
-    auto* vehicles = m.gm().gameObject().AddComponent<VehicleStandIn>();
     m.engine().resources().RegisterTemplate("Objects/Barrel", [](engine::Engine& e) { return e.CreateGameObject("Barrel"); });
     m.menu().OpenOrCloseMenu();
     game::Inventory& inv = m.inventory();
 
-    // Vehicles go to the vehicle manager.
+    // Vehicles go to the vehicle manager, which makes one in front of the player.
     m.Click(400);
-    EXPECT_EQ(vehicles->spawned, (std::vector<std::string>{m.menu().GetItem(400)->item_name}));
+    EXPECT_EQ(play_test::CountNamed(m.engine(), m.menu().GetItem(400)->item_name + "(Clone)"), 1);
 
     // Objects: two clicks within the throttle give one object, a later one another.
     const int barrel = [&] {

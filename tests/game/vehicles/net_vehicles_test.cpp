@@ -1,0 +1,332 @@
+// Vehicles in rooms over the loopback server: who creates a spawn and how the room's count
+// moves, seats taken by two players at once, calls that claim another player's identity, the
+// private room's rule that a vehicle stays its spawner's, and a car destroyed under two players.
+#include <gtest/gtest.h>
+
+#include "engine/network/network_view.h"
+#include "game/character/free_look_camera.h"
+#include "game/hud/gui_manager.h"
+#include "game/play_scene/player_manager.h"
+#include "game/vehicles/vehicle_manager.h"
+#include "game/vehicles/vh_car.h"
+#include "play_world.h"
+
+namespace {
+
+using game::VehicleManager;
+using game::VH_Car;
+using game::RoomProperties;
+using Mode = RoomProperties::GameMode;
+using play_test::CountNamed;
+using play_test::RoomOf;
+using play_test::RoomPlay;
+
+constexpr const char* kCar = "VehicleCar2";  // two seats
+constexpr const char* kCopy = "VehicleCar2(Clone)";
+
+struct Room : RoomPlay {
+    explicit Room(int n, Mode mode) : RoomPlay(n) { EXPECT_TRUE(Enter(RoomOf(mode))); }
+
+    VehicleManager& Vm(int i) {
+        return *As(i, [] { return VehicleManager::Instance.Get(); });
+    }
+    VH_Car* Car(int i, int nth = 0) {
+        VH_Car* found = nullptr;
+        int k = 0;
+        h.world(i).engine().ForEachObject([&](engine::GameObject& go) {
+            if (go.name() == kCopy && !go.IsDestroyRequested() && k++ == nth) found = go.GetComponent<VH_Car>();
+        });
+        return found;
+    }
+    int Count(int i) {
+        return As(i, [] { return RoomProperties::GetVehiclesCount(); });
+    }
+    int Bodies(int i) { return CountNamed(h.world(i).engine(), "MyPlayer(Clone)"); }
+    // Spawns from client i and waits until every client has `cars` of them.
+    bool Spawn(int i, int cars) {
+        As(i, [&] { Vm(i).SpawnVehicle(kCar); });
+        return h.StepUntil([&] {
+            for (int k = 0; k < h.size(); ++k)
+                if (CountNamed(h.world(k).engine(), kCopy) != cars) return false;
+            return true;
+        });
+    }
+    void Sit(int i, int nth = 0) {
+        As(i, [&] { Vm(i).SitDownVehicle(*Car(i, nth)); });
+    }
+};
+
+TEST(NetVehicles, FreeRoomSpawnsAreRoomObjectsAndEveryOneCounts) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(2, 1)) << "C asks the master";
+    EXPECT_TRUE(w.Car(0)->GetComponent<engine::NetworkView>()->IsRoomObject());
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(1) == 1; }));
+    // Two spawns in the same frame both count.
+    w.h.Step(80);
+    w.As(0, [&] { w.Vm(0).SpawnVehicle(kCar); });
+    w.As(2, [&] { w.Vm(2).SpawnVehicle(kCar); });
+    ASSERT_TRUE(w.h.StepUntil([&] { return CountNamed(w.h.world(1).engine(), kCopy) == 3; }));
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(0) == 3 && w.Count(1) == 3 && w.Count(2) == 3; }));
+}
+
+TEST(NetVehicles, TheLimitRefusesWithTheWarning) {
+    struct Case {
+        int before;
+        bool spawned;
+    };
+    for (Case c : {Case{24, true}, Case{25, false}, Case{26, false}}) {
+        SCOPED_TRACE(c.before);
+        Room w(2, Mode::Creative_Private);
+        w.As(0, [&] { RoomProperties::SetVehiclesCount(c.before); });
+        ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(1) == c.before; }));
+        w.As(1, [&] { w.Vm(1).SpawnVehicle(kCar); });
+        w.h.Step(30);
+        EXPECT_EQ(CountNamed(w.h.world(0).engine(), kCopy), c.spawned ? 1 : 0);
+        EXPECT_EQ(w.Count(0), c.before + (c.spawned ? 1 : 0));
+        EXPECT_TRUE(w.Vm(1).spawn_process) << "the cool-down starts either way";
+    }
+}
+
+TEST(NetVehicles, TheMasterRefusesBadSpawnRequests) {
+    Room w(2, Mode::Creative_Free);
+    auto* view = w.As(1, [&] { return w.gm(1).GetComponent<engine::NetworkView>(); });
+    struct Case {
+        const char* name;
+        math::Vec3 pos;
+    };
+    for (Case c : {Case{"Barrel", {0, 1, 0}}, Case{"Blocks/x1x1x", {0, 1, 0}}, Case{kCar, {1e6f, 1, 0}},
+                   Case{kCar, {NAN, 1, 0}}}) {
+        w.As(1, [&] { view->RPC("SpawnVehicleMaster", net::Target::MasterClient, std::string(c.name), c.pos, math::Quat::Identity()); });
+    }
+    w.h.Step(30);
+    EXPECT_EQ(CountNamed(w.h.world(0).engine(), kCopy), 0);
+    EXPECT_EQ(w.Count(0), 0);
+}
+
+TEST(NetVehicles, TwoPlayersSitAtOnceOneDrivesTheOtherRides) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    w.Sit(0);
+    w.Sit(1);
+    const net::ActorId a = w.Actor(0), b = w.Actor(1);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(0).player_in_vehicle && w.Vm(1).player_in_vehicle; }));
+    ASSERT_TRUE(w.h.StepUntil([&] {
+        VH_Car* c = w.Car(2);
+        return c && c->HasPlayer(a) && c->HasPlayer(b);
+    })) << "C sees both seats through the stream";
+    VH_Car* seen = w.Car(2);
+    const bool a_drives = seen->players[0] == a;
+    const int driver = a_drives ? 0 : 1, passenger = a_drives ? 1 : 0;
+    EXPECT_EQ(w.Car(driver)->GetComponent<engine::NetworkView>()->OwnerActor(), w.Actor(driver));
+    EXPECT_TRUE(w.As(driver, [&] { return w.Car(driver)->IsDriver(); }));
+    EXPECT_TRUE(w.Vm(passenger).free_look_camera->gameObject().activeSelf()) << "the orbit camera";
+    game::GuiManager* hud = w.As(passenger, [] { return game::GuiManager::Instance.Get(); });
+    for (auto& b2 : hud->buttons_to_hide_for_passager) EXPECT_FALSE(b2->activeSelf());
+    EXPECT_TRUE(hud->CarExitButton->activeSelf());
+    EXPECT_FALSE(hud->CarEnterButton->activeSelf());
+    EXPECT_EQ(w.Bodies(2), 1) << "only C still has a body";
+
+    // The passenger gets out: one body again, the HUD back.
+    w.As(passenger, [&] { w.Vm(passenger).ExitVehicle(); });
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(2) == 2; }));
+    for (auto& b2 : hud->buttons_to_hide_for_passager) EXPECT_TRUE(b2->activeSelf());
+    ASSERT_TRUE(w.h.StepUntil([&] { return !w.Car(2)->HasPlayer(w.Actor(passenger)); }));
+}
+
+TEST(NetVehicles, CallsClaimingAnotherPlayerChangeNothing) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    auto* view_c = w.Car(2)->GetComponent<engine::NetworkView>();
+    w.As(2, [&] {
+        view_c->RPC("AddPlayer", net::Target::All, static_cast<int>(w.Actor(1)));
+        view_c->RPC("OnVehicleDeath", net::Target::Others);
+    });
+    w.h.Step(40);
+    EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_FALSE(w.Car(0)->destroyed);
+    EXPECT_EQ(CountNamed(w.h.world(1).engine(), kCopy), 1);
+}
+
+TEST(NetVehicles, FreeRoomCarDestroyedOnceDriverRespawnsPassengerGetsABody) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    w.Sit(0);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(0).player_in_vehicle; }));
+    w.Sit(1);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).player_in_vehicle; })) << [&] {
+        std::string out;
+        for (int k = 0; k < 3; ++k) {
+            VH_Car* c = w.Car(k);
+            out += "client " + std::to_string(k) + " actor " + std::to_string(w.Actor(k)) + ":";
+            if (c) for (int p : c->players) out += " " + std::to_string(p);
+            out += " result " + std::to_string(static_cast<int>(w.Vm(k).last_seat_result)) + " owner " +
+                   std::to_string(c ? c->GetComponent<engine::NetworkView>()->OwnerActor() : -1) + "\n";
+        }
+        return out;
+    }();
+    for (int shooter : {0, 2}) {
+        auto* view = w.Car(shooter)->GetComponent<engine::NetworkView>();
+        w.As(shooter, [&] { view->RPC("TakeDamage", net::Target::All, 300.0f, std::string("gun")); });
+        w.h.Step(5);
+    }
+    ASSERT_TRUE(w.h.StepUntil([&] {
+        for (int k = 0; k < 3; ++k)
+            if (CountNamed(w.h.world(k).engine(), kCopy) != 0) return false;
+        return true;
+    }));
+    game::GuiManager* hud = w.As(0, [] { return game::GuiManager::Instance.Get(); });
+    EXPECT_TRUE(hud->dead_panel->activeSelf()) << "the driver gets the respawn panel";
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(2) == 2; })) << "C and the passenger's new body";
+    EXPECT_FALSE(w.Vm(1).player_in_vehicle);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(2) == 0; })) << "lowered once";
+    w.h.Step(30);
+    EXPECT_EQ(w.Count(2), 0);
+}
+
+TEST(NetVehicles, PrivateRoomVehicleStaysItsSpawnersAndOthersRide) {
+    Room w(2, Mode::Creative_Private);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    w.Sit(0);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(0).player_in_vehicle; }));
+    // A direct handover request is refused by the server.
+    auto* view_b = w.Car(1)->GetComponent<engine::NetworkView>();
+    w.As(1, [&] { view_b->RequestOwnership(); });
+    w.h.Step(20);
+    EXPECT_EQ(view_b->OwnerActor(), w.Actor(0));
+    w.Sit(1);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).player_in_vehicle; }));
+    EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{w.Actor(0), w.Actor(1)})) << "B rides as a passenger";
+    EXPECT_EQ(view_b->OwnerActor(), w.Actor(0));
+
+    // A leaves: A's car goes, the count drops once and B gets a body.
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(1) == 1; }));
+    ASSERT_TRUE(w.h.net(0).LeaveRoom());
+    ASSERT_TRUE(w.h.StepUntil([&] { return CountNamed(w.h.world(1).engine(), kCopy) == 0; }));
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(1) == 1 && !w.Vm(1).player_in_vehicle; }));
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(1) == 0; }));
+    w.h.Step(30);
+    EXPECT_EQ(w.Count(1), 0);
+}
+
+TEST(NetVehicles, ASeatThatNeverComesGivesTheBodyBack) {
+    Room w(2, Mode::PvP10x10);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    // The owner's copy no longer answers seat calls.
+    w.h.world(0).engine().Destroy(w.Car(0));
+    w.h.Step(2);
+    w.Sit(1);
+    w.h.Step(2);
+    EXPECT_EQ(w.Bodies(1), 1) << "the car took B's body";
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).last_seat_result == VehicleManager::SeatResult::TimedOut; }, 200));
+    EXPECT_FALSE(w.Vm(1).player_in_vehicle);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(0) == 2 && w.Bodies(1) == 2; })) << "the body is back";
+}
+
+}  // namespace
+
+namespace {
+
+// Swaps the scene's manager for the second one on client i.
+game::VehicleManager2& UseSecondManager(Room& w, int i) {
+    return *w.As(i, [&] {
+        engine::GameObject& hub = w.gm(i).gameObject();
+        hub.GetComponent<VehicleManager>()->SetEnabled(false);
+        return hub.AddComponent<game::VehicleManager2>();
+    });
+}
+
+TEST(VehicleManager2, InAPrivateRoomOnlyTheOwnerSits) {
+    Room w(2, Mode::Creative_Private);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    game::VehicleManager2& second = UseSecondManager(w, 1);
+    w.As(1, [&] { second.SitDownVehicle(*w.Car(1)); });
+    w.h.Step(100);
+    EXPECT_EQ(second.last_seat_result, VehicleManager::SeatResult::Refused);
+    EXPECT_FALSE(second.player_in_vehicle);
+    EXPECT_EQ(w.Bodies(1), 2) << "the body stays";
+    EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{0, 0}));
+}
+
+TEST(VehicleManager2, SeeksTheOtherTag) {
+    Room w(1, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    game::VehicleManager2& second = UseSecondManager(w, 0);
+    VH_Car* car = w.Car(0);
+    auto* pm = w.As(0, [] { return game::PlayerManager::Local(*engine::Engine::Current()); });
+    ASSERT_NE(pm, nullptr);
+    struct Case {
+        const char* tag;
+        bool seated;
+    };
+    for (Case c : {Case{"Vehicle", false}, Case{"Vehicle2", true}}) {
+        car->gameObject().SetTag(c.tag);
+        w.As(0, [&] {
+            pm->camera->transform().LookAt(car->transform().position());
+            second.SitDownVehicle();
+        });
+        w.h.Step(60);
+        EXPECT_EQ(second.player_in_vehicle, c.seated) << c.tag;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetVehicles, PickaxeRemovalFollowsTheModeAndOccupancy) {
+    struct Case {
+        const char* what;
+        Mode mode;
+        bool occupied;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"free room, empty car", Mode::Creative_Free, false, true},
+        {"free room, occupied car", Mode::Creative_Free, true, false},
+        {"private room, someone else's car", Mode::Creative_Private, false, false},
+        {"PvP room, someone else's car", Mode::PvP10x10, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room w(2, c.mode);
+        ASSERT_TRUE(w.Spawn(0, 1));
+        if (c.occupied) {
+            w.Sit(0);
+            ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(0).player_in_vehicle; }));
+            w.h.Step(10);
+        }
+        auto* view = w.Car(1)->GetComponent<engine::NetworkView>();
+        w.As(1, [&] { view->RPC("DestroyVehicle", net::Target::Others); });
+        w.h.Step(40);
+        EXPECT_EQ(CountNamed(w.h.world(0).engine(), kCopy), c.removed ? 0 : 1);
+    }
+}
+
+TEST(NetVehicles, AClientLeavingKeepsTheRoomsCount) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Count(1) == 1; }));
+    ASSERT_TRUE(w.h.net(2).LeaveRoom());
+    w.h.Step(60);
+    EXPECT_EQ(w.Count(0), 1);
+    EXPECT_EQ(w.Count(1), 1);
+    EXPECT_EQ(CountNamed(w.h.world(0).engine(), kCopy), 1);
+}
+
+TEST(NetVehicles, PrivateRoomDamageFromOthersNeedsPvP) {
+    for (bool pvp : {false, true}) {
+        SCOPED_TRACE(pvp);
+        Room w(2, Mode::Creative_Private);
+        if (pvp) {
+            w.As(0, [] { RoomProperties::SetPvP(true); });
+            w.h.Step(10);
+        }
+        ASSERT_TRUE(w.Spawn(0, 1));
+        auto* view = w.Car(1)->GetComponent<engine::NetworkView>();
+        w.As(1, [&] { view->RPC("TakeDamage", net::Target::All, 100.0f, std::string("b")); });
+        w.h.Step(30);
+        EXPECT_EQ(w.Car(0)->hp, pvp ? 400 : 500);
+    }
+}
+
+}  // namespace
