@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "game/character/player_controller_rigidbody.h"
+#include "game/combat/gravi_gun.h"
 #include "game/combat/thrown_grenade.h"
 #include "game/combat/walk_sway.h"
 #include "game/combat/weapon_manager.h"
@@ -195,6 +196,7 @@ WeaponManager* BuildPlayerWeapons(engine::Engine& e, engine::GameObject& root, e
         std::vector<engine::Ref<engine::GameObject>> hand_objects;
         if (spec.number == 0) hand_objects = HandObjects(e, model->transform(), {0, 0.02f, 0.1f}, 1);
         auto* weapon = model->AddComponent<Weapon>();
+        if (spec.model == "GravityGun") model->AddComponent<GraviGun>();
         {
             Weapon& w = *weapon;
             w.type_weapon = spec.kind;
