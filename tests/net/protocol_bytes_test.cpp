@@ -109,6 +109,10 @@ const std::vector<Case<ClientMessage>>& ClientCases() {
                                 {.id = 4098, .path = "Blocks/y", .rotation = {0, 0, 0, 1}}}},
          "1102812008426c6f636b732f780000803f00000000000000000000000000000000000000000000803f02010104"
          "06822008426c6f636b732f790000000000000000000000000000000000000000000000000000803f000000"},
+        {"RequestHold", RequestHold{.id = 8192, .expected_owner = 2},
+         "12804004"},
+        {"ReleaseHold", ReleaseHold{.id = 8192},
+         "138040"},
     };
     return cases;
 }
@@ -192,6 +196,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "5a0202812008426c6f636b732f780000000000000000000000000000000000000000000000000000803f0002"
          "02000104060002822008426c6f636b732f790000000000000000000000000000000000000000000000000000"
          "803f00000201000102070109"},
+        {"HoldChanged", HoldChanged{.id = 4096, .holder = 7},
+         "5b80200e"},
     };
     return cases;
 }

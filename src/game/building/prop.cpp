@@ -28,7 +28,12 @@ engine::NetworkView* Prop::view() const { return GetComponent<engine::NetworkVie
 
 bool Prop::IsMine() const { return OwnsObject(view()); }
 
-bool Prop::CanGet() const { return !take && !explode; }
+bool Prop::CanGet() const {
+    if (take || explode) return false;
+    const engine::NetworkView* v = view();
+    const net::ActorId holder = v ? v->HolderActor() : 0;
+    return holder == 0 || holder == LocalActor(const_cast<Prop*>(this)->engine());
+}
 
 void Prop::Created() {
     if (engine::Network* n = engine::Network::Of(engine()))
@@ -42,11 +47,16 @@ void Prop::Destroyed() {
 }
 
 void Prop::OnPlayerLeft() {
-    // A holder that left cannot release: the owner (ownership falls back to it) clears the mark.
-    if (IsMine() && !local_take) take = false;
+    // A holder that left cannot release: the owner clears the mark. The ownership fall-back
+    // comes just after the leave, so the owner is asked on the next frame.
+    leaver_check_ = true;
 }
 
 void Prop::Update() {
+    if (leaver_check_) {
+        leaver_check_ = false;
+        if (IsMine() && !local_take) take = false;
+    }
     engine::Rigidbody* body = rb.Get();
     if (!body || local_take) return;
     body->SetKinematic(IsMine() ? is_kinematic : true);

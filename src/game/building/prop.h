@@ -90,6 +90,7 @@ private:
     void OnPlayerLeft();
 
     bool timer_started_ = false;
+    bool leaver_check_ = false;
     std::uint64_t left_listener_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/building/prop.h"
+#include "game/building/room_rules.h"
 #include "game/combat/weapon_manager.h"
 #include "game/play_scene/play_scene_interfaces.h"
 #include "math/quat.h"
@@ -100,13 +101,23 @@ bool GraviGun::Grab() {
 
 engine::Routine GraviGun::GrabRoutine(engine::Ref<Prop> target, math::Vec3 hit, float hit_distance) {
     take_process = true;
-    if (!target->IsMine()) {
-        if (auto* view = target->GetComponent<engine::NetworkView>()) view->RequestOwnership();
+    engine::NetworkView* view = target->GetComponent<engine::NetworkView>();
+    const net::ActorId me = LocalActor(engine());
+    // Online the service grants ownership and the hold in one step, so that two players never
+    // hold one prop; offline (actor 0) the prop is already this client's.
+    const auto granted = [&] { return target && target->IsMine() && (me == 0 || !view || view->HolderActor() == me); };
+    if (!granted()) {
+        if (view) view->RequestHold();
         const double until = engine().time().Now() + kOwnershipWait;
-        co_await engine::WaitUntil([&] { return !target || target->IsMine() || engine().time().Now() >= until; });
+        co_await engine::WaitUntil([&] { return !target || granted() || engine().time().Now() >= until; });
+    } else if (view && me != 0) {
+        view->RequestHold();
+        const double until = engine().time().Now() + kOwnershipWait;
+        co_await engine::WaitUntil([&] { return !target || view->HolderActor() == me || engine().time().Now() >= until; });
     }
     take_process = false;
-    if (target && target->IsMine() && target->CanGet() && IsActiveAndEnabled()) Attach(*target, hit, hit_distance);
+    if (target && granted() && target->CanGet() && IsActiveAndEnabled()) Attach(*target, hit, hit_distance);
+    else if (target && view) view->ReleaseHold();
 }
 
 void GraviGun::Attach(Prop& target, math::Vec3 hit, float hit_distance) {
@@ -132,6 +143,7 @@ void GraviGun::Attach(Prop& target, math::Vec3 hit, float hit_distance) {
 void GraviGun::Release(bool keep_still) {
     if (engine::FixedJoint* joint = Joint()) joint->SetConnectedBody(nullptr);
     if (Prop* held = prop.Get()) {
+        if (auto* view = held->GetComponent<engine::NetworkView>()) view->ReleaseHold();
         held->local_take = false;
         held->take = false;
         held->is_kinematic = keep_still;
@@ -151,7 +163,10 @@ void GraviGun::Freeze() { Release(true); }
 void GraviGun::ExtraDrop() {
     // The prop went or is no longer ours: nothing of it is touched, the hold just ends.
     if (engine::FixedJoint* joint = Joint()) joint->SetConnectedBody(nullptr);
-    if (Prop* held = prop.Get()) held->local_take = false;
+    if (Prop* held = prop.Get()) {
+        held->local_take = false;
+        if (auto* view = held->GetComponent<engine::NetworkView>()) view->ReleaseHold();
+    }
     prop = {};
     lost_ = false;
     if (rotation_mode) SetRotation();
