@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/building/prop.h"
 #include "game/combat/gravi_gun.h"
+#include "game/combat/weapon_manager.h"
 #include "play_world.h"
 
 namespace {
@@ -164,6 +165,37 @@ TEST(GraviGunRelease, SwitchingTheGunOffDropsAndADestroyedPropEndsTheHoldWithout
     w.world.Advance(0.5f);  // physics keeps stepping with the joint let go
     w.Tap("Fire");
     EXPECT_FALSE(w.gun->Holding());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraviGunMount, WeaponNineOfTheLocalPlayerGrabsWhatItsCameraLooksAt) {
+    play_test::OfflinePlay w;
+    game::GameManager& gm = w.gm();
+    ASSERT_TRUE(gm.player && gm.player_data.weapon_manager);
+    auto* weapons = dynamic_cast<game::WeaponManager*>(gm.player_data.weapon_manager.Get());
+    ASSERT_NE(weapons, nullptr);
+    weapons->ChangeLocalWeapon(9);
+    w.world.Step(5);
+    GraviGun* gun = gm.player->GetComponentInChildren<GraviGun>();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_TRUE(gun->IsActiveAndEnabled());
+    engine::GameObject* eye = weapons->camera.Get();
+    ASSERT_NE(eye, nullptr);
+    const math::Vec3 from = eye->transform().position();
+    const math::Vec3 flat_forward = math::Vec3{eye->transform().forward().x, 0, eye->transform().forward().z}.Normalized();
+    engine::GameObject* o = w.engine().Instantiate("Objects/Fridge", from + flat_forward * 4 - math::Vec3{0, from.y - 0.3f, 0},
+                                                   math::Quat::Identity());
+    ASSERT_NE(o, nullptr);
+    w.world.Step(10);
+    eye->transform().SetRotation(math::Quat::LookRotation(flat_forward, math::Vec3::Up()));
+    w.world.feed().PressButton("Fire");
+    w.world.Step();
+    w.world.feed().ReleaseButton("Fire");
+    w.world.Step(2);
+    EXPECT_TRUE(gun->Holding());
 }
 
 }  // namespace
