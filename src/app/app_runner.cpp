@@ -30,6 +30,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/content/register_content.h"
 #include "game/game_registration.h"
+#include "game/play_scene/game_manager.h"
 #include "game/sky/sky_cycle_override.h"
 #include "engine/ui/imgui_debug_overlay.h"
 #include "kelmo/analytics/analytics_setup.h"
@@ -342,6 +343,14 @@ int RunApp(const AppOptions& options) {
                     screenshot(e.name);
                 } else if (e.kind == ScriptEvent::Kind::Quit) {
                     quit_after = true;
+                } else if (e.kind == ScriptEvent::Kind::Spawn) {
+                    engine::Engine::Scope scope(*engine);
+                    if (!engine->Instantiate("Objects/" + e.name, {e.x, e.y, e.z}, math::Quat::Identity()))
+                        engine::Log::Warning("orvik: script line " + std::to_string(e.line) + ": no object " + e.name);
+                } else if (e.kind == ScriptEvent::Kind::Weapon) {
+                    engine::Engine::Scope scope(*engine);
+                    game::GameManager* gm = game::GameManager::Instance.Get();
+                    if (gm && gm->player_data.weapon_manager) gm->player_data.weapon_manager->ChangeLocalWeapon(e.pointer_id);
                 } else {
                     input.Apply(e);
                 }

@@ -274,6 +274,8 @@ void DesktopInput::Apply(const ScriptEvent& e) {
     case ScriptEvent::Kind::Screenshot:
     case ScriptEvent::Kind::Wait:
     case ScriptEvent::Kind::Quit:
+    case ScriptEvent::Kind::Spawn:
+    case ScriptEvent::Kind::Weapon:
         break;
     }
 }

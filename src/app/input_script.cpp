@@ -132,6 +132,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             const std::vector<std::string_view> tail = Words(rest);
             if (tail.size() != 1 || !ParseFloat(tail[0], e.value) || e.value <= 0)
                 return fail("wait log \"" + e.name + "\" needs a limit in seconds (more than 0) after the text");
+        } else if (action == "spawn") {
+            if (w.size() != 6 || !ParseFloat(w[3], e.x) || !ParseFloat(w[4], e.y) || !ParseFloat(w[5], e.z))
+                return fail("spawn takes an object name and x y z");
+            e.kind = ScriptEvent::Kind::Spawn;
+            e.name = std::string(w[2]);
+        } else if (action == "weapon") {
+            if (w.size() != 3 || !ParseInt(w[2], e.pointer_id) || e.pointer_id < 0) return fail("weapon takes a weapon number");
+            e.kind = ScriptEvent::Kind::Weapon;
         } else if (action == "quit") {
             if (w.size() != 2) return fail("quit takes nothing");
             e.kind = ScriptEvent::Kind::Quit;

@@ -20,6 +20,11 @@
 //                                      when that many real seconds pass first, the run stops
 //                                      with an error naming the wait and exits non-zero.
 //                                      Later frame numbers count on from the frame it ends in
+//   <frame> spawn <Name> <x> <y> <z>   development: a local copy of catalogue object Name at
+//                                      that point (what offline spawning makes), so that a
+//                                      scripted run can set up a scene of props
+//   <frame> weapon <n>                 development: the local player takes weapon n in hand
+//                                      (9 is the gravity gun)
 //   <frame> quit                       stops after that frame
 //
 // Scripts that depend on the world outside (a server answering, another client arriving)
@@ -47,7 +52,7 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Kind { Key, Button, Axis, Pointer, Text, Screenshot, Wait, Quit };
+    enum class Kind { Key, Button, Axis, Pointer, Text, Screenshot, Wait, Quit, Spawn, Weapon };
     enum class Action { Down, Up, Move, Set, None };
 
     int frame = 1;
@@ -56,7 +61,7 @@ struct ScriptEvent {
     std::string name;  // key, button or axis name; screenshot file; the text a wait looks for
     float value = 0;   // axis value; a wait's limit in seconds
     int line = 0;      // in the script file, for error messages
-    float x = 0, y = 0;
+    float x = 0, y = 0, z = 0;
     int pointer_id = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/building/build_manager.h"
 #include "game/building/building_templates.h"
+#include "game/building/prop.h"
 #include "game/character/character_registration.h"
 #include "game/combat/weapon_manager.h"
 #include "game/combat/weapon_models.h"
@@ -29,6 +30,7 @@ void RegisterGame(engine::Engine& engine) {
     RegisterHud(engine);
     RegisterBuildingTemplates(engine);
     RegisterBuildingCalls();
+    RegisterPropCalls();
     RegisterCombatTemplates(engine);
     RegisterWeaponManagerCalls();
     Settings::UseStartPreset(engine);

@@ -518,6 +518,7 @@ void Client::On(ObjectRefused& m) {
 }
 
 void Client::On(ObjectDestroyed& m) {
+    holders_.erase(m.id);
     if (!objects_.erase(m.id)) return;
     std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == m.id; });
     std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == m.id; });
@@ -530,6 +531,37 @@ void Client::On(OwnerChanged& m) {
     if (it == objects_.end()) return;
     it->second.owner = m.owner;
     if (listener_) listener_->OnOwnerChanged(it->second, m.previous);
+}
+
+void Client::On(HoldChanged& m) {
+    if (m.holder == 0 || !objects_.count(m.id)) holders_.erase(m.id);
+    else holders_[m.id] = m.holder;
+}
+
+math::Result<void> Client::RequestHold(ObjectId id) {
+    auto it = objects_.find(id);
+    if (it == objects_.end()) return math::Error{"no such object"};
+    if (!schema_.IsTransferable(it->second.path)) return math::Error{fmt::format("\"{}\" does not change hands", it->second.path)};
+    if (offline_) {
+        if (auto status = RequestOwnership(id); !status) return status;
+        holders_[id] = actor_;
+        return {};
+    }
+    Send(net::RequestHold{id, it->second.owner});
+    return {};
+}
+
+math::Result<void> Client::ReleaseHold(ObjectId id) {
+    auto it = holders_.find(id);
+    if (it == holders_.end() || it->second != actor_) return {};
+    if (offline_) holders_.erase(it);
+    else Send(net::ReleaseHold{id});
+    return {};
+}
+
+ActorId Client::Holder(ObjectId id) const {
+    auto it = holders_.find(id);
+    return it == holders_.end() ? 0 : it->second;
 }
 
 void Client::On(OwnershipRefused& m) {
@@ -659,6 +691,7 @@ void Client::ResetRoom() {
     room_view_.clear();
     pending_.clear();
     objects_.clear();
+    holders_.clear();
     stream_received_.clear();
     id_blocks_.clear();
     next_id_ = block_end_ = 0;

@@ -176,6 +176,14 @@ public:
     // Asks the server for ownership; granted when this client names the current owner first.
     // Outcome: OnOwnerChanged, or OnOwnershipRefused.
     math::Result<void> RequestOwnership(ObjectId id);
+    // The hold form (a gravity gun's grab): ownership and the hold in one step, granted only
+    // when this client names the current owner and nobody holds the object. Outcome: OwnerChanged
+    // (when it changes hands) and the hold, or OnOwnershipRefused. Offline the hold is granted here.
+    math::Result<void> RequestHold(ObjectId id);
+    // Ends this client's hold (drop, freeze, the gun switched off).
+    math::Result<void> ReleaseHold(ObjectId id);
+    // The actor holding the object; 0 when nobody does. Hold changes come on the reliable channel.
+    ActorId Holder(ObjectId id) const;
     const NetworkObject* FindObject(ObjectId id) const;
     const std::map<ObjectId, NetworkObject>& Objects() const { return objects_; }
     // True when this client controls the object: it owns it, or it is the master and the room
@@ -244,6 +252,7 @@ private:
     void On(SnapshotPart& m);
     void EndSnapshotIfDone();
     void ResetSnapshot();
+    void On(HoldChanged& m);
     // Sends the queued creations, many to a message; every other reliable send calls it first,
     // so that the server sees everything in the order the game did it.
     void FlushCreations();
@@ -333,6 +342,7 @@ private:
     double offline_started_ = 0;
 
     std::map<ObjectId, NetworkObject> objects_;
+    std::map<ObjectId, ActorId> holders_;
     std::map<std::pair<ObjectId, std::uint8_t>, ObjectStreams> stream_received_;
     std::deque<ObjectId> id_blocks_;
     ObjectId next_id_ = 0;

@@ -82,6 +82,18 @@ void Fields(auto& a, Of<RequestOwnership> auto& m) {
     a.SignedVarint(m.expected_owner);
 }
 
+void Fields(auto& a, Of<RequestHold> auto& m) {
+    a.Varint(m.id);
+    a.SignedVarint(m.expected_owner);
+}
+
+void Fields(auto& a, Of<ReleaseHold> auto& m) { a.Varint(m.id); }
+
+void Fields(auto& a, Of<HoldChanged> auto& m) {
+    a.Varint(m.id);
+    a.SignedVarint(m.holder);
+}
+
 void Fields(auto& a, Of<Call> auto& m) {
     a.Varint(m.id);
     a.String(m.name, kMaxCallNameBytes);
@@ -365,6 +377,8 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::RequestIdBlock: return "RequestIdBlock";
         case MessageType::ClientStreams: return "ClientStreams";
         case MessageType::InstantiateMany: return "InstantiateMany";
+        case MessageType::RequestHold: return "RequestHold";
+        case MessageType::ReleaseHold: return "ReleaseHold";
         case MessageType::Welcome: return "Welcome";
         case MessageType::Bye: return "Bye";
         case MessageType::LobbyJoined: return "LobbyJoined";
@@ -394,6 +408,7 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::ObjectsCreated: return "ObjectsCreated";
         case MessageType::Redirect: return "Redirect";
         case MessageType::SnapshotPart: return "SnapshotPart";
+        case MessageType::HoldChanged: return "HoldChanged";
     }
     return "Unknown";
 }

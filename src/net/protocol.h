@@ -144,6 +144,8 @@ enum class MessageType : std::uint8_t {
     RequestIdBlock = 15,
     ClientStreams = 16,  // channel 1
     InstantiateMany = 17,
+    RequestHold = 18,
+    ReleaseHold = 19,
     // server to client
     Welcome = 64,
     Bye = 65,
@@ -174,6 +176,7 @@ enum class MessageType : std::uint8_t {
     ObjectsCreated = 90,
     Redirect = 91,
     SnapshotPart = 92,
+    HoldChanged = 93,
 };
 
 // ---- client to server ----
@@ -293,10 +296,25 @@ struct InstantiateMany {
     std::vector<Instantiate> creations;
 };
 
+// The hold form of an ownership request (a gravity gun's grab): granted only when it names the
+// current owner and nobody holds the object; it makes the sender owner and holder in one step.
+// While an object is held every other ownership or hold request is refused (OwnershipRefused).
+struct RequestHold {
+    static constexpr MessageType kType = MessageType::RequestHold;
+    ObjectId id = 0;
+    ActorId expected_owner = 0;
+};
+
+// Ends the sender's hold of an object (ignored from anyone else).
+struct ReleaseHold {
+    static constexpr MessageType kType = MessageType::ReleaseHold;
+    ObjectId id = 0;
+};
+
 using ClientMessage =
     std::variant<Hello, SetNickname, CreateRoom, JoinRoom, LeaveRoom, SetProperties, SetRoomFlags,
                  SetMaster, Kick, Instantiate, Destroy, RequestOwnership, Call, Ping, RequestIdBlock,
-                 InstantiateMany>;
+                 InstantiateMany, RequestHold, ReleaseHold>;
 
 // ---- server to client ----
 
@@ -515,12 +533,19 @@ struct SnapshotPart {
     Bytes data;                     // the next piece, at most kMaxSnapshotPiece bytes
 };
 
+// Who holds an object now (0: nobody): after a granted hold, a release, or the holder's leave.
+struct HoldChanged {
+    static constexpr MessageType kType = MessageType::HoldChanged;
+    ObjectId id = 0;
+    ActorId holder = 0;
+};
+
 using ServerMessage =
     std::variant<Welcome, Bye, LobbyJoined, RoomList, LobbyStats, RoomJoined, JoinFailed,
                  RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, NicknameChanged,
                  PropertiesChanged, PropertiesRefused, RoomFlagsChanged, ObjectCreated,
                  ObjectRefused, ObjectDestroyed, OwnerChanged, OwnershipRefused, CallEvent, Pong,
-                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect, SnapshotPart>;
+                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect, SnapshotPart, HoldChanged>;
 
 // Encoding: appends the type byte and the fields.
 void EncodeClientMessage(const ClientMessage& message, std::vector<std::uint8_t>& out);

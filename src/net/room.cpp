@@ -243,6 +243,10 @@ void Room::Leave(ActorId actor) {
 
     std::vector<ObjectId> destroyed;
     for (auto& [seq, object] : objects_) {
+        if (object.holder == actor) {
+            object.holder = 0;
+            Broadcast(Encode(HoldChanged{object.id, 0}));
+        }
         if (object.owner != actor) continue;
         if (!object.room_object && object.creator == actor) {
             destroyed.push_back(object.id);
@@ -523,13 +527,40 @@ void Room::OnRequestOwnership(ActorId sender, const RequestOwnership& m) {
     Object* object = FindObject(m.id);
     if (!object) return SendTo(sender, OwnershipRefused{m.id, 0});
     if (!object->transferable || object->owner == sender || object->owner != m.expected_owner ||
-        !schema_.TransferAllowedIn(paths_[object->path], properties_)) {
+        !schema_.TransferAllowedIn(paths_[object->path], properties_) || object->holder != 0) {
         return SendTo(sender, OwnershipRefused{m.id, object->owner});
     }
     const ActorId previous = object->owner;
     object->owner = sender;
     for (Stream& s : object->streams) s.last_sender = 0;
     Broadcast(Encode(OwnerChanged{m.id, sender, previous, sender}));
+}
+
+void Room::OnRequestHold(ActorId sender, const RequestHold& m) {
+    Object* object = FindObject(m.id);
+    if (!object) return SendTo(sender, OwnershipRefused{m.id, 0});
+    if (!object->transferable || object->owner != m.expected_owner || object->holder != 0) {
+        return SendTo(sender, OwnershipRefused{m.id, object->owner});
+    }
+    // A hold hands the object over, so it follows the same room rule as a plain handover.
+    if (object->owner != sender && !schema_.TransferAllowedIn(paths_[object->path], properties_)) {
+        return SendTo(sender, OwnershipRefused{m.id, object->owner});
+    }
+    if (object->owner != sender) {
+        const ActorId previous = object->owner;
+        object->owner = sender;
+        for (Stream& s : object->streams) s.last_sender = 0;
+        Broadcast(Encode(OwnerChanged{m.id, sender, previous, sender}));
+    }
+    object->holder = sender;
+    Broadcast(Encode(HoldChanged{m.id, sender}));
+}
+
+void Room::OnReleaseHold(ActorId sender, const ReleaseHold& m) {
+    Object* object = FindObject(m.id);
+    if (!object || object->holder != sender) return;
+    object->holder = 0;
+    Broadcast(Encode(HoldChanged{m.id, 0}));
 }
 
 void Room::OnCall(ActorId sender, const Call& m) {

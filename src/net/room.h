@@ -88,6 +88,8 @@ public:
     void OnInstantiateMany(ActorId sender, const InstantiateMany& m);
     void OnDestroy(ActorId sender, const Destroy& m);
     void OnRequestOwnership(ActorId sender, const RequestOwnership& m);
+    void OnRequestHold(ActorId sender, const RequestHold& m);
+    void OnReleaseHold(ActorId sender, const ReleaseHold& m);
     void OnCall(ActorId sender, const Call& m);
     // Grants up to count blocks, as many as keep the sender's unused ids within its share.
     void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
@@ -140,6 +142,7 @@ private:
         std::uint8_t group = 0;
         bool room_object = false;
         bool transferable = false;
+        ActorId holder = 0;  // a gravity gun's hold (RequestHold); 0 when nobody holds it
         Bytes data;  // the encoded ValueArray; empty for no data
         std::vector<Stream> streams;
     };

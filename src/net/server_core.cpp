@@ -642,6 +642,15 @@ void ServerCore::Handle(Session& s, const RequestOwnership& m) {
     s.room->OnRequestOwnership(s.actor, m);
 }
 
+void ServerCore::Handle(Session& s, const RequestHold& m) {
+    if (!RequireRoom(s, m.kType)) return;
+    s.room->OnRequestHold(s.actor, m);
+}
+
+void ServerCore::Handle(Session& s, const ReleaseHold& m) {
+    if (s.room) s.room->OnReleaseHold(s.actor, m);
+}
+
 void ServerCore::Handle(Session& s, const Call& m) {
     if (s.room) s.room->OnCall(s.actor, m);  // calls outside a room are dropped quietly
 }

@@ -147,6 +147,8 @@ private:
     void Handle(Session& s, const Instantiate& m);
     void Handle(Session& s, const Destroy& m);
     void Handle(Session& s, const RequestOwnership& m);
+    void Handle(Session& s, const RequestHold& m);
+    void Handle(Session& s, const ReleaseHold& m);
     void Handle(Session& s, const Call& m);
     void Handle(Session& s, const Ping& m);
     void Handle(Session& s, const RequestIdBlock& m);

@@ -49,6 +49,21 @@ TEST(InputScript, ReadsEveryActionAndKeepsFrameOrder) {
     EXPECT_EQ(script->LastFrame(), 90);
 }
 
+TEST(InputScript, DevelopmentActionsSpawnAnObjectAndPickAWeapon) {
+    std::string error;
+    const auto script = InputScript::Parse("10 spawn Couch 1 0.3 -2.5\n11 weapon 9\n", error);
+    ASSERT_TRUE(script) << error;
+    const auto& e = script->events;
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].kind, ScriptEvent::Kind::Spawn);
+    EXPECT_EQ(e[0].name, "Couch");
+    EXPECT_FLOAT_EQ(e[0].x, 1);
+    EXPECT_FLOAT_EQ(e[0].y, 0.3f);
+    EXPECT_FLOAT_EQ(e[0].z, -2.5f);
+    EXPECT_EQ(e[1].kind, ScriptEvent::Kind::Weapon);
+    EXPECT_EQ(e[1].pointer_id, 9);
+}
+
 TEST(InputScript, AWaitKeepsItsQuotedTextWithSpacesAndHashes) {
     std::string error;
     const auto script = InputScript::Parse("1 key down W\n3 wait log \"room #1 created by  Host\" 90.5  # the host\n4 quit",
@@ -89,6 +104,10 @@ TEST(InputScript, BadLinesAreNamedWithTheirNumber) {
         {"9 wait log \"joined\"", "line 1: wait log \"joined\" needs a limit"},
         {"9 wait log \"joined\" 0", "line 1: wait log \"joined\" needs a limit"},
         {"9 wait log \"joined\" soon", "line 1: wait log \"joined\" needs a limit"},
+        {"10 spawn Barrel 1 2", "line 1: spawn takes an object name and x y z"},
+        {"10 spawn Barrel 1 2 up", "line 1: spawn takes an object name and x y z"},
+        {"11 weapon", "line 1: weapon takes a weapon number"},
+        {"11 weapon -1", "line 1: weapon takes a weapon number"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -111,6 +111,10 @@ const std::vector<Case<ClientMessage>>& ClientCases() {
                                 {.id = 4098, .path = "Blocks/y", .rotation = {0, 0, 0, 1}}}},
          "1102812008426c6f636b732f780000803f00000000000000000000000000000000000000000000803f02010104"
          "06822008426c6f636b732f790000000000000000000000000000000000000000000000000000803f000000"},
+        {"RequestHold", RequestHold{.id = 8192, .expected_owner = 2},
+         "12804004"},
+        {"ReleaseHold", ReleaseHold{.id = 8192},
+         "138040"},
     };
     return cases;
 }
@@ -198,6 +202,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "5b03683a310152014e017401"},
         {"SnapshotPart", SnapshotPart{.items = 3, .frame_bytes = 300, .data = {1, 2, 3}},
          "5c03ac0203010203"},
+        {"HoldChanged", HoldChanged{.id = 4096, .holder = 7},
+         "5d80200e"},
     };
     return cases;
 }

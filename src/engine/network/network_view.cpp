@@ -63,4 +63,21 @@ void NetworkView::RequestOwnership() {
     if (!status) Log::Warning("Ownership request for '" + gameObject().name() + "' not sent: " + status.error().message);
 }
 
+void NetworkView::RequestHold() {
+    Network* n = network();
+    if (!n || !networked_ || !n->InRoom()) return;
+    auto status = n->client().RequestHold(view_id_);
+    if (!status) Log::Warning("Hold request for '" + gameObject().name() + "' not sent: " + status.error().message);
+}
+
+void NetworkView::ReleaseHold() {
+    Network* n = network();
+    if (n && networked_ && n->InRoom()) (void)n->client().ReleaseHold(view_id_);
+}
+
+net::ActorId NetworkView::HolderActor() const {
+    Network* n = network();
+    return n && networked_ ? n->client().Holder(view_id_) : 0;
+}
+
 }  // namespace engine

@@ -56,6 +56,11 @@ public:
 
     // Asks the service for ownership (props and vehicles only; the server decides).
     void RequestOwnership();
+    // The hold form of the request (a gravity gun's grab) and its end; see net::Client::RequestHold.
+    void RequestHold();
+    void ReleaseHold();
+    // The actor holding the object (0: nobody, or not networked).
+    net::ActorId HolderActor() const;
 
 protected:
     void Created() override;

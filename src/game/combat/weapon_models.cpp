@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "game/character/player_controller_rigidbody.h"
+#include "game/combat/gravi_gun.h"
 #include "game/combat/thrown_grenade.h"
 #include "game/combat/walk_sway.h"
 #include "game/combat/weapon_manager.h"
@@ -195,6 +196,7 @@ WeaponManager* BuildPlayerWeapons(engine::Engine& e, engine::GameObject& root, e
         std::vector<engine::Ref<engine::GameObject>> hand_objects;
         if (spec.number == 0) hand_objects = HandObjects(e, model->transform(), {0, 0.02f, 0.1f}, 1);
         auto* weapon = model->AddComponent<Weapon>();
+        if (spec.model == "GravityGun") model->AddComponent<GraviGun>();
         {
             Weapon& w = *weapon;
             w.type_weapon = spec.kind;
@@ -247,6 +249,14 @@ void RegisterCombatTemplates(engine::Engine& engine) {
         return go;
     });
     r.RegisterTemplate(table.grenade_effect, GrenadeObject);
+    // The explosion of an explosive prop: a larger burst of the rocket's kind, with its sound.
+    r.RegisterTemplate("Particle/Explosion", [](engine::Engine& e) {
+        engine::GameObject* go = HitEffect(e, "Explosion", 70, 0.45f, 10, 1.4f, {1.0f, 0.55f, 0.12f, 1}, "Explosion");
+        engine::GameObject* smoke = Burst(e, "Smoke", 30, 0.9f, 3.0f, 2.4f, {0.22f, 0.22f, 0.22f, 1}, engine::ParticleShape::Quad);
+        smoke->transform().SetParent(&go->transform(), false);
+        go->GetComponent<engine::ParticleBurst>()->spreadAngle = 180;
+        return go;
+    });
 }
 
 }  // namespace game

@@ -80,7 +80,7 @@ public:
     // without a team (in a PvP room with the local player's own), and the panel hides. Nothing
     // happens while the button is not yet usable.
     void Respawn();
-    void ActiveGravityGunButtons(bool value);
+    void ActiveGravityGunButtons(bool value) override;
     void ActiveRotateButton(bool value) override;
     void ActiveSignSettingPanel(bool value) override;
     void ActiveMechanismButton(bool value) override;

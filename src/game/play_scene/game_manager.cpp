@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
+#include "game/content/object_table.h"
 #include "game/items/inventory.h"
 #include "game/play_scene/block_material.h"
 #include "game/play_scene/connection_loss.h"
@@ -346,9 +347,29 @@ void GameManager::SpawnObject(const std::string& name) {
     }
 }
 
-void GameManager::SpawnObjectMaster(std::string name, math::Vec3 pos, math::Quat rot) {
+void GameManager::SpawnObjectMaster(std::string name, math::Vec3 pos, math::Quat rot, const engine::RemoteCallInfo& info) {
     engine::Network* n = network();
     if (!n) return;
+    const char* refusal = nullptr;
+    const bool finite_pos = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z);
+    const float rot_length = std::sqrt(rot.x * rot.x + rot.y * rot.y + rot.z * rot.z + rot.w * rot.w);
+    if (!BuiltInObjectTable().Find(name)) refusal = "not an object of the table";
+    else if (!finite_pos || pos.x < object_area_min.x || pos.y < object_area_min.y || pos.z < object_area_min.z ||
+             pos.x > object_area_max.x || pos.y > object_area_max.y || pos.z > object_area_max.z)
+        refusal = "position outside the play area";
+    else if (!std::isfinite(rot_length) || rot_length < 1e-3f) refusal = "bad rotation";
+    const double now = engine().time().UnscaledNow();
+    const bool remote = info.sender != 0 && (!n->LocalPlayer() || info.sender != n->LocalPlayer()->actor);
+    SenderBudget* budget = remote ? &object_budgets_[info.sender] : nullptr;
+    if (!refusal && budget && !budget->bucket.Take(now, 1)) refusal = "too many requests";
+    if (refusal) {
+        if (!budget || now - budget->last_log >= 1.0) {
+            if (budget) budget->last_log = now;
+            engine::Log::Warning("SpawnObjectMaster refused from actor " + std::to_string(info.sender) + ": " + refusal);
+        }
+        return;
+    }
+    rot = {rot.x / rot_length, rot.y / rot_length, rot.z / rot_length, rot.w / rot_length};
     n->InstantiateRoomObject(kObjectsFolder + name, pos, rot, 0);
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/core/event.h"
@@ -25,7 +26,9 @@
 #include "game/play_scene/player_properties.h"
 #include "math/quat.h"
 #include "math/vec3.h"
+#include "engine/network/remote_call_registry.h"
 #include "net/client_types.h"
+#include "net/rate_limiter.h"
 
 namespace engine {
 class GameObject;
@@ -111,8 +114,14 @@ public:
     // Spawns catalogue object `name` 4 units in front of the local player and 1 up, by the
     // ownership rule above. Dropped while the throttle runs and when there is no local player.
     void SpawnObject(const std::string& name);
-    // Remote-call target on the master client: a room object, without throttle or tests.
-    void SpawnObjectMaster(std::string name, math::Vec3 pos, math::Quat rot);
+    // Remote-call target on the master client: a room object. Only names of the object table, a
+    // finite position inside the play area and a finite rotation (normalised) are accepted, within
+    // each sender's budget (far above the honest 1.2 s throttle); a refusal creates nothing and
+    // logs the server-stamped sender at most once a second per sender.
+    void SpawnObjectMaster(std::string name, math::Vec3 pos, math::Quat rot, const engine::RemoteCallInfo& info = {});
+    // The play area object requests must lie in.
+    math::Vec3 object_area_min{-260, -10, -260};
+    math::Vec3 object_area_max{260, 120, 260};
     // The local copy of the offline route.
     void SpawnObjectOfflineMod(const std::string& name, math::Vec3 pos, math::Quat rot);
     engine::Routine SpawnObjectTimer();
@@ -140,6 +149,12 @@ private:
     math::Vec3 FreeSpotNear(math::Vec3 position) const;
     bool IsFree(math::Vec3 position) const;
     engine::Ref<engine::GameObject> PointOrSpawn(const engine::Ref<engine::GameObject>& point) const;
+
+    struct SenderBudget {
+        net::TokenBucket bucket{2.0, 5.0};  // requests per second, burst
+        double last_log = -10;
+    };
+    std::map<net::ActorId, SenderBudget> object_budgets_;
 
     engine::Event<net::DisconnectCause>::Id disconnected_listener_ = 0;
     engine::Event<>::Id left_room_listener_ = 0;

@@ -47,6 +47,7 @@ public:
     // The tool buttons of block placement and of the interaction probe. Each shows or hides
     // its widget only when its shown state differs; a HUD without the widget ignores the call.
     virtual void ActiveRotateButton(bool value) { (void)value; }
+    virtual void ActiveGravityGunButtons(bool value) { (void)value; }
     virtual void ActiveSignSettingPanel(bool value) { (void)value; }
     virtual void ActiveMechanismButton(bool value) { (void)value; }
     virtual void ActiveSitDownButton(bool value) { (void)value; }

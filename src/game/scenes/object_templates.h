@@ -1,24 +1,27 @@
-// Templates "Objects/<name>" for every object of the item catalogue, made on first use: a simple
-// prop of boxes and cylinders whose look follows the item's icon recipe (its pictogram kind and
-// colour), tagged "Object", with a NetworkView that streams its NetworkTransform. Names that are
-// no catalogue object have no template.
+// Templates "Objects/<name>" for every entry of the object table (assets/objects.json), made on
+// first use. The root carries tag "Object", the Prop, a NetworkView streaming its NetworkTransform
+// and the Prop's state, the body (mass > 0) and the solid colliders (one per primitive, at most
+// eight; beyond that the smaller parts share one covering box). One child, tagged "Prop", holds a
+// trigger round the whole object: explosions find props by it, once per prop. Names the table
+// does not hold have no template.
 #pragma once
 
-#include <span>
-#include <string_view>
-
-#include "engine/render/mesh_builder.h"
-#include "math/color.h"
+#include <string>
 
 namespace engine {
 class Engine;
-}
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
-// The parts of a prop of pictogram kind `shape` in colour `body` (a crate for kinds without a
-// drawing of their own). Parts sit on y = 0 and are centred on x and z.
-std::vector<engine::ShapePart> PropParts(std::string_view shape, math::Color body);
+struct ObjectEntry;
+
+// The most solid colliders a prop gets.
+inline constexpr int kMaxPropColliders = 8;
+
+// Builds the scene object of `entry` (what the template's builder does).
+engine::GameObject* BuildObject(engine::Engine& engine, const ObjectEntry& entry);
 
 // Adds the loader of "Objects/<name>" templates to the engine's resources (once per engine).
 void RegisterObjectTemplates(engine::Engine& engine);

@@ -1,0 +1,78 @@
+// The hold form of the ownership request (a gravity gun's grab): granted only to a request that
+// names the current owner while nobody holds the object; while held, every other request of
+// either form is refused; it ends on release, destroy and the holder's leave, and every client
+// hears of each change.
+#include <gtest/gtest.h>
+
+#include "support/net_harness.h"
+#include "net/protocol.h"
+
+namespace net {
+namespace {
+
+using test::NetHarness;
+
+
+TEST(Hold, GrantedOnlyWithTheCurrentOwnerWhileNobodyHolds) {
+    NetHarness h;
+    h.StartRoom(3);
+    auto prop = h.client(0).Instantiate("Objects/Barrel", {}, {});
+    ASSERT_TRUE(prop.ok());
+    h.Run(0.3);
+    ASSERT_TRUE(h.client(1).RequestHold(*prop).ok());
+    h.Run(0.3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(h.client(i).Holder(*prop), 2) << i;  // actor 2 is client 1
+        EXPECT_EQ(h.client(i).FindObject(*prop)->owner, 2) << i;
+    }
+    // Held: neither form of request from anyone else changes anything.
+    ASSERT_TRUE(h.client(2).RequestHold(*prop).ok());
+    ASSERT_TRUE(h.client(0).RequestOwnership(*prop).ok());
+    auto& raw = h.AddRawPeerInRoom();
+    raw.Send(RequestHold{*prop, 2});
+    raw.Send(RequestOwnership{*prop, 2});
+    h.Run(0.3);
+    EXPECT_EQ(raw.All<OwnershipRefused>().size(), 2u);
+    EXPECT_EQ(h.client(0).FindObject(*prop)->owner, 2);
+    EXPECT_EQ(h.client(0).Holder(*prop), 2);
+    // Only the holder ends the hold.
+    raw.Send(ReleaseHold{*prop});
+    ASSERT_TRUE(h.client(2).ReleaseHold(*prop).ok());
+    h.Run(0.3);
+    EXPECT_EQ(h.client(0).Holder(*prop), 2);
+    ASSERT_TRUE(h.client(1).ReleaseHold(*prop).ok());
+    h.Run(0.3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(h.client(i).Holder(*prop), 0) << i;
+    // A stale owner in the request is refused even when nobody holds.
+    raw.Send(RequestHold{*prop, 1});
+    h.Run(0.3);
+    EXPECT_EQ(raw.All<OwnershipRefused>().size(), 3u);
+    EXPECT_EQ(h.client(0).Holder(*prop), 0);
+}
+
+TEST(Hold, EndsWhenTheHolderLeavesOrTheObjectGoes) {
+    NetHarness h;
+    h.StartRoom(3);
+    auto kept = h.client(0).Instantiate("Objects/Couch", {}, {});
+    auto gone = h.client(0).Instantiate("Objects/Barrel", {}, {});
+    ASSERT_TRUE(kept.ok() && gone.ok());
+    h.Run(0.3);
+    ASSERT_TRUE(h.client(1).RequestHold(*kept).ok());
+    ASSERT_TRUE(h.client(2).RequestHold(*gone).ok());
+    h.Run(0.3);
+    ASSERT_EQ(h.client(0).Holder(*kept), 2);
+    ASSERT_TRUE(h.client(2).Destroy(*gone).ok());
+    ASSERT_TRUE(h.client(1).LeaveRoom().ok());
+    h.Run(0.3);
+    EXPECT_EQ(h.client(0).Holder(*kept), 0);
+    EXPECT_EQ(h.client(2).Holder(*kept), 0);
+    EXPECT_EQ(h.client(0).Holder(*gone), 0);
+    EXPECT_EQ(h.client(0).FindObject(*gone), nullptr);
+    // Free again for the next grab.
+    ASSERT_TRUE(h.client(2).RequestHold(*kept).ok());
+    h.Run(0.3);
+    EXPECT_EQ(h.client(0).Holder(*kept), 3);
+}
+
+}  // namespace
+}  // namespace net
