@@ -64,9 +64,10 @@ void Network::EnsureInstallId() {
     if (client_->InstallId().empty()) client_->SetInstallId(Device::Current().UniqueDeviceId());
 }
 
-math::Result<void> Network::ConnectToRegion(net::Region region, const std::string& game_version) {
+math::Result<void> Network::ConnectToRegion(net::Region region, const std::string& game_version,
+                                           const net::RegionTable& regions) {
     EnsureInstallId();
-    return client_->ConnectToRegion(region, game_version);
+    return client_->ConnectToRegion(region, game_version, regions);
 }
 
 math::Result<void> Network::Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,

@@ -38,7 +38,8 @@ public:
     bool OfflineMode() const { return client_->offline_mode(); }
     // Offline: a one-actor room inside the process where this client is the master.
     bool SetOfflineMode(bool offline);
-    math::Result<void> ConnectToRegion(net::Region region, const std::string& game_version);
+    math::Result<void> ConnectToRegion(net::Region region, const std::string& game_version,
+                                       const net::RegionTable& regions = net::RegionTable::Default());
     math::Result<void> Connect(std::unique_ptr<net::ClientTransport> transport, const std::string& game_version,
                         net::Region region);
     void Disconnect();

@@ -126,7 +126,9 @@ void MainMenu::Connect() {
     net::SetLogLevel(net::LogLevel::Info);
     // The hello carries the nickname too, so the server's log names the player from the start.
     n->SetNickName(UsableNickname());
-    auto status = n->client().ConnectToRegion(current_region, GameVersion(), region_table);
+    // Through the engine's network, which adds this install's id: the server knows a room's
+    // creator by it.
+    auto status = n->ConnectToRegion(current_region, GameVersion(), region_table);
     if (!status) {
         engine::Log::Warning("MainMenu: cannot connect: " + status.error().message);
         ShowStatus("Could not connect");

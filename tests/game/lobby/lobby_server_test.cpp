@@ -25,6 +25,7 @@
 #include "game/lobby/scroll_rect_optimizer.h"
 #include "game/lobby/server_button.h"
 #include "game/lobby/server_manager.h"
+#include "game/play_scene/player_properties.h"
 #include "menu_world.h"
 #include "support/child_process.h"
 
@@ -130,6 +131,12 @@ TEST(LobbyWithServer, ARoomCreatedByOneClientIsFoundAndJoinedByAnother) {
     std::vector<std::string> names;
     for (const net::Player& p : a.net().PlayerList()) names.push_back(p.nickname);
     EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob"}));
+    // The menu's connection carries this install's id, so the server lets the room's creator
+    // wear the creator mark (it once sent none, and the creator was refused as a stranger).
+    EXPECT_FALSE(a.net().client().InstallId().empty());
+    EXPECT_TRUE(wait([&] { return game::PlayerProperties::GetCreatorBool(a.net().PlayerList().front()); }))
+        << server.Output();
+    EXPECT_EQ(server.Output().find("not the room's creator"), std::string::npos) << server.Output();
 
     // Both players exist on both clients, each owned by its own player.
     auto owners = [](Client& c) {
