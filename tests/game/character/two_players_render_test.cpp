@@ -8,14 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/network/network_view.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/png.h"
-#include "engine/render/render_fixture.h"
-#include "engine/ui/ui_system.h"
-#include "game/character/player_pictures.h"
-#include "game/play_scene/play_world.h"
+#include "game/character/drawing_room.h"
 
 // Mesa's llvmpipe keeps its compiled shaders until exit (see gl_device_test.cpp).
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -27,78 +21,8 @@ using play_test::GameManager;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// Client 0 hosts the room and draws; client 1 only plays.
-struct TwoPlayers {
-    std::shared_ptr<engine::SdlGlWindow> window;
-    std::unique_ptr<engine::GL33Device> device;
-    std::string error;
-    engine::RenderSystem* render = nullptr;
-    std::unique_ptr<testing_support::NetHarness> h;
-    int made_ = 0;  // clients set up so far
-
-    TwoPlayers() {
-        device = render_test::OpenOffscreenGl(kWidth, kHeight, window, error);
-        if (!device) return;
-        h = std::make_unique<testing_support::NetHarness>(2, net::OrvikSchema(), [this](testing_support::TestWorld& w) {
-            engine::Engine& e = w.engine();
-            if (made_++ == 0) {
-                int dw = 0, dh = 0;
-                window->DrawableSize(dw, dh);
-                e.screen().SetSize(dw, dh);
-                render = e.AddSubsystem<engine::RenderSystem>(std::move(device));
-                auto* ui = e.AddSubsystem<engine::ui::UiSystem>();
-                render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
-            } else {
-                e.screen().SetSize(kWidth, kHeight);
-            }
-            e.AddSubsystem<engine::PhysicsWorld>();
-            play_test::RoomPlay::Setup(w);
-        });
-    }
-    ~TwoPlayers() {
-        h.reset();  // the host's device goes with its engine, while the window's context lives
-        window.reset();
-    }
-    bool ok() const { return h != nullptr; }
-
-
-    template <class F>
-    auto As(int i, F fn) {
-        engine::Engine::Scope scope(h->world(i).engine());
-        return fn();
-    }
-    engine::GameObject* Own(int i) {
-        return As(i, [] {
-            GameManager* gm = GameManager::Instance.Get();
-            return gm ? gm->player.Get() : nullptr;
-        });
-    }
-    // The copy of `owner`'s character on `viewer`'s client.
-    engine::GameObject* Copy(int viewer, int owner) {
-        engine::GameObject* found = nullptr;
-        const net::ActorId actor = h->net(owner).LocalPlayer()->actor;
-        h->world(viewer).engine().ForEachObject([&](engine::GameObject& go) {
-            auto* view = go.GetComponent<engine::NetworkView>();
-            if (!found && go.name() == "MyPlayer(Clone)" && !go.IsDestroyRequested() && view && !view->IsMine() &&
-                view->OwnerActor() == actor)
-                found = &go;
-        });
-        return found;
-    }
-    Png Frame() {
-        Png out;
-        render->CaptureNextFrame([&out](const engine::Image& img) {
-            out.width = img.width;
-            out.height = img.height;
-            out.rgba = img.rgba;
-        });
-        h->Step();
-        return out;
-    }
-};
-
 TEST(TwoPlayersInOneProcess, TheHostSeesTheGuestsBodyAndNameTag) {
-    TwoPlayers p;
+    play_test::DrawingRoom p(2);  // the host draws, the guest only plays
     if (!p.ok()) GTEST_SKIP() << "no OpenGL 3.3 here: " << p.error;
     testing_support::NetHarness& h = *p.h;
     ASSERT_TRUE(h.Connect(0));

@@ -11,13 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/network/network_view.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/png.h"
-#include "engine/render/render_fixture.h"
-#include "engine/ui/ui_system.h"
-#include "game/character/player_pictures.h"
+#include "game/character/drawing_room.h"
 #include "game/chat/chat_manager.h"
 #include "game/chat/chat_view.h"
 #include "game/play_scene/play_world.h"
@@ -36,50 +31,8 @@ using Team = game::PlayerProperties::Team;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct FourPlayers {
-    std::shared_ptr<engine::SdlGlWindow> window;
-    std::unique_ptr<engine::GL33Device> device;
-    std::string error;
-    engine::RenderSystem* render = nullptr;
-    std::unique_ptr<testing_support::NetHarness> h;
-    int made_ = 0;
-
-    FourPlayers() {
-        device = render_test::OpenOffscreenGl(kWidth, kHeight, window, error);
-        if (!device) return;
-        h = std::make_unique<testing_support::NetHarness>(4, net::OrvikSchema(), [this](testing_support::TestWorld& w) {
-            engine::Engine& e = w.engine();
-            if (made_++ == 0) {
-                int dw = 0, dh = 0;
-                window->DrawableSize(dw, dh);
-                e.screen().SetSize(dw, dh);
-                render = e.AddSubsystem<engine::RenderSystem>(std::move(device));
-                auto* ui = e.AddSubsystem<engine::ui::UiSystem>();
-                render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
-            } else {
-                e.screen().SetSize(kWidth, kHeight);
-            }
-            e.AddSubsystem<engine::PhysicsWorld>();
-            play_test::RoomPlay::Setup(w);
-        });
-    }
-    ~FourPlayers() {
-        h.reset();
-        window.reset();
-    }
-    bool ok() const { return h != nullptr; }
-
-    template <class F>
-    auto As(int i, F fn) {
-        engine::Engine::Scope scope(h->world(i).engine());
-        return fn();
-    }
-    engine::GameObject* Own(int i) {
-        return As(i, [] {
-            GameManager* gm = GameManager::Instance.Get();
-            return gm ? gm->player.Get() : nullptr;
-        });
-    }
+struct FourPlayers : play_test::DrawingRoom {
+    FourPlayers() : DrawingRoom(4, kWidth, kHeight) {}
     Team TeamOf(int i) { return game::PlayerProperties::GetTeam(*h->net(i).LocalPlayer()); }
     bool ShowsOnAll(const std::string& line) {
         for (int i = 0; i < 4; ++i) {
@@ -87,22 +40,6 @@ struct FourPlayers {
             if (std::find(texts.begin(), texts.end(), line) == texts.end()) return false;
         }
         return true;
-    }
-    Png Shot(const std::string& name) {
-        Png out;
-        render->CaptureNextFrame([&out](const engine::Image& img) {
-            out.width = img.width;
-            out.height = img.height;
-            out.rgba = img.rgba;
-        });
-        h->Step();
-        if (const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(keep);
-            engine::Image img(name, out.width, out.height);
-            img.rgba = out.rgba;
-            (void)engine::SavePng(img, std::string(keep) + "/" + name + ".png");
-        }
-        return out;
     }
 };
 
@@ -134,7 +71,7 @@ TEST(PvpScreens, ChatCountdownStartAndEnd) {
     p.As(1, [] { game::ChatManager::Instance->SendMessagePlayer("good luck everyone"); });
     p.As(0, [] { game::ChatManager::Instance->SendMessagePlayer("a<b"); });
     ASSERT_TRUE(h.StepUntil([&] { return p.ShowsOnAll("Start game: 6"); }, 60 * 10));
-    const Png countdown = p.Shot("pvp-countdown-chat");
+    const Png countdown = p.Frame("pvp-countdown-chat");
     EXPECT_GT(countdown.Count(0, 0, kWidth, kHeight, WarningRed), 30) << "the red warning";
 
     // The start: the kit in the hotbar. One of each team steps in front of the host's eyes.
@@ -154,7 +91,7 @@ TEST(PvpScreens, ChatCountdownStartAndEnd) {
         }
     }
     h.Step(40);
-    const Png start = p.Shot("pvp-match-start");
+    const Png start = p.Frame("pvp-match-start");
     EXPECT_GT(start.Count(0, 0, kWidth, kHeight, TagRed), 20) << "a red name tag";
     EXPECT_GT(start.Count(0, 0, kWidth, kHeight, TagBlue), 20) << "a blue name tag";
 
@@ -164,7 +101,7 @@ TEST(PvpScreens, ChatCountdownStartAndEnd) {
             p.As(i, [] { GameManager::Instance->player->GetComponent<game::PlayerManager>()->TakeDamage(500, "Blue"); });
     ASSERT_TRUE(h.StepUntil([&] { return p.ShowsOnAll("blue team win the game"); }, 60 * 10));
     h.Step(5);
-    p.Shot("pvp-match-end");
+    p.Frame("pvp-match-end");
 }
 
 }  // namespace
