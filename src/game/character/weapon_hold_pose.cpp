@@ -17,11 +17,11 @@ namespace {
 // a melee weapon is raised in the right hand, its head up.
 constexpr std::array<std::optional<ArmHold>, 6> kHolds = {
     std::nullopt,
-    ArmHold{{-78, -8}, {-82, 38}, 0},
-    ArmHold{{-88, -12}, {-84, 28}, 0},
-    ArmHold{{-84, -4}, {-88, 26}, 0},
-    ArmHold{{-135, 8}, {-35, 6}, 0},
-    ArmHold{{-45, -6}, {-15, 0}, -55},
+    ArmHold{{-78, -8}, {-82, 38}, 0, {}},
+    ArmHold{{-88, -12}, {-84, 28}, 0, {}},
+    ArmHold{{-84, -4}, {-88, 26}, 0, {0, 0.16f, -0.45f}},
+    ArmHold{{-135, 8}, {-35, 6}, 0, {}},
+    ArmHold{{-45, -6}, {-15, 0}, -55, {}},
 };
 
 bool HoldsNothing(const engine::Animator& a) {
@@ -46,7 +46,10 @@ void WeaponHoldPose::LateUpdate() {
         hold = HoldFor(animator->GetInteger("WeaponType_int"));
     if (!hold) {
         // The animator's pose stands; the weapon hangs in the hand as built.
-        if (holder) holder->transform().SetLocalRotation(math::Quat::Identity());
+        if (holder) {
+            holder->transform().SetLocalPosition({});
+            holder->transform().SetLocalRotation(math::Quat::Identity());
+        }
         return;
     }
 
@@ -69,7 +72,9 @@ void WeaponHoldPose::LateUpdate() {
     if (left_arm) left_arm->transform().SetLocalRotation(Swing(hold->left, arm_pitch + kick));
     if (holder && root) {
         const float pitch = look + hold->weapon_pitch + kick + (reloading ? kReloadWeaponDrop : 0);
-        holder->transform().SetRotation(root->transform().rotation() * math::Quat::Euler(pitch, 0, 0));
+        const math::Quat aim = root->transform().rotation() * math::Quat::Euler(pitch, 0, 0);
+        holder->transform().SetLocalPosition({});
+        holder->transform().SetPositionAndRotation(holder->transform().position() + aim * hold->weapon_shift, aim);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "math/vec3.h"
 
 namespace engine {
 class Animator;
@@ -33,6 +34,9 @@ struct ArmSwing {
 struct ArmHold {
     ArmSwing right, left;
     float weapon_pitch = 0;  // the weapon's tilt from the look direction (negative points it up)
+    // Where the weapon sits from the hand, along the aim (right, up, forward): back
+    // along the arm brings a stock or a tube to the shoulder.
+    math::Vec3 weapon_shift{};
 };
 
 // The hold of a "WeaponType_int"; none for bare hands and for kinds outside the table.

@@ -72,6 +72,14 @@ TEST(BodyPose, EachWeaponIsHeldByItsKind) {
     }
 }
 
+TEST(BodyPose, TheRocketTubeRestsOnTheShoulder) {
+    Body b;
+    b.Hold(7);
+    const Vec3 tube = b.wm().network_weapons[7]->transform().position() - b.shoulder->position();
+    EXPECT_LT(Vec3::Dot(tube, b.Forward()), 0.3f) << "back at the shoulder, not at arm's length";
+    EXPECT_GT(tube.y, 0.0f) << "on top of the shoulder";
+}
+
 TEST(BodyPose, BareHandsHangAndTheWeaponGoesBackToHanging) {
     Body b;
     b.Hold(4);
