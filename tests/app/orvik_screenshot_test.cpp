@@ -210,4 +210,135 @@ TEST(OrvikScreenshot, TheCreativeMenuPicksABlockAndAShapeThatIsThenPlaced) {
     EXPECT_GT(wall.luma_spread, green.luma_spread + 10) << "the placed brick wall";
 }
 
+// The creative menu's grid (1280x720): 7 columns of 90-pixel cells from (204, 177); four rows
+// show whole. A cell holds an icon when its middle is not the panel's flat dark.
+int IconsShown(const Png& img) {
+    int n = 0;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 7; ++col) n += Region(img, 216 + 90 * col, 189 + 90 * row, 60, 60).luma_spread > 6;
+    return n;
+}
+
+// The menu's yellow highlight on a tab or page button.
+bool Highlighted(const Png& img, int x, int y) {
+    const RegionStats r = Region(img, x - 30, y - 8, 60, 16);
+    return r.mean[0] > 200 && r.mean[1] > 170 && r.mean[2] < 120;
+}
+
+// Pixels that differ clearly between two pictures of the same view.
+int Changed(const Png& a, const Png& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const unsigned char *p = a.At(x, y), *q = b.At(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+        }
+    return n;
+}
+
+// Screens of a scripted run, loaded by name after it.
+struct Shots {
+    std::string dir;
+    std::string Path(const std::string& name) const { return dir + "/" + name + ".png"; }
+    Png Load(const std::string& name) const {
+        Png p;
+        EXPECT_TRUE(p.Load(Path(name))) << name;
+        return p;
+    }
+};
+
+// Key 8 opens the menu on the block page; each tab fills in turn (blocks, decor, weapons without
+// the gravity gun, vehicles, and "Other" with only the apple, door and sign), then the object
+// page's barrel appears in front of the player.
+TEST(OrvikScreenshot, TheCreativeMenuFillsEachTabAndSpawnsABarrelFromTheObjectPage) {
+    const Shots shots{testing_support::TestWorld::SandboxDir() + "/menu-tabs"};
+    std::filesystem::create_directories(shots.dir + "/config");
+    const std::string script = shots.dir + "/tabs.txt";
+    {
+        auto shot = [&](int frame, const char* name) { return std::to_string(frame) + " screenshot " + shots.Path(name) + "\n"; };
+        auto click = [](int frame, int x, int y) {
+            return std::to_string(frame) + " pointer down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+                   std::to_string(frame + 1) + " pointer up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        };
+        std::ofstream out(script);
+        out << app_test::WaitLog(1, "orvik: scene CreativeMap") << shot(20, "before")
+            << "30 key down Digit8\n31 key up Digit8\n"
+            << shot(45, "blocks-filling") << shot(100, "blocks")
+            << click(101, 456, 145) << shot(160, "decor")
+            << click(161, 352, 145) << shot(200, "weapons")
+            << click(201, 560, 145) << shot(260, "vehicles")
+            << click(261, 664, 145) << shot(300, "other")
+            << click(301, 382, 102) << shot(360, "objects")
+            << click(361, 336, 218)  // the barrel
+            << "370 key down Digit8\n371 key up Digit8\n" << shot(420, "barrel") << "421 quit\n";
+    }
+    const auto r = RunOrvik(app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + shots.dir + "/config", "--scene CreativeMap --script " + script);
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+
+    const Png filling = shots.Load("blocks-filling");
+    EXPECT_TRUE(Highlighted(filling, 258, 102)) << "the block page";
+    EXPECT_GT(IconsShown(filling), 0);
+    EXPECT_LT(IconsShown(filling), 28) << "a tab fills a button at a time";
+    struct Tab {
+        const char* shot;
+        int tab_x, tab_y, icons;
+    };
+    const Tab tabs[] = {{"blocks", 248, 145, 28}, {"decor", 456, 145, 28}, {"weapons", 352, 145, 8},
+                        {"vehicles", 560, 145, 28}, {"other", 664, 145, 3}, {"objects", 342, 145, 15}};
+    for (const Tab& t : tabs) {
+        SCOPED_TRACE(t.shot);
+        const Png img = shots.Load(t.shot);
+        EXPECT_TRUE(Highlighted(img, t.tab_x, t.tab_y)) << "its tab is the chosen one";
+        EXPECT_EQ(IconsShown(img), t.icons);
+    }
+    EXPECT_TRUE(Highlighted(shots.Load("objects"), 382, 102)) << "the object page";
+    EXPECT_GT(Changed(shots.Load("before"), shots.Load("barrel"), 590, 450, 100, 150), 4000) << "the barrel ahead";
+}
+
+// On the construction-site map ("MapTexture" 1000) the menu opens on the object tabs with no
+// page buttons, and its weapons tab ends with the gravity gun. An animal, then (after a turn) a
+// couch appear in front of the player.
+TEST(OrvikScreenshot, TheConstructionSiteMenuOffersObjectsAndTheGravityGun) {
+    const Shots shots{testing_support::TestWorld::SandboxDir() + "/menu-site"};
+    std::filesystem::create_directories(shots.dir + "/config/Orvik");
+    std::ofstream(shots.dir + "/config/Orvik/prefs.json")
+        << R"({"format": 1, "prefs": {"MapTexture": {"type": "int", "value": 1000}}})";
+    const std::string script = shots.dir + "/site.txt";
+    {
+        auto shot = [&](int frame, const char* name) { return std::to_string(frame) + " screenshot " + shots.Path(name) + "\n"; };
+        auto click = [](int frame, int x, int y) {
+            return std::to_string(frame) + " pointer down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+                   std::to_string(frame + 1) + " pointer up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        };
+        auto menu_key = [](int frame) {
+            return std::to_string(frame) + " key down Digit8\n" + std::to_string(frame + 1) + " key up Digit8\n";
+        };
+        std::ofstream out(script);
+        out << app_test::WaitLog(1, "orvik: scene CreativeMap") << shot(50, "before") << menu_key(60)
+            << shot(120, "menu") << click(121, 248, 145) << shot(180, "weapons")
+            << click(181, 336, 308)                            // the gravity gun
+            << click(185, 600, 145) << click(230, 246, 218)    // the first animal
+            << menu_key(240) << shot(248, "animal")
+            << "250 axis Mouse X 6\n251 axis Mouse X 6\n252 axis Mouse X 6\n253 axis Mouse X 6\n"
+            << shot(290, "turned") << menu_key(300)
+            << click(330, 342, 145) << click(360, 246, 218)    // the first couch
+            << menu_key(370) << shot(420, "couch") << "421 quit\n";
+    }
+    const auto r = RunOrvik(app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + shots.dir + "/config", "--scene CreativeMap --script " + script);
+    if (r.exit_code != 0 && r.output.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+
+    const Png menu = shots.Load("menu");
+    EXPECT_TRUE(Highlighted(menu, 342, 145)) << "opens on the home objects";
+    EXPECT_EQ(IconsShown(menu), 15);
+    EXPECT_LT(Region(menu, 200, 90, 240, 24).luma_spread, 4) << "no page buttons on the header";
+    const Png weapons = shots.Load("weapons");
+    EXPECT_EQ(IconsShown(weapons), 9) << "the gravity gun closes the weapons";
+    const RegionStats slot = Region(shots.Load("animal"), 295, 625, 60, 55);
+    EXPECT_GT(slot.mean[0], slot.mean[2] + 40) << "the gravity gun's orange in the first slot";
+    EXPECT_GT(Changed(shots.Load("before"), shots.Load("animal"), 580, 300, 90, 230), 4000) << "the animal ahead";
+    EXPECT_GT(Changed(shots.Load("turned"), shots.Load("couch"), 450, 480, 210, 80), 6000) << "the couch ahead";
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/character/look_at_camera.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/smooth_camera.h"
+#include "game/character/weapon_hold_pose.h"
 #include "game/play_scene/player_manager.h"
 #include "game/play_scene/skin_manager.h"
 #include "game/combat/weapon_manager.h"
@@ -437,6 +438,14 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     pitch->head = engine::Ref<engine::GameObject>(head);
     pitch->left_arm = engine::Ref<engine::GameObject>(left_arm);
     pitch->right_arm = engine::Ref<engine::GameObject>(right_arm);
+    auto* hold = root->AddComponent<WeaponHoldPose>();
+    hold->animator = engine::Ref<engine::Animator>(animator);
+    hold->root = engine::Ref<engine::GameObject>(root);
+    hold->torso = engine::Ref<engine::GameObject>(torso);
+    hold->head = engine::Ref<engine::GameObject>(head);
+    hold->left_arm = engine::Ref<engine::GameObject>(left_arm);
+    hold->right_arm = engine::Ref<engine::GameObject>(right_arm);
+    hold->holder = engine::Ref<engine::GameObject>(holder);
 
     view->observed.emplace_back(root->AddComponent<engine::NetworkTransform>());
     view->observed.emplace_back(sync);

@@ -1,5 +1,6 @@
-// Several full clients in one room over the loopback server, on one manual clock; client 0 draws
-// with OpenGL in an offscreen window as the app does, the others only play. For pictures of what
+// Several full clients in one room over the loopback server, on one manual clock; one client
+// (the first unless told) draws with OpenGL in an offscreen window as the app does, the others
+// only play. For pictures of what
 // one player sees of the others.
 #pragma once
 
@@ -25,13 +26,13 @@ struct DrawingRoom {
     engine::RenderSystem* render = nullptr;
     std::unique_ptr<testing_support::NetHarness> h;
 
-    explicit DrawingRoom(int clients, int width = 1280, int height = 720) {
+    explicit DrawingRoom(int clients, int width = 1280, int height = 720, int drawer = 0) {
         device = render_test::OpenOffscreenGl(width, height, window, error);
         if (!device) return;
         h = std::make_unique<testing_support::NetHarness>(clients, net::OrvikSchema(),
-                                                          [this, width, height](testing_support::TestWorld& w) {
+                                                          [this, width, height, drawer](testing_support::TestWorld& w) {
             engine::Engine& e = w.engine();
-            if (made_++ == 0) {
+            if (made_++ == drawer) {
                 int dw = 0, dh = 0;
                 window->DrawableSize(dw, dh);
                 e.screen().SetSize(dw, dh);
@@ -79,8 +80,7 @@ struct DrawingRoom {
         });
         return found;
     }
-    // Steps every client once and returns client 0's frame; with a name, also keeps it as
-    // NAME.png where ORVIK_SCREENSHOT_DIR says.
+    // Steps every client once and returns the drawing client's frame; with a name, also keeps it.
     player_pictures::Png Frame(const std::string& name = {}) {
         player_pictures::Png out;
         render->CaptureNextFrame([&out](const engine::Image& img) {
@@ -89,14 +89,17 @@ struct DrawingRoom {
             out.rgba = img.rgba;
         });
         h->Step();
-        const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR");
-        if (keep && !name.empty()) {
-            std::filesystem::create_directories(keep);
-            engine::Image img(name, out.width, out.height);
-            img.rgba = out.rgba;
-            (void)engine::SavePng(img, std::string(keep) + "/" + name + ".png");
-        }
+        if (!name.empty()) Keep(out, name);
         return out;
+    }
+    // Keeps a picture as NAME.png where ORVIK_SCREENSHOT_DIR says (the sandbox goes at exit).
+    static void Keep(const player_pictures::Png& shot, const std::string& name) {
+        const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR");
+        if (!keep) return;
+        std::filesystem::create_directories(keep);
+        engine::Image img(name, shot.width, shot.height);
+        img.rgba = shot.rgba;
+        (void)engine::SavePng(img, std::string(keep) + "/" + name + ".png");
     }
 
 private:

@@ -54,5 +54,9 @@ struct Area {
 };
 constexpr Area kGuestBody{360, 300, 440, 260};
 constexpr Area kGuestTag{360, 40, 480, 400};
+// Where the host stands side on in front of the guest's third-person camera, and where its arms
+// hold a weapon.
+constexpr Area kHostBody{420, 220, 100, 120};
+constexpr Area kHostHold{360, 240, 100, 70};
 
 }  // namespace player_pictures

@@ -10,6 +10,10 @@
 
 #include "engine/physics/rigidbody.h"
 #include "game/character/drawing_room.h"
+#include "game/character/player_controller_rigidbody.h"
+#include "game/character/third_person_toggle.h"
+#include "game/combat/weapon_manager.h"
+#include "game/items/inventory.h"
 
 // Mesa's llvmpipe keeps its compiled shaders until exit (see gl_device_test.cpp).
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -21,8 +25,13 @@ using play_test::GameManager;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// Client 0 hosts the room; client `drawer` draws, the other only plays.
+struct TwoPlayers : play_test::DrawingRoom {
+    explicit TwoPlayers(int drawer = 0) : DrawingRoom(2, kWidth, kHeight, drawer) {}
+};
+
 TEST(TwoPlayersInOneProcess, TheHostSeesTheGuestsBodyAndNameTag) {
-    play_test::DrawingRoom p(2);  // the host draws, the guest only plays
+    TwoPlayers p;
     if (!p.ok()) GTEST_SKIP() << "no OpenGL 3.3 here: " << p.error;
     testing_support::NetHarness& h = *p.h;
     ASSERT_TRUE(h.Connect(0));
@@ -48,14 +57,70 @@ TEST(TwoPlayersInOneProcess, TheHostSeesTheGuestsBodyAndNameTag) {
     const Png shot = p.Frame();
     ASSERT_EQ(shot.width, kWidth);
     ASSERT_EQ(shot.height, kHeight);
-    if (const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR")) {
-        std::filesystem::create_directories(keep);
-        engine::Image img("two-clients", shot.width, shot.height);
-        img.rgba = shot.rgba;
-        (void)engine::SavePng(img, std::string(keep) + "/two-clients-in-process.png");
-    }
+    p.Keep(shot, "two-clients-in-process");
     EXPECT_GT(shot.Count(kGuestBody.x, kGuestBody.y, kGuestBody.w, kGuestBody.h, ShirtBlue), 800) << "the guest's body";
     EXPECT_GT(OutlinedText(shot, kGuestTag.x, kGuestTag.y, kGuestTag.w, kGuestTag.h), 40) << "the guest's name tag";
+}
+
+// The guest, in third person, sees the host side on: the host's body holds its rifle up,
+// pointing where the host faces, as the stream shows it on the guest's client.
+TEST(TwoPlayersInOneProcess, TheGuestSeesTheHostHoldTheRifleInThirdPerson) {
+    TwoPlayers p(/*drawer=*/1);
+    if (!p.ok()) GTEST_SKIP() << "no OpenGL 3.3 here: " << p.error;
+    testing_support::NetHarness& h = *p.h;
+    ASSERT_TRUE(h.Connect(0));
+    ASSERT_TRUE(h.Connect(1));
+    h.net(0).SetNickName("Host");
+    h.net(1).SetNickName("Guest");
+    ASSERT_TRUE(h.CreateRoom(0, "room", play_test::RoomOf(game::RoomProperties::GameMode::Creative_Free)));
+    ASSERT_TRUE(h.StepUntil([&] { return p.Own(0) != nullptr; }));
+    ASSERT_TRUE(h.JoinRoom(1, "room"));
+    ASSERT_TRUE(h.StepUntil([&] { return p.Own(1) && p.Copy(0, 1) && p.Copy(1, 0); }));
+    p.As(1, [] {
+        auto* toggle = engine::Engine::Current()->FindObjectOfType<game::ThirdPersonToggle>(true);
+        ASSERT_NE(toggle, nullptr);
+        toggle->ThirdPerson();
+    });
+
+    // The host steps in front of the guest's camera, left of the guest's body, and turns to its
+    // left, so that its rifle points away from the guest.
+    engine::GameObject* guest = p.Own(1);
+    const math::Vec3 forward = guest->transform().forward(), right = guest->transform().right();
+    const math::Vec3 spot = guest->transform().position() + math::Vec3{forward.x, 0, forward.z} * 2.5f -
+                            math::Vec3{right.x, 0, right.z} * 1.4f;
+    const math::Quat side = guest->transform().rotation() * math::Quat::Euler(0, -90, 0);
+    p.As(0, [&] {
+        engine::GameObject* host = p.Own(0);
+        host->GetComponent<engine::Rigidbody>()->MovePosition(spot);
+        host->transform().SetRotation(side);
+        auto* movement = host->GetComponent<game::PlayerControllerRigidbody>();
+        if (movement && movement->camera) movement->mouseLook.Init(host->transform(), movement->camera->transform());
+    });
+    ASSERT_TRUE(h.StepUntil([&] {
+        const math::Vec3 d = p.Copy(1, 0)->transform().position() - spot;
+        return d.x * d.x + d.z * d.z < 0.05f && math::Quat::Angle(p.Copy(1, 0)->transform().rotation(), side) < 3;
+    }));
+    h.Step(10);
+    const Png bare = p.Frame();
+    p.Keep(bare, "guest-sees-host-bare-hands");
+
+    constexpr int kAk47 = 103, kAkWeapon = 4;
+    p.As(0, [] {
+        game::Inventory* inventory = game::Inventory::Instance.Get();
+        ASSERT_NE(inventory, nullptr);
+        inventory->SetItem(0, kAk47);
+        inventory->UseItem(0);
+    });
+    ASSERT_TRUE(h.StepUntil([&] {
+        auto* copy = p.Copy(1, 0)->GetComponent<game::WeaponManager>();
+        return copy && copy->current_network_weapon == kAkWeapon;
+    }));
+    h.Step(10);
+    const Png armed = p.Frame();
+    p.Keep(armed, "guest-sees-host-holding-rifle");
+    EXPECT_GT(armed.Count(kHostBody.x, kHostBody.y, kHostBody.w, kHostBody.h, ShirtBlue), 400) << "the host's body";
+    // The raised arms and the rifle ahead of the host change the picture there.
+    EXPECT_GT(armed.Differences(bare, kHostHold.x, kHostHold.y, kHostHold.w, kHostHold.h), 250);
 }
 
 }  // namespace

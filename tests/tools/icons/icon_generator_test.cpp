@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -18,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_gl_window.h"
 #include "game/game_registration.h"
+#include "game/items/item_catalogue.h"
 #include "support/test_world.h"
 #include "tools/icons/icon_generator.h"
 #include "tools/icons/icon_jobs.h"
@@ -111,6 +113,7 @@ TEST(IconGenerator, DrawsEachKindOnAClearBackgroundAndKeepsWhatIsUnchanged) {
         {"M_Red", "M_Red.png", Tint::Red},           // a block in its material
         {"Apple", "Apple.png", Tint::Red},           // the red sphere with stem and leaf
         {"Barrel", "Barrel.png", Tint::Any},         // an object template
+        {"VehicleCar30", "VehicleCar30.png", Tint::Any},  // a vehicle template
         {"AK47", "AK47.png", Tint::Any},             // a weapon model from the weapon table
         {"MechanismDoor", "MechanismDoor.png", Tint::Any},
         {"Icons/Shapes/x4x2x", "Shapes/x4x2x.png", Tint::Grey},  // a shape button's picture
@@ -182,6 +185,24 @@ TEST(IconGenerator, NamesWithoutAModelGetNoJob) {
     if (!g.ok()) GTEST_SKIP() << "no OpenGL 3.3 here: " << g.error;
     engine::Engine::Scope scope(g.world->engine());
     EXPECT_TRUE(icons::CatalogueIconJobs(g.world->engine(), {"CreativeMenu", "NoSuchItem"}).empty());
+}
+
+// Every catalogue entry but the menu opener has a model to draw, so no icon is left to the
+// game's drawn stand-in: the vehicles and objects find their templates under the names the
+// catalogue gives them.
+TEST(IconGenerator, EveryEntryWithAModelKindHasAJob) {
+    Generator g;
+    if (!g.ok()) GTEST_SKIP() << "no OpenGL 3.3 here: " << g.error;
+    engine::Engine::Scope scope(g.world->engine());
+    std::set<std::string> jobs;
+    for (const icons::IconJob& job : icons::CatalogueIconJobs(g.world->engine(), {})) jobs.insert(job.path);
+    int checked = 0;
+    for (const game::CatalogueEntry& entry : game::BuiltInItemCatalogue().entries) {
+        if (entry.type == game::Item::ItemType::Other) continue;
+        ++checked;
+        EXPECT_TRUE(jobs.count("Icons/" + entry.name)) << entry.name;
+    }
+    EXPECT_GT(checked, 300);
 }
 
 }  // namespace
