@@ -1,10 +1,16 @@
 // VH_Car: a car's Vehicle. The car's input and anti-roll run only while the local player
 // drives; taking the controls switches the HUD to its car panel and starts the engine sound,
 // giving them back stops it and parks the car.
+//
+// Only the owner simulates the car. Every other copy holds its body kinematic and follows the
+// transform sync; when ownership comes to this copy (a new driver in a free room), the
+// simulation resumes from the last synchronised pose and velocity.
 #pragma once
 
 #include "engine/core/ref.h"
 #include "game/vehicles/vehicle.h"
+#include "math/quat.h"
+#include "math/vec3.h"
 
 namespace engine {
 class CarAntiRoll;
@@ -25,8 +31,27 @@ public:
 
     void EnableOrDisableController(bool active) override;
 
+    // Whether this copy currently follows the network instead of simulating.
+    bool FollowsNetwork() const { return following_; }
+
 protected:
     void Created() override;
+    void Update() override;
+
+private:
+    // The last pose and motion the owner streamed, as of `sync_time_`.
+    struct Synced {
+        math::Vec3 position{};
+        math::Quat rotation{};
+        math::Vec3 velocity{};
+        math::Vec3 angular_velocity{};
+        double time = 0;
+    };
+    void TakeOverSimulation();
+
+    Synced synced_{};
+    bool has_synced_ = false;
+    bool following_ = false;
 };
 
 }  // namespace game

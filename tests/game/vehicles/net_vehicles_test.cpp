@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/network/network_view.h"
+#include "engine/physics/car_input.h"
+#include "engine/physics/rigidbody.h"
 #include "game/character/free_look_camera.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/player_manager.h"
@@ -327,6 +329,46 @@ TEST(NetVehicles, PrivateRoomDamageFromOthersNeedsPvP) {
         w.h.Step(30);
         EXPECT_EQ(w.Car(0)->hp, pvp ? 400 : 500);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Only the owner simulates a car; a copy that becomes the owner carries on from the last pose
+// and motion it was sent, without stopping the car or throwing it.
+TEST(NetVehicles, CopiesFollowAndANewOwnerCarriesOnTheMotion) {
+    Room w(2, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    w.Sit(0);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(0).player_in_vehicle; }));
+    VH_Car* a = w.Car(0);
+    VH_Car* b = w.Car(1);
+    EXPECT_FALSE(a->FollowsNetwork());
+    EXPECT_FALSE(a->rigidbody->isKinematic());
+    EXPECT_TRUE(b->FollowsNetwork());
+    EXPECT_TRUE(b->rigidbody->isKinematic()) << "the copy does not fall or drive by itself";
+
+    a->car_input->read_axes = false;
+    a->car_input->gas = 1;
+    w.h.Step(150);
+    const math::Vec3 v = a->rigidbody->velocity();
+    ASSERT_GT(v.Length(), 4.0f) << "A's car is under way";
+    EXPECT_LT((b->transform().position() - a->transform().position()).Length(), 2.5f) << "B's copy follows";
+
+    auto* view_b = b->GetComponent<engine::NetworkView>();
+    w.As(1, [&] { view_b->RequestOwnership(); });
+    ASSERT_TRUE(w.h.StepUntil([&] { return !b->FollowsNetwork(); }, 60));
+    const math::Vec3 a_at = a->transform().position();
+    EXPECT_FALSE(b->rigidbody->isKinematic());
+    EXPECT_LT((b->rigidbody->velocity() - v).Length(), 0.3f * v.Length()) << "the motion goes on";
+    EXPECT_LT((b->transform().position() - a_at).Length(), 1.5f) << "from where A's car was";
+    ASSERT_TRUE(w.h.StepUntil([&] { return a->FollowsNetwork(); }, 60));
+    EXPECT_TRUE(a->rigidbody->isKinematic()) << "A's copy now follows B";
+    const math::Vec3 b_at = b->transform().position();
+    w.h.Step(30);
+    EXPECT_GT((b->transform().position() - b_at).Length(), 1.0f) << "B's car rolls on";
+    EXPECT_LT((a->transform().position() - b->transform().position()).Length(), 2.5f);
 }
 
 }  // namespace
