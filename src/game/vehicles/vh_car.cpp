@@ -39,6 +39,14 @@ void VH_Car::EnableOrDisableController(bool active) {
     if (audio) audio->StartSound();
 }
 
+void VH_Car::OnVehicleDeath() {
+    if (!exploded_) {
+        exploded_ = true;
+        engine().Instantiate(kDeathEffect, transform().position(), math::Quat::Identity());
+    }
+    Vehicle::OnVehicleDeath();
+}
+
 void VH_Car::Update() {
     engine::Rigidbody* body = rigidbody.Get();
     if (!body) return;

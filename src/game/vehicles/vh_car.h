@@ -29,7 +29,11 @@ public:
     engine::Ref<NetworkEngineAudio> car_audio;
     engine::Ref<engine::CarAntiRoll> car_antiroll;
 
+    // The wreck's burst of smoke and debris with the explosion sound, shown on every machine.
+    static constexpr const char* kDeathEffect = "Particle/Explosion";
+
     void EnableOrDisableController(bool active) override;
+    void OnVehicleDeath() override;
 
     // Whether this copy currently follows the network instead of simulating.
     bool FollowsNetwork() const { return following_; }
@@ -52,6 +56,7 @@ private:
     Synced synced_{};
     bool has_synced_ = false;
     bool following_ = false;
+    bool exploded_ = false;
 };
 
 }  // namespace game

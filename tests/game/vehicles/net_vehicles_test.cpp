@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/network/network_view.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/car_input.h"
 #include "engine/physics/rigidbody.h"
 #include "game/character/free_look_camera.h"
@@ -369,6 +370,35 @@ TEST(NetVehicles, CopiesFollowAndANewOwnerCarriesOnTheMotion) {
     w.h.Step(30);
     EXPECT_GT((b->transform().position() - b_at).Length(), 1.0f) << "B's car rolls on";
     EXPECT_LT((a->transform().position() - b->transform().position()).Length(), 2.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetVehicles, ACarDestroyedByDamageGoesUpOnEveryClient) {
+    Room w(3, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(1, 1));
+    w.h.Step(30);
+    const math::Vec3 at = w.Car(0)->transform().position();
+    auto* view = w.Car(2)->GetComponent<engine::NetworkView>();
+    w.As(2, [&] { view->RPC("TakeDamage", net::Target::All, 600.0f, std::string("gun")); });
+    ASSERT_TRUE(w.h.StepUntil([&] {
+        for (int k = 0; k < 3; ++k)
+            if (CountNamed(w.h.world(k).engine(), kCopy) != 0) return false;
+        return true;
+    }));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        int bursts = 0;
+        w.h.world(k).engine().ForEachObject([&](engine::GameObject& go) {
+            if (go.name().rfind("Explosion", 0) != 0 || go.IsDestroyRequested() || go.transform().parent()) return;
+            ++bursts;
+            EXPECT_LT((go.transform().position() - at).Length(), 1.0f) << "where the car stood";
+            EXPECT_NE(go.GetComponent<engine::AudioSource>(), nullptr) << "with the explosion sound";
+        });
+        EXPECT_EQ(bursts, 1);
+    }
 }
 
 }  // namespace
