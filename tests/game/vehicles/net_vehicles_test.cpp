@@ -1,6 +1,8 @@
 // Vehicles in rooms over the loopback server: who creates a spawn and how the room's count
 // moves, seats taken by two players at once, calls that claim another player's identity, the
-// private room's rule that a vehicle stays its spawner's, and a car destroyed under two players.
+// private room's rule that a vehicle stays its spawner's, a car destroyed under two players,
+// physics on copies and its handover, the wreck's effect, a ridden animal and the engine sound
+// seen from another client, and a held car refusing a seat.
 #include <gtest/gtest.h>
 
 #include "engine/network/network_view.h"
@@ -11,6 +13,9 @@
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/player_manager.h"
 #include "game/vehicles/vehicle_manager.h"
+#include "game/vehicles/horse_controller.h"
+#include "game/vehicles/network_engine_audio.h"
+#include "game/vehicles/vh_animal_drive.h"
 #include "game/vehicles/vh_car.h"
 #include "play_world.h"
 
@@ -399,6 +404,111 @@ TEST(NetVehicles, ACarDestroyedByDamageGoesUpOnEveryClient) {
         });
         EXPECT_EQ(bursts, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rider's own body sits on the saddle on every client, and the animal's heading follows
+// the rider's stick there.
+TEST(NetVehicles, ARiddenAnimalShowsTheRiderAndTheHeadingEverywhere) {
+    Room w(3, Mode::Creative_Free);
+    constexpr const char* kHorseCopy = "VehicleCar01(Clone)";
+    w.As(0, [&] { w.Vm(0).SpawnVehicle("VehicleCar01"); });
+    auto horse = [&](int i) {
+        game::VH_AnimalDrive* found = nullptr;
+        w.h.world(i).engine().ForEachObject([&](engine::GameObject& go) {
+            if (go.name() == kHorseCopy && !go.IsDestroyRequested()) found = go.GetComponent<game::VH_AnimalDrive>();
+        });
+        return found;
+    };
+    ASSERT_TRUE(w.h.StepUntil([&] { return horse(0) && horse(1) && horse(2); }));
+    w.h.Step(30);
+    w.As(1, [&] { w.Vm(1).SitDownVehicle(*horse(1)); });
+    const net::ActorId b = w.Actor(1);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).player_in_vehicle; }));
+    EXPECT_EQ(w.Bodies(1), 3) << "the rider keeps the body";
+
+    // B turns the animal with the stick to the right.
+    game::HorseController* hc = horse(1)->horse_controller.Get();
+    for (int f = 0; f < 90; ++f) {
+        w.As(1, [&] { hc->Move(1, 0, 1.0f / 60); });
+        w.h.Step();
+    }
+    const math::Quat heading = horse(1)->HorseBody()->rotation();
+    ASSERT_GT(math::Quat::Angle(heading, math::Quat::Identity()), 30.0f) << "B's animal turned";
+    w.h.Step(60);
+    for (int k : {0, 2}) {
+        SCOPED_TRACE(k);
+        game::VH_AnimalDrive* seen = horse(k);
+        EXPECT_LT(math::Quat::Angle(seen->HorseBody()->rotation(), heading), 3.0f) << "the heading";
+        EXPECT_EQ(seen->players[0], b);
+        engine::GameObject* rider = nullptr;
+        w.h.world(k).engine().ForEachObject([&](engine::GameObject& go) {
+            auto* v = go.GetComponent<engine::NetworkView>();
+            if (go.name() == "MyPlayer(Clone)" && v && v->OwnerActor() == b) rider = &go;
+        });
+        ASSERT_NE(rider, nullptr);
+        const math::Vec3 saddle = horse(1)->sit_point->transform().position();
+        EXPECT_LT((rider->transform().position() - saddle).Length(), 0.3f) << "B's body on the saddle";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// B drives A's car; the engine heard on A rises with B's throttle and falls back when B lets go.
+TEST(NetVehicles, TheEngineHeardElsewhereFollowsTheDriversThrottle) {
+    Room w(2, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    w.Sit(1);
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).player_in_vehicle; }));
+    game::NetworkEngineAudio* heard = w.Car(0)->car_audio.Get();
+    ASSERT_TRUE(w.h.StepUntil([&] { return heard->m_StartedSound; })) << "A hears the car once B sits";
+    engine::AudioSource* on = heard->engineOnSource.Get();
+    engine::AudioSource* off = heard->engineOffSource.Get();
+    ASSERT_TRUE(on && off);
+    w.h.Step(10);
+    const float idle_on = on->volume, idle_pitch = on->pitch;
+
+    engine::CarInput* input = w.Car(1)->car_input.Get();
+    input->read_axes = false;
+    input->gas = 1;
+    w.h.Step(120);
+    EXPECT_GT(heard->gas_lerp, 0.9f);
+    EXPECT_GT(on->volume, idle_on + 0.5f) << "the loaded engine comes up";
+    EXPECT_LT(off->volume, on->volume);
+    EXPECT_GT(on->pitch, idle_pitch + 0.05f) << "the pitch follows the engine speed";
+
+    input->gas = 0;
+    w.h.Step(60);
+    EXPECT_LT(heard->gas_lerp, 0.1f);
+    EXPECT_LT(on->volume, idle_on + 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// A car someone holds (the gravity gun's grab) refuses the handover: the seat request ends as not
+// seated within its wait and the body comes back.
+TEST(NetVehicles, AHeldCarRefusesTheSeatAndTheBodyComesBack) {
+    Room w(2, Mode::Creative_Free);
+    ASSERT_TRUE(w.Spawn(0, 1));
+    auto* view_a = w.Car(0)->GetComponent<engine::NetworkView>();
+    w.As(0, [&] { view_a->RequestHold(); });
+    auto* view_b = w.Car(1)->GetComponent<engine::NetworkView>();
+    ASSERT_TRUE(w.h.StepUntil([&] { return view_b->HolderActor() == w.Actor(0); }));
+    w.Sit(1);
+    w.h.Step(2);
+    EXPECT_EQ(w.Bodies(1), 1) << "the car took B's body";
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).last_seat_result == VehicleManager::SeatResult::TimedOut; }, 120));
+    EXPECT_FALSE(w.Vm(1).player_in_vehicle);
+    EXPECT_EQ(view_b->OwnerActor(), w.Actor(0));
+    ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(0) == 2 && w.Bodies(1) == 2; })) << "the body is back";
+    EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{0, 0}));
 }
 
 }  // namespace
