@@ -63,6 +63,12 @@ void VH_Car::Update() {
     if (following_) TakeOverSimulation();
 }
 
+math::Vec3 VH_Car::Velocity() const {
+    if (following_) return has_synced_ ? synced_.velocity : math::Vec3{};
+    const engine::Rigidbody* body = rigidbody.Get();
+    return body ? body->velocity() : math::Vec3{};
+}
+
 void VH_Car::TakeOverSimulation() {
     following_ = false;
     engine::Rigidbody* body = rigidbody.Get();

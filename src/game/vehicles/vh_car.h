@@ -37,6 +37,9 @@ public:
 
     // Whether this copy currently follows the network instead of simulating.
     bool FollowsNetwork() const { return following_; }
+    // The car's velocity: its body's on the owner, the synchronised motion on a copy (whose
+    // kinematic body reads still).
+    math::Vec3 Velocity() const;
 
 protected:
     void Created() override;

@@ -361,6 +361,7 @@ TEST(NetVehicles, CopiesFollowAndANewOwnerCarriesOnTheMotion) {
     const math::Vec3 v = a->rigidbody->velocity();
     ASSERT_GT(v.Length(), 4.0f) << "A's car is under way";
     EXPECT_LT((b->transform().position() - a->transform().position()).Length(), 2.5f) << "B's copy follows";
+    EXPECT_LT((b->Velocity() - v).Length(), 0.2f * v.Length()) << "the copy's motion, for a passenger's dashboard";
 
     auto* view_b = b->GetComponent<engine::NetworkView>();
     w.As(1, [&] { view_b->RequestOwnership(); });

@@ -17,6 +17,7 @@
 #include "game/character/player_pictures.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/play_world.h"
+#include "game/vehicles/horse_controller.h"
 #include "game/vehicles/vehicle_manager.h"
 #include "game/vehicles/vh_animal_drive.h"
 #include "game/vehicles/vh_car.h"
@@ -150,7 +151,13 @@ TEST(VehiclesInOneProcess, APassengerRidesAlongThenARiderOnAHorse) {
     h.world(0).feed().KeyDown(engine::Key::V);
     h.Step();
     h.world(0).feed().KeyUp(engine::Key::V);
-    h.Step(30);
+    // A quarter turn under the stick, so that the camera sees the horse from the side.
+    game::HorseController* horse = p.Find<game::VH_AnimalDrive>(0, "VehicleCar01(Clone)")->horse_controller.Get();
+    for (int f = 0; f < 45; ++f) {
+        p.As(0, [&] { horse->Move(1, 0, 1.0f / 60); });
+        h.Step();
+    }
+    h.Step(20);
     const Png rider = p.Frame();
     TwoClients::Keep(rider, "vehicle-horse-rider");
     EXPECT_GT(rider.Count(0, 0, kWidth, kHeight, ShirtBlue), 800) << "the rider's body on the horse";
