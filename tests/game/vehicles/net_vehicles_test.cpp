@@ -493,23 +493,33 @@ TEST(NetVehicles, TheEngineHeardElsewhereFollowsTheDriversThrottle) {
 
 namespace {
 
-// A car someone holds (the gravity gun's grab) refuses the handover: the seat request ends as not
-// seated within its wait and the body comes back.
-TEST(NetVehicles, AHeldCarRefusesTheSeatAndTheBodyComesBack) {
-    Room w(2, Mode::Creative_Free);
-    ASSERT_TRUE(w.Spawn(0, 1));
-    auto* view_a = w.Car(0)->GetComponent<engine::NetworkView>();
-    w.As(0, [&] { view_a->RequestHold(); });
-    auto* view_b = w.Car(1)->GetComponent<engine::NetworkView>();
-    ASSERT_TRUE(w.h.StepUntil([&] { return view_b->HolderActor() == w.Actor(0); }));
-    w.Sit(1);
-    w.h.Step(2);
-    EXPECT_EQ(w.Bodies(1), 1) << "the car took B's body";
-    ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).last_seat_result == VehicleManager::SeatResult::TimedOut; }, 120));
-    EXPECT_FALSE(w.Vm(1).player_in_vehicle);
-    EXPECT_EQ(view_b->OwnerActor(), w.Actor(0));
-    ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(0) == 2 && w.Bodies(1) == 2; })) << "the body is back";
-    EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{0, 0}));
+// A car someone holds (the gravity gun's grab) refuses the handover. Seen held, the request is
+// refused at once and the body stays; held in the same frame, the request ends as not seated
+// once the hold shows (within the wait at the latest) and the body comes back, without a seat
+// in someone else's grab.
+TEST(NetVehicles, AHeldCarRefusesTheSeatAndTheBodyStaysOrComesBack) {
+    for (bool seen_held : {true, false}) {
+        SCOPED_TRACE(seen_held ? "seen held" : "held in the same frame");
+        Room w(2, Mode::Creative_Free);
+        ASSERT_TRUE(w.Spawn(0, 1));
+        auto* view_a = w.Car(0)->GetComponent<engine::NetworkView>();
+        auto* view_b = w.Car(1)->GetComponent<engine::NetworkView>();
+        w.As(0, [&] { view_a->RequestHold(); });
+        if (seen_held) ASSERT_TRUE(w.h.StepUntil([&] { return view_b->HolderActor() == w.Actor(0); }));
+        w.Sit(1);
+        w.h.Step(2);
+        if (seen_held) {
+            EXPECT_EQ(w.Vm(1).last_seat_result, VehicleManager::SeatResult::Refused);
+            EXPECT_EQ(w.Bodies(1), 2) << "the body stays";
+        } else {
+            ASSERT_TRUE(w.h.StepUntil([&] { return w.Vm(1).last_seat_result == VehicleManager::SeatResult::TimedOut; }, 95))
+                << "within the 1.5 s wait";
+        }
+        EXPECT_FALSE(w.Vm(1).player_in_vehicle);
+        EXPECT_EQ(view_b->OwnerActor(), w.Actor(0));
+        ASSERT_TRUE(w.h.StepUntil([&] { return w.Bodies(0) == 2 && w.Bodies(1) == 2; })) << "one body each";
+        EXPECT_EQ(w.Car(0)->players, (std::vector<std::int32_t>{0, 0}));
+    }
 }
 
 }  // namespace
