@@ -27,6 +27,23 @@ void NetworkTransform::OnSerializeView(NetworkStream& stream) {
     const math::Vec3 p = stream.ReceivePosition();
     const math::Quat q = stream.ReceiveRotation();
     if (stream.failed()) return;
+    const double now = engine().time().Now();
+    const double dt = now - target_time_;
+    // A gap this long means the owner rested or the stream stalled: no motion to carry on.
+    constexpr double kLongestGap = 0.5;
+    if (has_target_ && dt > 1e-4 && dt < kLongestGap) {
+        const float inv = static_cast<float>(1.0 / dt);
+        target_velocity_ = (p - target_position_) * inv;
+        float angle = 0;
+        math::Vec3 axis{};
+        (q * target_rotation_.Inverse()).Normalized().ToAngleAxis(angle, axis);
+        if (angle > 180) angle -= 360;
+        target_angular_velocity_ = axis * (angle * 0.01745329252f * inv);
+    } else {
+        target_velocity_ = {};
+        target_angular_velocity_ = {};
+    }
+    target_time_ = now;
     target_position_ = p;
     target_rotation_ = q;
     if (!has_target_ || (t.position() - p).Length() > teleport_distance) t.SetPositionAndRotation(p, q);
@@ -35,7 +52,12 @@ void NetworkTransform::OnSerializeView(NetworkStream& stream) {
 
 void NetworkTransform::Update() {
     if (!has_target_) return;
-    if (auto* view = GetComponent<NetworkView>(); !view || view->IsMine()) return;
+    if (auto* view = GetComponent<NetworkView>(); !view || view->IsMine()) {
+        // An owner's old target is stale once it hands the object on: the next owner's first
+        // pose is taken as it comes.
+        if (view) has_target_ = false;
+        return;
+    }
     Transform& t = transform();
     const float k = 1.0f - std::exp(-smoothing * engine().time().Delta());
     const math::Vec3 p = t.position();

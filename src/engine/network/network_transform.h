@@ -25,6 +25,12 @@ public:
 
     bool HasTarget() const { return has_target_; }
     math::Vec3 TargetPosition() const { return target_position_; }
+    math::Quat TargetRotation() const { return target_rotation_; }
+    // The motion between the last two received poses (zero after a rest or a long gap): what a
+    // copy that takes over the simulation starts from.
+    math::Vec3 TargetVelocity() const { return target_velocity_; }
+    math::Vec3 TargetAngularVelocity() const { return target_angular_velocity_; }  // rad/s
+    double TargetTime() const { return target_time_; }  // engine time the last pose came
 
 protected:
     void Update() override;
@@ -38,6 +44,9 @@ private:
     math::Vec3 target_position_{};
     math::Quat target_rotation_{};
     bool has_target_ = false;
+    math::Vec3 target_velocity_{};
+    math::Vec3 target_angular_velocity_{};
+    double target_time_ = 0;
 };
 
 }  // namespace engine

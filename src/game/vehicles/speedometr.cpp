@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
+#include "game/vehicles/vh_car.h"
 
 namespace game {
 
@@ -19,6 +20,8 @@ void Speedometr::Update() {
     if (t && (!_3D || &_3D->gameObject() != t)) _3D = engine::Ref<engine::Rigidbody>(t->GetComponent<engine::Rigidbody>());
     engine::Rigidbody* body = t ? _3D.Get() : nullptr;
     math::Vec3 v = body ? body->velocity() : math::Vec3{};
+    // A car driven from another client follows the network; its body then reads still.
+    if (const auto* car = t ? t->GetComponent<VH_Car>() : nullptr) v = car->Velocity();
     if (projectMode == ProjectMode::Project2D) v.z = 0;
     velocity = std::min(v.Length(), maxSpeed);
     speed = AngleFor(velocity);

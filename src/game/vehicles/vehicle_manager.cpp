@@ -176,6 +176,13 @@ void VehicleManager::SitDownVehicle(Vehicle& vehicle) {
         last_seat_result = SeatResult::Refused;
         return;
     }
+    // Someone holds it (a gravity gun's grab): the server refuses every handover and seat change
+    // would wait in vain, so the body stays.
+    if (const auto* held = vehicle.GetComponent<engine::NetworkView>();
+        held && held->HolderActor() != 0 && held->HolderActor() != LocalActor(engine())) {
+        last_seat_result = SeatResult::Refused;
+        return;
+    }
     if (!rules_.private_owner_only && vehicle.players.size() > static_cast<std::size_t>(kMaxOnlineSeats)) {
         last_seat_result = SeatResult::Refused;
         return;
@@ -223,8 +230,10 @@ engine::Routine VehicleManager::SitDownRoutine(engine::Ref<Vehicle> vehicle, mat
             FailSeat(nullptr, at, rot, body_removed, SeatResult::TimedOut);
             co_return;
         }
+        const bool held = view && view->HolderActor() != 0 && view->HolderActor() != id;
         if (!view || own()) vehicle->AddPlayer(id);
-        else if (view && view->OwnerActor() != 0 && waited() <= kSeatWait) vehicle->RequestSeat("AddPlayer", id);  // lost the race: ride along
+        else if (view->OwnerActor() != 0 && !held && waited() <= kSeatWait)
+            vehicle->RequestSeat("AddPlayerPassenger", id);  // lost the race: ride along
         else {
             FailSeat(vehicle.Get(), at, rot, body_removed, SeatResult::TimedOut);
             co_return;
