@@ -10,13 +10,8 @@
 #include <string>
 
 #include "engine/physics/car_input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/png.h"
-#include "engine/render/render_fixture.h"
-#include "engine/ui/ui_system.h"
-#include "game/character/player_pictures.h"
+#include "game/character/drawing_room.h"
 #include "game/hud/gui_manager.h"
-#include "game/play_scene/play_world.h"
 #include "game/vehicles/horse_controller.h"
 #include "game/vehicles/vehicle_manager.h"
 #include "game/vehicles/vh_animal_drive.h"
@@ -33,44 +28,8 @@ using game::VehicleManager;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct TwoClients {
-    std::shared_ptr<engine::SdlGlWindow> window;
-    std::unique_ptr<engine::GL33Device> device;
-    std::string error;
-    engine::RenderSystem* render = nullptr;
-    std::unique_ptr<testing_support::NetHarness> h;
-    int made_ = 0;
-
-    TwoClients() {
-        device = render_test::OpenOffscreenGl(kWidth, kHeight, window, error);
-        if (!device) return;
-        h = std::make_unique<testing_support::NetHarness>(2, net::OrvikSchema(), [this](testing_support::TestWorld& w) {
-            engine::Engine& e = w.engine();
-            if (made_++ == 0) {
-                int dw = 0, dh = 0;
-                window->DrawableSize(dw, dh);
-                e.screen().SetSize(dw, dh);
-                render = e.AddSubsystem<engine::RenderSystem>(std::move(device));
-                auto* ui = e.AddSubsystem<engine::ui::UiSystem>();
-                render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
-            } else {
-                e.screen().SetSize(kWidth, kHeight);
-            }
-            e.AddSubsystem<engine::PhysicsWorld>();
-            play_test::RoomPlay::Setup(w);
-        });
-    }
-    ~TwoClients() {
-        h.reset();
-        window.reset();
-    }
-    bool ok() const { return h != nullptr; }
-
-    template <class F>
-    auto As(int i, F fn) {
-        engine::Engine::Scope scope(h->world(i).engine());
-        return fn();
-    }
+struct TwoClients : play_test::DrawingRoom {
+    TwoClients() : DrawingRoom(2, kWidth, kHeight) {}
     VehicleManager& Vm(int i) {
         return *As(i, [] { return VehicleManager::Instance.Get(); });
     }
@@ -81,24 +40,6 @@ struct TwoClients {
             if (!found && go.name() == name && !go.IsDestroyRequested()) found = go.GetComponent<T>();
         });
         return found;
-    }
-    Png Frame() {
-        Png out;
-        render->CaptureNextFrame([&out](const engine::Image& img) {
-            out.width = img.width;
-            out.height = img.height;
-            out.rgba = img.rgba;
-        });
-        h->Step();
-        return out;
-    }
-    static void Keep(const Png& shot, const std::string& name) {
-        const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR");
-        if (!keep) return;
-        std::filesystem::create_directories(keep);
-        engine::Image img(name, shot.width, shot.height);
-        img.rgba = shot.rgba;
-        (void)engine::SavePng(img, std::string(keep) + "/" + name + ".png");
     }
 };
 
