@@ -47,7 +47,7 @@ void ServerCore::OnConnected(ConnectionId connection) {
     Session& s = sessions_[connection];
     s.connection = connection;
     s.address = transport_.AddressOf(connection);
-    s.last_receive = now;
+    s.last_receive = s.last_datagram_sent = now;
     s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
     s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
     s.creation_bytes = TokenBucket(limits_.creation_bytes_per_second, limits_.creation_byte_burst);
@@ -140,10 +140,19 @@ void ServerCore::Update() {
     const double now = clock_.Now();
     std::vector<ConnectionId> silent;
     // Silence is measured in seconds; a few checks a second are plenty with thousands of sessions.
-    if (now - last_timeout_check_ >= 0.1 && now >= silence_grace_until_) {
+    if (now - last_timeout_check_ >= 0.1) {
         last_timeout_check_ = now;
+        const bool judge = now >= silence_grace_until_;
+        static const std::vector<std::uint8_t> heartbeat = EncodeHeartbeat(true, 0);
         for (auto& [id, s] : sessions_) {
-            if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+            if (s.closing) continue;
+            if (judge && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+            if (now - s.last_datagram_sent >= limits_.heartbeat_interval) {
+                s.last_datagram_sent = now;
+                transport_.Send(s.connection, Channel::Unreliable, heartbeat);
+                ++stats_.datagrams_sent;
+                stats_.bytes_sent += heartbeat.size();
+            }
         }
     }
     for (ConnectionId id : silent) {
@@ -229,7 +238,9 @@ void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> mes
 }
 
 void ServerCore::SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) {
-    if (Session* s = Find(connection); s && s->snapshot) return;  // its objects are not there yet
+    Session* s = Find(connection);
+    if (s && s->snapshot) return;  // its objects are not there yet
+    if (s) s->last_datagram_sent = clock_.Now();
     transport_.Send(connection, Channel::Unreliable, datagram);
     ++stats_.datagrams_sent;
     stats_.bytes_sent += datagram.size();

@@ -89,6 +89,7 @@ private:
         Room* room = nullptr;
         ActorId actor = 0;
         double last_receive = 0;
+        double last_datagram_sent = 0;  // or heartbeat
         TokenBucket messages;
         TokenBucket bytes;
         TokenBucket creation_bytes;
