@@ -11,6 +11,8 @@ namespace net {
 namespace {
 
 constexpr double kConnectTimeout = 10.0;  // as long as a remote transport's own connect
+// Before hosting here instead: a server on this machine answers within milliseconds.
+constexpr double kLocalConnectTimeout = 5.0;
 constexpr double kSilenceTimeout = 10.0;
 // Unreliable, so that the server hears us while lost reliable packets wait for retransmission.
 constexpr double kHeartbeatInterval = 0.5;
@@ -183,7 +185,7 @@ void Client::Service() {
         }
     }
     if (transport_) {
-        if (state_ == State::Connecting && link_now - connect_started_ > kConnectTimeout) {
+        if (state_ == State::Connecting && link_now - connect_started_ > (connect_fallback_ ? kLocalConnectTimeout : kConnectTimeout)) {
             if (connect_fallback_) {
                 auto retry = std::exchange(connect_fallback_, nullptr);
                 transport_ = retry();

@@ -150,7 +150,7 @@ void ServerCore::Update() {
             if (now - s.last_datagram_sent >= limits_.heartbeat_interval) {
                 s.last_datagram_sent = now;
                 transport_.Send(s.connection, Channel::Unreliable, heartbeat);
-                ++stats_.datagrams_sent;
+                ++stats_.heartbeats_sent;
                 stats_.bytes_sent += heartbeat.size();
             }
         }
@@ -170,8 +170,9 @@ void ServerCore::Update() {
         lobby.dirty = false;
         lobby.last_push = now;
         lobbies_pushed = true;
+        const EncodedRoomList list = BuildRoomList(lobby);
         for (ConnectionId id : lobby.members) {
-            if (Session* s = Find(id)) SendRoomList(*s, lobby);
+            if (Session* s = Find(id)) SendRoomList(*s, list);
         }
     }
     SyncDirectory(lobbies_pushed);
@@ -352,7 +353,7 @@ void ServerCore::ReapClosed() {
 
 // ---- lobby ----
 
-void ServerCore::SendRoomList(Session& s, Lobby& lobby) {
+ServerCore::EncodedRoomList ServerCore::BuildRoomList(const Lobby& lobby) {
     RoomList list;
     std::size_t size = 0;
     for (const auto& room : lobby.rooms) {
@@ -371,9 +372,13 @@ void ServerCore::SendRoomList(Session& s, Lobby& lobby) {
         if (size > kMaxReliableMessage - 4096 || list.rooms.size() >= 1024) break;
         list.rooms.push_back(std::move(room.entry));
     }
-    SendMessage(s, list);
-    SendMessage(s, LobbyStats{lobby.players + others.players,
-                              static_cast<std::uint32_t>(lobby.rooms.size()) + others.room_count});
+    return {Encode(list), Encode(LobbyStats{lobby.players + others.players,
+                                            static_cast<std::uint32_t>(lobby.rooms.size()) + others.room_count})};
+}
+
+void ServerCore::SendRoomList(Session& s, const EncodedRoomList& list) {
+    Send(s.connection, list.list);
+    Send(s.connection, list.stats);
 }
 
 void ServerCore::SyncDirectory(bool lobbies_pushed) {
@@ -410,7 +415,7 @@ void ServerCore::EnterLobby(Session& s) {
     s.state = State::InLobby;
     s.lobby->members.push_back(s.connection);
     SendMessage(s, LobbyJoined{});
-    SendRoomList(s, *s.lobby);
+    SendRoomList(s, BuildRoomList(*s.lobby));
 }
 
 void ServerCore::LeaveLobbyList(Session& s) {

@@ -162,15 +162,17 @@ inline std::vector<int> Numbers(int count) {
 
 namespace net {
 
-// Two players, each on its own link with the given faults, play for the given seconds of real
-// time; nobody is dropped and every reliable call reaches the other once and in order.
-inline void PlayOverBadLinks(const test::LinkFaults& faults, double seconds) {
+// Two players, each on its own link, connect and join with the connect faults, then play with
+// the play faults for the given seconds of real time; nobody is dropped and every reliable call
+// reaches the other once and in order.
+inline void PlayOverBadLinks(const test::LinkFaults& connect, const test::LinkFaults& play, double seconds) {
     LossyRoom room;
-    room.AddPlayer(&faults, 1);
-    room.AddPlayer(&faults, 2);
+    room.AddPlayer(&connect, 1);
+    room.AddPlayer(&connect, 2);
     // Connecting and joining take a few round trips, each of which may need several tries.
     ASSERT_TRUE(room.StartRoom(60)) << testing::PrintToString(room.events(0).lines)
                                     << testing::PrintToString(room.events(1).lines);
+    for (std::size_t i = 0; i < room.size(); ++i) room.proxy(i)->SetFaults(play);
     room.playing = true;
     room.ServiceUntil([&] { return room.events(0).disconnect != DisconnectCause::None ||
                                    room.events(1).disconnect != DisconnectCause::None; },
@@ -188,5 +190,7 @@ inline void PlayOverBadLinks(const test::LinkFaults& faults, double seconds) {
     }
     for (std::size_t i = 0; i < room.size(); ++i) EXPECT_GT(room.proxy(i)->dropped(), 0u);
 }
+
+inline void PlayOverBadLinks(const test::LinkFaults& faults, double seconds) { PlayOverBadLinks(faults, faults, seconds); }
 
 }  // namespace net
