@@ -4,4 +4,5 @@
 orvik_bench(net
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/net/net_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/net/bare_relay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/net/room_memory.cpp ${CMAKE_CURRENT_LIST_DIR}/net/big_room.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/net/flooder.cpp
   DEPS orvik_net orvik_loadgen)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/enet_library.h"
+#include "net/protocol.h"
 #include "tools/loadgen/load_generator.h"
 
 namespace bench {
@@ -53,6 +54,14 @@ void BareRelay::Run() {
     auto* host = static_cast<ENetHost*>(host_);
     const double start = ThreadCpuSeconds();
     std::unordered_map<int, std::vector<ENetPeer*>> rooms;
+    // Per receiver: the datagrams of this service, concatenated into one packet.
+    std::unordered_map<ENetPeer*, std::vector<std::uint8_t>> batches;
+    auto send_batch = [](ENetPeer* p, std::vector<std::uint8_t>& buffer) {
+        if (buffer.empty()) return;
+        ENetPacket* out = enet_packet_create(buffer.data(), buffer.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+        if (out && enet_peer_send(p, 1, out) != 0) enet_packet_destroy(out);
+        buffer.clear();
+    };
     auto room_of = [](ENetPeer* p) { return static_cast<int>(reinterpret_cast<std::intptr_t>(p->data)) - 1; };
     auto handle = [&](ENetEvent& e) {
         switch (e.type) {
@@ -69,12 +78,22 @@ void BareRelay::Run() {
                     enet_packet_destroy(e.packet);
                     break;
                 }
+                if (e.channelID != 0) {
+                    // Datagrams wait for the end of the service, as the room server's entries do.
+                    for (ENetPeer* p : rooms[room]) {
+                        if (p == e.peer) continue;
+                        std::vector<std::uint8_t>& buffer = batches[p];
+                        if (buffer.size() + e.packet->dataLength > net::kMaxDatagram) send_batch(p, buffer);
+                        buffer.insert(buffer.end(), e.packet->data, e.packet->data + e.packet->dataLength);
+                    }
+                    enet_packet_destroy(e.packet);
+                    break;
+                }
                 // One packet, shared by reference among the receivers.
-                ENetPacket* out = enet_packet_create(e.packet->data, e.packet->dataLength,
-                                                     e.channelID == 0 ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+                ENetPacket* out = enet_packet_create(e.packet->data, e.packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
                 enet_packet_destroy(e.packet);
                 for (ENetPeer* p : rooms[room]) {
-                    if (p != e.peer) enet_peer_send(p, e.channelID, out);
+                    if (p != e.peer) enet_peer_send(p, 0, out);
                 }
                 if (out->referenceCount == 0) enet_packet_destroy(out);
                 break;
@@ -82,6 +101,7 @@ void BareRelay::Run() {
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const int room = room_of(e.peer);
                 if (room >= 0) std::erase(rooms[room], e.peer);
+                batches.erase(e.peer);
                 e.peer->data = nullptr;
                 break;
             }
@@ -99,6 +119,7 @@ void BareRelay::Run() {
             got = enet_host_service(host, &e, 0);
         }
         if (got > 0) handle(e);
+        for (auto& [peer, buffer] : batches) send_batch(peer, buffer);
         enet_host_flush(host);
         cpu_seconds_ = ThreadCpuSeconds() - start;
     }

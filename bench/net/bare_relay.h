@@ -1,6 +1,8 @@
 // BareRelay: the least a relay can do over ENet, as the yardstick for the room server. Peers
 // join a room with one reliable packet; every other packet is forwarded unchanged to the room's
-// other members on the channel it came in on. Runs on its own thread.
+// other members on the channel it came in on, the datagrams of one host service to one receiver
+// concatenated into one packet (as the room server batches its stream entries). Runs on its own
+// thread.
 #pragma once
 
 #include <atomic>

@@ -4,9 +4,19 @@
 // relay_ratio (our relayed messages per second over the bare relay's), bytes_per_moving_update
 // (received bytes per state update, ENet's headers included), messages/s, p99 latency, CPU,
 // and server_bytes_per_object (heap per stored block object with one int of creation data).
+// Then: flood_p99_ms_other_rooms (the p99 relay latency of 100 clients in 10 rooms while one more
+// client floods calls and property writes in a room of its own; quiet_p99_ms_other_rooms without
+// it), relay_capacity_ratio (a ramp of clients in rooms of 100 at 20 Hz, a fresh server per step,
+// until a side delivers under 95 % of what is offered: the most messages a second ours delivered
+// over the most the bare relay did, which batches each receiver's datagrams per host service as
+// ours does), and shed_point_clients (the first step of that ramp at which the server shed stream
+// entries; notice_point_clients: the first at which its clients got under 95 %).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "net/embedded_server.h"
 #include "net/log.h"
@@ -16,6 +26,7 @@
 #include "net/stream_codec.h"
 #include "net/bare_relay.h"
 #include "net/big_room.h"
+#include "net/flooder.h"
 #include "net/room_memory.h"
 #include "tools/loadgen/load_generator.h"
 
@@ -89,6 +100,95 @@ void Print(const char* name, const Run& r) {
                 x.error.empty() ? "" : ", error: ", x.error.c_str());
 }
 
+net::EnetServerHost::Options ServerOptions(std::size_t max_clients) {
+    net::EnetServerHost::Options options;
+    options.bind = "127.0.0.1";
+    options.port = 0;
+    options.limits.max_clients = max_clients;
+    options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
+    options.limits.max_rooms = 300;
+    options.limits.max_rooms_per_address = 0;  // and so does every room
+    return options;
+}
+
+// 100 clients in 10 rooms at 20 Hz with one call a second each; the p99 of their relay latency,
+// with one more client flooding calls and property writes in a room of its own, or without.
+double OtherRoomsP99(bool flood) {
+    auto server = net::EmbeddedServer::Start(ServerOptions(200), net::OrvikSchema());
+    if (!server) return 0;
+    std::unique_ptr<bench::Flooder> flooder;
+    if (flood) flooder = std::make_unique<bench::Flooder>((*server)->port());
+    loadgen::LoadOptions o = GameLoad((*server)->port(), false);
+    o.clients = 100;
+    o.rooms = 10;
+    o.bytes_seconds = 0.5;
+    o.seconds = 4;
+    const loadgen::LoadReport r = loadgen::RunLoad(o);
+    if (flooder) std::printf("flood: %llu calls and writes offered\n", static_cast<unsigned long long>(flooder->sent()));
+    return r.error.empty() ? r.p99_ms : 0;
+}
+
+// One step of the ramp of offered load: clients in rooms of 100 at 20 Hz (each update goes to 99
+// others), against a fresh server or bare relay.
+struct RampStep {
+    int clients = 0;
+    double offered = 0;    // relayed messages a second the load asks for
+    double delivered = 0;  // relayed messages a second that arrived
+    double p99_ms = 0;
+    std::uint64_t shed = 0;        // ours: stream entries shed
+    std::uint64_t overloaded = 0;  // ours: host services behind on reading
+    bool kept_up() const { return offered > 0 && delivered >= 0.95 * offered; }
+};
+
+template <typename Server>
+RampStep MeasureStep(Server& server, int clients, bool bare) {
+    loadgen::LoadOptions o = GameLoad(server.port(), bare);
+    o.clients = clients;
+    o.rooms = clients / 100;
+    o.bytes_seconds = 0.5;
+    o.seconds = 2;
+    o.drain_seconds = 0.5;
+    const loadgen::LoadReport r = loadgen::RunLoad(o);
+    RampStep step;
+    step.clients = clients;
+    step.offered = static_cast<double>(clients) * 99 * (o.stream_rate + o.calls_per_second);
+    step.delivered = r.messages_per_second();
+    step.p99_ms = r.p99_ms;
+    return step;
+}
+
+std::vector<RampStep> Ramp(bool bare) {
+    std::vector<RampStep> steps;
+    for (int clients : {200, 500, 1000, 1500, 2000, 3000}) {
+        RampStep step;
+        if (bare) {
+            auto relay = bench::BareRelay::Start(clients + 100);
+            if (!relay) break;
+            step = MeasureStep(*relay, clients, true);
+        } else {
+            auto server = net::EmbeddedServer::Start(ServerOptions(clients + 100), net::OrvikSchema());
+            if (!server) break;
+            step = MeasureStep(**server, clients, false);
+            const net::ServerStats stats = (*server)->stats();
+            step.shed = stats.stream_entries_shed;
+            step.overloaded = stats.overloaded_services;
+        }
+        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered, p99 %.2f ms, %llu shed, "
+                    "%llu services behind\n",
+                    bare ? "bare" : "ours", clients, step.delivered, step.offered, step.p99_ms,
+                    static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.overloaded));
+        steps.push_back(step);
+        if (!step.kept_up()) break;  // saturated: more load only measures the overload
+    }
+    return steps;
+}
+
+double Saturation(const std::vector<RampStep>& steps) {
+    double best = 0;
+    for (const RampStep& s : steps) best = std::max(best, s.delivered);
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,13 +199,7 @@ int main(int argc, char** argv) {
     net::SetLogLevel(net::LogLevel::Warning);
     const double bytes_per_object = bench::ServerBytesPerObject(100000);
     const bench::BigRoomFigures big_room = bench::MeasureBigRoom(100000);
-    net::EnetServerHost::Options options;
-    options.bind = "127.0.0.1";
-    options.port = 0;
-    options.limits.max_clients = 2100;
-    options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
-    options.limits.max_rooms = 300;
-    options.limits.max_rooms_per_address = 0;  // and so does every room
+    const net::EnetServerHost::Options options = ServerOptions(2100);
     Run ours;
     {
         auto server = net::EmbeddedServer::Start(options, net::OrvikSchema());
@@ -150,6 +244,32 @@ int main(int argc, char** argv) {
     std::printf("figure join_100k_objects_s %.2f s\n", big_room.join_s);
     std::printf("figure snapshot_bytes_per_block %.2f B\n", big_room.snapshot_bytes_per_block);
     std::printf("figure lost_reliable %lld msgs\n", static_cast<long long>(ours.report.lost_reliable()));
+
+    // Fairness: one client flooding calls and property writes as fast as it can, against the
+    // relay latency of 100 clients in 10 other rooms.
+    const double quiet_p99 = OtherRoomsP99(false);
+    const double flood_p99 = OtherRoomsP99(true);
+    std::printf("figure flood_p99_ms_other_rooms %.2f ms\n", flood_p99);
+    std::printf("figure quiet_p99_ms_other_rooms %.2f ms\n", quiet_p99);
+
+    // Capacity: a ramp of clients in rooms of 100 until a side delivers less than 95 % of what
+    // is offered; the most each delivered, ours over the bare relay's (which ENet batches per
+    // host service the same way, one datagram per peer per flush).
+    const std::vector<RampStep> ours_ramp = Ramp(false);
+    const std::vector<RampStep> bare_ramp = Ramp(true);
+    const double bare_saturation = Saturation(bare_ramp);
+    std::printf("figure relay_capacity_ratio %.3f x\n", bare_saturation > 0 ? Saturation(ours_ramp) / bare_saturation : 0);
+    std::printf("figure relay_saturation_messages_per_second %.0f msg/s\n", Saturation(ours_ramp));
+    std::printf("figure bare_saturation_messages_per_second %.0f msg/s\n", bare_saturation);
+    // Where the server starts to shed (0: not within the ramp), and where clients would notice:
+    // the first step that delivered less than 95 % of what was offered.
+    int shed_point = 0, notice_point = 0;
+    for (const RampStep& step : ours_ramp) {
+        if (shed_point == 0 && step.shed > 0) shed_point = step.clients;
+        if (notice_point == 0 && !step.kept_up()) notice_point = step.clients;
+    }
+    std::printf("figure shed_point_clients %d clients\n", shed_point);
+    std::printf("figure notice_point_clients %d clients\n", notice_point);
     if (!big_room.ok) std::fprintf(stderr, "bench_net: the big room did not complete\n");
     return ours.report.error.empty() && bare.report.error.empty() && big_room.ok ? 0 : 1;
 }

@@ -10,8 +10,12 @@
 namespace net {
 namespace {
 
-constexpr double kConnectTimeout = 5.0;
+constexpr double kConnectTimeout = 10.0;  // as long as a remote transport's own connect
+// Before hosting here instead: a server on this machine answers within milliseconds.
+constexpr double kLocalConnectTimeout = 5.0;
 constexpr double kSilenceTimeout = 10.0;
+// Unreliable, so that the server hears us while lost reliable packets wait for retransmission.
+constexpr double kHeartbeatInterval = 0.5;
 constexpr double kPingInterval = 1.0;
 constexpr double kFastPingInterval = 0.2;  // the first few, to find the room's clock quickly
 constexpr int kFastPings = 5;
@@ -181,7 +185,7 @@ void Client::Service() {
         }
     }
     if (transport_) {
-        if (state_ == State::Connecting && link_now - connect_started_ > kConnectTimeout) {
+        if (state_ == State::Connecting && link_now - connect_started_ > (connect_fallback_ ? kLocalConnectTimeout : kConnectTimeout)) {
             if (connect_fallback_) {
                 auto retry = std::exchange(connect_fallback_, nullptr);
                 transport_ = retry();
@@ -198,6 +202,10 @@ void Client::Service() {
             const double interval = pings_sent_ < kFastPings ? kFastPingInterval : kPingInterval;
             next_ping_ = link_now + interval;
             next_game_ping_ = now + interval;
+        }
+        if (transport_ && state_ != State::Connecting && link_now - last_datagram_sent_ >= kHeartbeatInterval) {
+            last_datagram_sent_ = link_now;
+            transport_->Send(Channel::Unreliable, EncodeHeartbeat(false, stream_sequence_++));
         }
     }
     if (state_ == State::Joining && join_deadline_ > 0 && link_now > join_deadline_) {
@@ -663,6 +671,7 @@ void Client::FlushStreams() {
         else e.full_key = true;
         entries.push_back(e);
     }
+    last_datagram_sent_ = LinkNow();
     EncodeStreamBatches(false, stream_sequence_, entries, [this](std::span<const std::uint8_t> d) {
         transport_->Send(Channel::Unreliable, d);
     });

@@ -297,6 +297,7 @@ private:
     DisconnectCause bye_cause_ = DisconnectCause::None;
     double connect_started_ = 0;  // link clock
     double last_receive_ = 0;     // link clock
+    double last_datagram_sent_ = 0;  // link clock; a heartbeat goes out when it is old
     double next_ping_ = 0;        // link clock
     double next_game_ping_ = 0;   // game clock
     int pings_sent_ = 0;

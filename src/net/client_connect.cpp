@@ -5,12 +5,18 @@
 #include "net/log.h"
 
 namespace net {
+namespace {
+
+// A remote server on a bad link: about eight tries of ENet's connect at 30 % loss each way.
+constexpr double kRemoteConnectSeconds = 10.0;
+
+}  // namespace
 
 Client::RedirectConnector RedirectOverEnet() {
     return [](const std::string& text) -> std::unique_ptr<ClientTransport> {
         std::optional<ServerAddress> address = ParseServerAddress(text);
         if (!address) return nullptr;
-        auto transport = EnetClientTransport::Connect(*address, 5.0);
+        auto transport = EnetClientTransport::Connect(*address, kRemoteConnectSeconds);
         if (!transport) return nullptr;
         return std::move(*transport);
     };
@@ -30,7 +36,7 @@ math::Result<void> Client::ConnectToRegion(Region region, std::string game_versi
         return Connect(std::move(*transport), std::move(game_version), region);
     }
     // On this machine an answer comes within milliseconds; wait briefly before hosting here.
-    auto transport = EnetClientTransport::Connect(address, local ? 1.0 : 5.0);
+    auto transport = EnetClientTransport::Connect(address, local ? 1.0 : kRemoteConnectSeconds);
     if (!transport) return transport.error();
     math::Result<void> connected = Connect(std::move(*transport), std::move(game_version), region);
     if (!connected) return connected;

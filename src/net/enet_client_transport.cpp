@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "net/clock.h"
+#include "net/enet_peer_tuning.h"
 
 namespace net {
 
@@ -22,7 +23,7 @@ math::Result<std::unique_ptr<EnetClientTransport>> EnetClientTransport::Connect(
     t->host_->maximumPacketSize = kMaxEnetPacket;
     t->peer_ = enet_host_connect(t->host_, &target, 2, 0);
     if (!t->peer_) return math::Error{"could not start connecting"};
-    enet_peer_timeout(t->peer_, 0, 5000, 10000);
+    enet_peer_timeout(t->peer_, 0, kEnetPeerTimeoutMs, kEnetPeerTimeoutMs);
     t->deadline_ = SteadyClock::Instance().Now() + connect_timeout;
     enet_host_flush(t->host_);
     return t;
@@ -49,6 +50,7 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 connected_ = true;
+                TunePeer(peer_);
                 e.kind = TransportEvent::Kind::Connected;
                 out.push_back(std::move(e));
                 break;
@@ -70,6 +72,7 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
+    if (!gone_) CapRetransmitDelays(peer_);
     if (!connected_ && !gone_ && SteadyClock::Instance().Now() > deadline_) {
         enet_peer_reset(peer_);
         peer_ = nullptr;

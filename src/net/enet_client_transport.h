@@ -19,7 +19,7 @@ public:
     // Starts connecting; Poll reports Connected, or Disconnected when nothing answered within
     // connect_timeout seconds.
     static math::Result<std::unique_ptr<EnetClientTransport>> Connect(const ServerAddress& address,
-                                                                 double connect_timeout = 5.0);
+                                                                 double connect_timeout = 10.0);
     ~EnetClientTransport() override;
 
     void Send(Channel channel, std::span<const std::uint8_t> bytes) override;

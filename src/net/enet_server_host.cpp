@@ -1,10 +1,12 @@
 #include "net/enet_server_host.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "net/enet_peer_tuning.h"
 #include "net/log.h"
 
 namespace net {
@@ -145,8 +147,8 @@ void EnetServerHost::Dispatch(void* raw) {
         case ENET_EVENT_TYPE_CONNECT: {
             auto* info = new PeerInfo{transport_->next_id++, new Backlog, false};
             event.peer->data = info;
-            // 10 s of silence ends a connection (the core checks the same at its level).
-            enet_peer_timeout(event.peer, 0, 5000, 10000);
+            // The core's silence rule decides who is gone; ENet's own time-out is a backstop.
+            TunePeer(event.peer);
             transport_->peers[info->id] = event.peer;
             core_->OnConnected(info->id);
             break;
@@ -194,6 +196,10 @@ void EnetServerHost::Service(double max_wait) {
     core_->SetReadingBehind(result > 0);
     if (result > 0) Dispatch(&event);
     core_->Update();
+    if (ENET_TIME_DIFFERENCE(host_->serviceTime, last_retransmit_cap_) >= 100) {
+        last_retransmit_cap_ = host_->serviceTime;
+        CapRetransmitDelays(host_);
+    }
     enet_host_flush(host_);
 }
 

@@ -71,6 +71,7 @@ private:
     std::uint16_t port_ = 0;
     std::string bind_;
     bool shut_down_ = false;
+    std::uint32_t last_retransmit_cap_ = 0;  // ENet service time of the last cap of retransmit delays
 };
 
 }  // namespace net

@@ -3,8 +3,10 @@
 #include <hiredis/hiredis.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -164,6 +166,15 @@ math::Result<RedisEndpoint> RedisEndpoint::Parse(const std::string& url) {
     return e;
 }
 
+math::Result<std::string> RedisEndpoint::ReadPasswordFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return math::Error{fmt::format("cannot read {}", path)};
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 std::string RedisEndpoint::Describe() const {
     const std::string where = socket_path.empty() ? fmt::format("{}:{}", host, port) : socket_path;
     return db == 0 ? where : fmt::format("{} db {}", where, db);
@@ -186,21 +197,44 @@ RedisRoomDirectory::~RedisRoomDirectory() {
 }
 
 RedisRoomDirectory::ContextPtr RedisRoomDirectory::Connect(double timeout) const {
+    return ConnectTo(options_.endpoint, options_.password, timeout);
+}
+
+RedisRoomDirectory::ContextPtr RedisRoomDirectory::ConnectTo(const RedisEndpoint& endpoint, const std::string& password,
+                                                             double timeout) {
     const timeval tv = ToTimeval(timeout);
-    redisContext* raw = options_.endpoint.socket_path.empty()
-                            ? redisConnectWithTimeout(options_.endpoint.host.c_str(), options_.endpoint.port, tv)
-                            : redisConnectUnixWithTimeout(options_.endpoint.socket_path.c_str(), tv);
+    redisContext* raw = endpoint.socket_path.empty()
+                            ? redisConnectWithTimeout(endpoint.host.c_str(), endpoint.port, tv)
+                            : redisConnectUnixWithTimeout(endpoint.socket_path.c_str(), tv);
     ContextPtr c(raw, redisFree);
     if (!c || c->err) return ContextPtr(nullptr, redisFree);
     redisSetTimeout(c.get(), tv);
-    if (!options_.password.empty() && IsError(Command(c.get(), {"AUTH", options_.password}))) {
+    if (!password.empty() && IsError(Command(c.get(), {"AUTH", password}))) {
         return ContextPtr(nullptr, redisFree);
     }
-    if (options_.endpoint.db != 0 &&
-        IsError(Command(c.get(), {"SELECT", std::to_string(options_.endpoint.db)}))) {
+    if (endpoint.db != 0 && IsError(Command(c.get(), {"SELECT", std::to_string(endpoint.db)}))) {
         return ContextPtr(nullptr, redisFree);
     }
     return c;
+}
+
+math::Result<std::vector<std::string>> RedisRoomDirectory::ProcessAddresses(const RedisEndpoint& endpoint,
+                                                                            const std::string& password,
+                                                                            double timeout) {
+    ContextPtr c = ConnectTo(endpoint, password, timeout);
+    if (!c) return math::Error{fmt::format("cannot reach the room directory at {}", endpoint.Describe())};
+    ReplyPtr members = Command(c.get(), {"SMEMBERS", kProcessesKey});
+    if (IsError(members)) return math::Error{fmt::format("the room directory at {} did not answer", endpoint.Describe())};
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < members->elements; ++i) {
+        ReplyPtr value = Command(c.get(), {"GET", ProcessKey(std::string(Text(members->element[i])))});
+        if (IsError(value)) return math::Error{fmt::format("the room directory at {} did not answer", endpoint.Describe())};
+        if (value->type != REDIS_REPLY_STRING) continue;  // gone; its time-to-live ran out
+        const std::vector<std::string_view> lines = SplitLines(Text(value.get()));
+        if (!lines.empty() && !lines[0].empty()) addresses.emplace_back(lines[0]);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
 }
 
 void RedisRoomDirectory::SetReachable(bool reachable) {

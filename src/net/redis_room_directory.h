@@ -38,6 +38,8 @@ struct RedisEndpoint {
 
     static math::Result<RedisEndpoint> Parse(const std::string& url);
     std::string Describe() const;
+    // The Redis password from the first line of a file (a secret stays off the command line).
+    static math::Result<std::string> ReadPasswordFile(const std::string& path);
 };
 
 class RedisRoomDirectory final : public RoomDirectory {
@@ -72,6 +74,11 @@ public:
 
     const std::string& process_id() const { return process_id_; }
 
+    // The public addresses ("HOST:PORT") of the processes in the directory now, sorted, for
+    // tools that spread their clients over them; an error when Redis cannot be reached.
+    static math::Result<std::vector<std::string>> ProcessAddresses(const RedisEndpoint& endpoint,
+                                                                   const std::string& password, double timeout = 2);
+
 private:
     using LobbyKey = std::tuple<std::string, std::uint8_t>;
     using ContextPtr = std::unique_ptr<redisContext, void (*)(redisContext*)>;
@@ -86,6 +93,7 @@ private:
 
     void Run();
     ContextPtr Connect(double timeout) const;
+    static ContextPtr ConnectTo(const RedisEndpoint& endpoint, const std::string& password, double timeout);
     bool WriteAll(redisContext* c);
     bool ReadAll(redisContext* c, Snapshot& out);
     void SetReachable(bool reachable);

@@ -47,7 +47,7 @@ void ServerCore::OnConnected(ConnectionId connection) {
     Session& s = sessions_[connection];
     s.connection = connection;
     s.address = transport_.AddressOf(connection);
-    s.last_receive = now;
+    s.last_receive = s.last_datagram_sent = now;
     s.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst);
     s.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst);
     s.creation_bytes = TokenBucket(limits_.creation_bytes_per_second, limits_.creation_byte_burst);
@@ -140,10 +140,19 @@ void ServerCore::Update() {
     const double now = clock_.Now();
     std::vector<ConnectionId> silent;
     // Silence is measured in seconds; a few checks a second are plenty with thousands of sessions.
-    if (now - last_timeout_check_ >= 0.1 && now >= silence_grace_until_) {
+    if (now - last_timeout_check_ >= 0.1) {
         last_timeout_check_ = now;
+        const bool judge = now >= silence_grace_until_;
+        static const std::vector<std::uint8_t> heartbeat = EncodeHeartbeat(true, 0);
         for (auto& [id, s] : sessions_) {
-            if (!s.closing && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+            if (s.closing) continue;
+            if (judge && now - s.last_receive > limits_.session_timeout) silent.push_back(id);
+            if (now - s.last_datagram_sent >= limits_.heartbeat_interval) {
+                s.last_datagram_sent = now;
+                transport_.Send(s.connection, Channel::Unreliable, heartbeat);
+                ++stats_.heartbeats_sent;
+                stats_.bytes_sent += heartbeat.size();
+            }
         }
     }
     for (ConnectionId id : silent) {
@@ -161,8 +170,9 @@ void ServerCore::Update() {
         lobby.dirty = false;
         lobby.last_push = now;
         lobbies_pushed = true;
+        const EncodedRoomList list = BuildRoomList(lobby);
         for (ConnectionId id : lobby.members) {
-            if (Session* s = Find(id)) SendRoomList(*s, lobby);
+            if (Session* s = Find(id)) SendRoomList(*s, list);
         }
     }
     SyncDirectory(lobbies_pushed);
@@ -229,7 +239,9 @@ void ServerCore::Send(ConnectionId connection, std::span<const std::uint8_t> mes
 }
 
 void ServerCore::SendDatagram(ConnectionId connection, std::span<const std::uint8_t> datagram) {
-    if (Session* s = Find(connection); s && s->snapshot) return;  // its objects are not there yet
+    Session* s = Find(connection);
+    if (s && s->snapshot) return;  // its objects are not there yet
+    if (s) s->last_datagram_sent = clock_.Now();
     transport_.Send(connection, Channel::Unreliable, datagram);
     ++stats_.datagrams_sent;
     stats_.bytes_sent += datagram.size();
@@ -341,7 +353,7 @@ void ServerCore::ReapClosed() {
 
 // ---- lobby ----
 
-void ServerCore::SendRoomList(Session& s, Lobby& lobby) {
+ServerCore::EncodedRoomList ServerCore::BuildRoomList(const Lobby& lobby) {
     RoomList list;
     std::size_t size = 0;
     for (const auto& room : lobby.rooms) {
@@ -360,9 +372,13 @@ void ServerCore::SendRoomList(Session& s, Lobby& lobby) {
         if (size > kMaxReliableMessage - 4096 || list.rooms.size() >= 1024) break;
         list.rooms.push_back(std::move(room.entry));
     }
-    SendMessage(s, list);
-    SendMessage(s, LobbyStats{lobby.players + others.players,
-                              static_cast<std::uint32_t>(lobby.rooms.size()) + others.room_count});
+    return {Encode(list), Encode(LobbyStats{lobby.players + others.players,
+                                            static_cast<std::uint32_t>(lobby.rooms.size()) + others.room_count})};
+}
+
+void ServerCore::SendRoomList(Session& s, const EncodedRoomList& list) {
+    Send(s.connection, list.list);
+    Send(s.connection, list.stats);
 }
 
 void ServerCore::SyncDirectory(bool lobbies_pushed) {
@@ -399,7 +415,7 @@ void ServerCore::EnterLobby(Session& s) {
     s.state = State::InLobby;
     s.lobby->members.push_back(s.connection);
     SendMessage(s, LobbyJoined{});
-    SendRoomList(s, *s.lobby);
+    SendRoomList(s, BuildRoomList(*s.lobby));
 }
 
 void ServerCore::LeaveLobbyList(Session& s) {

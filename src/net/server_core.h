@@ -31,6 +31,7 @@ struct ServerStats {
     std::uint64_t bytes_received = 0;
     std::uint64_t messages_sent = 0;
     std::uint64_t datagrams_sent = 0;
+    std::uint64_t heartbeats_sent = 0;  // empty datagrams over quiet links, not in datagrams_sent
     std::uint64_t bytes_sent = 0;
     std::uint64_t malformed = 0;     // dropped: could not be decoded
     std::uint64_t rate_limited = 0;  // dropped: over the sender's budget
@@ -89,6 +90,7 @@ private:
         Room* room = nullptr;
         ActorId actor = 0;
         double last_receive = 0;
+        double last_datagram_sent = 0;  // or heartbeat
         TokenBucket messages;
         TokenBucket bytes;
         TokenBucket creation_bytes;
@@ -162,7 +164,14 @@ private:
     void EnterRoom(Session& s, Room& room);
     void ExitRoom(Session& s);
     void DeleteRoomIfEmpty(Lobby& lobby, Room* room);
-    void SendRoomList(Session& s, Lobby& lobby);
+    // A lobby's room list and statistics (with the other processes' rooms), encoded once for
+    // all the members it goes to.
+    struct EncodedRoomList {
+        Bytes list;
+        Bytes stats;
+    };
+    EncodedRoomList BuildRoomList(const Lobby& lobby);
+    void SendRoomList(Session& s, const EncodedRoomList& list);
     void AfterRoomEvent(Session& s);
     Session* Find(ConnectionId connection);
     // Directory upkeep from Update(): hands over this process's lobbies and pushes the lists

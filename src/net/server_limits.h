@@ -15,6 +15,9 @@ struct ServerLimits {
     std::size_t max_rooms_per_lobby = 256;
 
     double session_timeout = 10.0;         // seconds of silence before a connection is dropped
+    // A connection that got no datagram for this long gets a heartbeat (an empty one), so that
+    // its silence rule hears us even while lost reliable packets wait for their retransmission.
+    double heartbeat_interval = 0.5;
     double lobby_push_interval = 0.5;      // the room list goes out at most twice a second
     // Stream entries are relayed at the next service of the host loop (every few milliseconds),
     // one datagram per receiver per service, latest wins within it. A positive interval holds

@@ -74,6 +74,12 @@ void EncodeStreamBatches(bool from_server, std::uint16_t& sequence,
     if (!group.empty()) EmitOne(from_server, sequence, group, emit);
 }
 
+std::vector<std::uint8_t> EncodeHeartbeat(bool from_server, std::uint16_t sequence) {
+    std::vector<std::uint8_t> out;
+    EmitOne(from_server, sequence, {}, [&out](std::span<const std::uint8_t> d) { out.assign(d.begin(), d.end()); });
+    return out;
+}
+
 std::optional<StreamBatch> DecodeStreamBatch(std::span<const std::uint8_t> datagram) {
     if (datagram.size() < kHeaderSize || datagram.size() > kMaxDatagram) return std::nullopt;
     WireReader r(datagram);

@@ -37,6 +37,10 @@ void EncodeStreamBatches(bool from_server, std::uint16_t& sequence,
                          std::span<const StreamEntry> entries,
                          const std::function<void(std::span<const std::uint8_t>)>& emit);
 
+// A datagram without entries: a heartbeat, so that the receiver's silence rule hears the link
+// while its reliable channel waits on retransmissions. Every peer decodes it as an empty batch.
+std::vector<std::uint8_t> EncodeHeartbeat(bool from_server, std::uint16_t sequence);
+
 // nullopt for anything malformed or oversized.
 std::optional<StreamBatch> DecodeStreamBatch(std::span<const std::uint8_t> datagram);
 

@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -25,17 +24,6 @@ void OnSignal(int) { stop_requested = 1; }
 // Ranges are given in whole numbers so that a refusal reads "not in range 1 to 1000000".
 constexpr std::size_t kMostRooms = 1'000'000;
 constexpr std::size_t kMostRoomObjects = 16'777'216;
-
-// The first line of a file (a password is never given on the command line, where every user of
-// the machine could read it).
-std::optional<std::string> FirstLine(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
 
 }  // namespace
 
@@ -115,8 +103,8 @@ int main(int argc, char** argv) {
         d.max_rooms = options.limits.max_rooms;
         d.max_clients = options.limits.max_clients;
         if (!directory_password_file.empty()) {
-            std::optional<std::string> password = FirstLine(directory_password_file);
-            if (!password) return fail(fmt::format("cannot read {}", directory_password_file));
+            auto password = net::RedisEndpoint::ReadPasswordFile(directory_password_file);
+            if (!password) return fail(password.error().message);
             d.password = *password;
         }
         directory_options = std::move(d);

@@ -278,7 +278,7 @@ TEST(Connection, NothingAnsweringIsAFailedConnect) {
     NetHarness h;
     const int c = h.AddClient();
     h.network().Sever(h.network().last_connection());
-    h.Run(6.0);
+    h.Run(11.0);  // a remote connect is given 10 s, for links that lose many packets
     EXPECT_EQ(h.events(c).disconnect, DisconnectCause::ConnectFailed);
 }
 

@@ -273,7 +273,9 @@ private:
             result_->latency.Add(static_cast<double>(now - sent) / 1000.0);
         };
         if (options_.bare) {
-            if (data.size() == 6 + kUpdatePayload) count(data.subspan(6));
+            // Updates of one relay service may come concatenated in one packet.
+            constexpr std::size_t kUnit = 6 + kUpdatePayload;
+            for (std::size_t at = 0; at + kUnit <= data.size(); at += kUnit) count(data.subspan(at + 6, kUpdatePayload));
             return;
         }
         if (auto batch = DecodeStreamBatch(data)) {

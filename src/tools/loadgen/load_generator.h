@@ -13,7 +13,8 @@
 namespace loadgen {
 
 // The bare relay protocol: a reliable [kBareJoin, room u16 little-endian] joins a room; every
-// other packet is forwarded as it is, on its channel, to the room's other members.
+// other packet is forwarded as it is, on its channel, to the room's other members (a relay may
+// concatenate the unreliable ones that go to one member at once).
 inline constexpr std::uint8_t kBareJoin = 0xB0;
 inline constexpr std::uint8_t kBareCall = 0xB1;
 

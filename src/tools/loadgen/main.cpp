@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "net/redis_room_directory.h"
 #include "tools/loadgen/load_generator.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     app.add_option("--servers", o.servers,
                    "HOST:PORT of each process of a room directory; rooms and their bots are spread over them "
                    "(instead of --host and --port)")->delimiter(',');
+    std::string directory_url, directory_password_file;
+    app.add_option("--directory", directory_url,
+                   "redis://HOST:PORT[/DB] of a room directory: its processes are read from there (instead of --servers)");
+    app.add_option("--directory-password-file", directory_password_file, "file whose first line is the Redis password");
     app.add_option("--clients,-n", o.clients, "clients in all")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--rooms,-m", o.rooms, "rooms (clients are spread evenly)")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--rate,-r", o.stream_rate, "state updates per second and client")->capture_default_str()->check(CLI::PositiveNumber);
@@ -24,6 +29,30 @@ int main(int argc, char** argv) {
     app.add_option("--game-version", o.game_version, "game version string of the clients")->capture_default_str();
     app.add_flag("--bare", o.bare, "speak the bare relay protocol instead of the room protocol");
     CLI11_PARSE(app, argc, argv);
+    if (!directory_url.empty()) {
+        auto endpoint = net::RedisEndpoint::Parse(directory_url);
+        if (!endpoint) {
+            std::fprintf(stderr, "orvik-loadgen: %s\n", endpoint.error().message.c_str());
+            return 1;
+        }
+        std::string password;
+        if (!directory_password_file.empty()) {
+            auto read = net::RedisEndpoint::ReadPasswordFile(directory_password_file);
+            if (!read) {
+                std::fprintf(stderr, "orvik-loadgen: %s\n", read.error().message.c_str());
+                return 1;
+            }
+            password = *read;
+        }
+        auto addresses = net::RedisRoomDirectory::ProcessAddresses(*endpoint, password);
+        if (!addresses || addresses->empty()) {
+            std::fprintf(stderr, "orvik-loadgen: %s\n",
+                         addresses ? "no server processes in the room directory" : addresses.error().message.c_str());
+            return 1;
+        }
+        std::printf("processes              %zu from %s\n", addresses->size(), endpoint->Describe().c_str());
+        o.servers = std::move(*addresses);
+    }
 
     const loadgen::LoadReport r = loadgen::RunLoad(o);
     if (!r.error.empty()) {
