@@ -1,4 +1,5 @@
-// The worst frame of a chain of 30 barrels among 500 other props and 10,000 blocks, headless.
+// The worst frame of a chain of 30 barrels among 500 other props and 10,000 blocks, headless;
+// then the bytes a client receives in a room of resting and carried props (network_cost.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/building/prop.h"
 #include "game/game_registration.h"
 #include "game/play_scene/game_manager.h"
+#include "props/network_cost.h"
 #include "support/test_world.h"
 
 namespace {
@@ -101,6 +103,10 @@ int main(int argc, char** argv) {
     for (const ChainFrames& r : runs) cpu = std::max(cpu, r.worst_cpu_ms);
     bench::RecordFigure("chain_worst_frame_ms", runs[1].worst_wall_ms, "ms");
     bench::RecordFigure("chain_worst_frame_cpu_ms", cpu, "ms");
+    const props_bench::NetworkCost net = props_bench::MeasureNetworkCost();
+    bench::RecordFigure("props_bytes_per_s_client", net.carried_bytes_per_s, "B/s");
+    bench::RecordFigure("props_resting_bytes_per_s_client", net.resting_bytes_per_s, "B/s");
+    bench::RecordFigure("props_empty_room_bytes_per_s_client", net.empty_room_bytes_per_s, "B/s");
     bench::PrintFigures();
     return 0;
 }
