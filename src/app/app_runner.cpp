@@ -65,6 +65,8 @@ void PickWeapon(engine::Engine& engine, int number, int line) {
     }
     inventory->SetItem(inventory->current_slot, entry->id);
     inventory->UseItem(inventory->current_slot);
+    engine::Log::Info("orvik: weapon " + std::to_string(number) + " in hand, " +
+                      std::to_string(inventory->GetCurrentItem().ammo_in_clip) + " in the clip");
 }
 // The stored preference with the frame cap, when --max-fps is not given.
 constexpr std::string_view kMaxFpsPref = "MaxFps";
