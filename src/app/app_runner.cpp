@@ -30,6 +30,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/content/register_content.h"
 #include "game/game_registration.h"
+#include "game/items/inventory.h"
+#include "game/items/item_catalogue.h"
 #include "game/play_scene/game_manager.h"
 #include "game/sky/sky_cycle_override.h"
 #include "engine/ui/imgui_debug_overlay.h"
@@ -46,6 +48,26 @@ namespace app {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
+
+// The script's `weapon N`: the catalogue's weapon N goes into the selected hotbar slot and is
+// used, as a player picks it, so that it comes with its clip.
+void PickWeapon(engine::Engine& engine, int number, int line) {
+    engine::Engine::Scope scope(engine);
+    const game::ItemCatalogue& catalogue = game::BuiltInItemCatalogue();
+    const auto entry = std::find_if(catalogue.entries.begin(), catalogue.entries.end(), [&](const game::CatalogueEntry& e) {
+        return e.type == game::Item::ItemType::Weapon && e.weapon_number == number;
+    });
+    game::Inventory* inventory = game::Inventory::Instance.Get();
+    if (entry == catalogue.entries.end() || !inventory) {
+        engine::Log::Warning("orvik: script line " + std::to_string(line) + ": no weapon " + std::to_string(number) +
+                             (inventory ? " in the catalogue" : " to pick outside the play scene"));
+        return;
+    }
+    inventory->SetItem(inventory->current_slot, entry->id);
+    inventory->UseItem(inventory->current_slot);
+    engine::Log::Info("orvik: weapon " + std::to_string(number) + " in hand, " +
+                      std::to_string(inventory->GetCurrentItem().ammo_in_clip) + " in the clip");
+}
 // The stored preference with the frame cap, when --max-fps is not given.
 constexpr std::string_view kMaxFpsPref = "MaxFps";
 
@@ -348,9 +370,7 @@ int RunApp(const AppOptions& options) {
                     if (!engine->Instantiate("Objects/" + e.name, {e.x, e.y, e.z}, math::Quat::Identity()))
                         engine::Log::Warning("orvik: script line " + std::to_string(e.line) + ": no object " + e.name);
                 } else if (e.kind == ScriptEvent::Kind::Weapon) {
-                    engine::Engine::Scope scope(*engine);
-                    game::GameManager* gm = game::GameManager::Instance.Get();
-                    if (gm && gm->player_data.weapon_manager) gm->player_data.weapon_manager->ChangeLocalWeapon(e.pointer_id);
+                    PickWeapon(*engine, e.pointer_id, e.line);
                 } else {
                     input.Apply(e);
                 }

@@ -46,6 +46,7 @@ struct LoopbackNetwork::Link {
     bool server_gone = false;   // the server closed the connection
     bool severed = false;
     std::size_t reliable_in_flight = 0;  // bytes towards the client
+    std::uint64_t bytes_to_client = 0;   // everything the server sent on it, both channels
 };
 
 class LoopbackNetwork::ServerSide final : public ServerTransport {
@@ -63,6 +64,7 @@ public:
         Link* link = Find(connection);
         if (!link || link->server_gone || link->severed) return;
         network_.Transmit(*link, false, channel, bytes);
+        link->bytes_to_client += bytes.size();
         if (channel == Channel::Reliable) link->reliable_in_flight += bytes.size();
     }
 
@@ -177,6 +179,13 @@ std::unique_ptr<ClientTransport> LoopbackNetwork::Connect(LinkConditions conditi
     link->to_server.Push(clock_.Now() + conditions.latency, std::move(e));
     links_.push_back(link);
     return std::make_unique<ClientSide>(*this, link);
+}
+
+std::uint64_t LoopbackNetwork::BytesSentTo(ConnectionId connection) const {
+    for (const auto& link : links_) {
+        if (link->id == connection) return link->bytes_to_client;
+    }
+    return 0;
 }
 
 void LoopbackNetwork::Pump() {

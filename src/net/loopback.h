@@ -46,6 +46,8 @@ public:
 
     // Breaks a link without a word to either side (both see it only as silence).
     void Sever(ConnectionId connection);
+    // The bytes the server has sent on a connection, both channels, without transport headers.
+    std::uint64_t BytesSentTo(ConnectionId connection) const;
     // The most recently opened connection's id, for Sever and for the server's point of view.
     ConnectionId last_connection() const { return next_connection_ - 1; }
 

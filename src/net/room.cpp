@@ -218,6 +218,13 @@ ActorId Room::Join(ConnectionId connection, const std::string& nickname, const s
             EncodeServerMessage(CreationMessage(object, object.creator), message);
             snapshot.Add(message);
         }
+        // Holds live in the room, not in creation data: the joiner hears who carries what.
+        for (const auto& [seq, object] : objects_) {
+            if (object.holder == 0) continue;
+            message.clear();
+            EncodeServerMessage(HoldChanged{object.id, object.holder}, message);
+            snapshot.Add(message);
+        }
         for (const BufferedCall& call : buffered_) snapshot.Add(call.message);
         outbox_.SendSnapshot(connection, snapshot.Finish(), snapshot.items());
     }

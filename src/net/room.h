@@ -67,8 +67,8 @@ public:
     bool TakeListingChanged();
 
     // Adds a player: the joiner receives the room and its players, then a snapshot of every
-    // live object with its creation data, owner and last stream states, and of the buffered
-    // calls, in that order; the others receive the new player. Returns the new actor number.
+    // live object with its creation data, owner and last stream states, of the current holds
+    // (HoldChanged) and of the buffered calls, in that order; the others receive the new player. Returns the new actor number.
     // install_id: the joining connection's install identifier, compared with the creator's.
     ActorId Join(ConnectionId connection, const std::string& nickname, const std::string& install_id = {});
     // Removes a player: a new master is announced before the player-left event; the leaver's own

@@ -78,6 +78,21 @@ app_test::RunResult PlayScript(const std::string& name, const std::string& scrip
                     "--headless --scene CreativeMap --frames 240 --print-digest --script " + dir + "/" + name);
 }
 
+// `weapon N` picks the weapon as a player does, so that it comes loaded.
+TEST(OrvikCli, AScriptedWeaponComesWithItsClip) {
+    struct Case { const char* line; const char* said; };
+    const Case cases[] = {
+        {"30 weapon 7\n", "orvik: weapon 7 in hand, 1 in the clip"},  // the RPG
+        {"30 weapon 4\n", "orvik: weapon 4 in hand, 30 in the clip"},
+        {"30 weapon 42\n", "no weapon 42 in the catalogue"},
+    };
+    for (const Case& c : cases) {
+        const auto r = PlayScript("weapon.txt", c.line);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << c.line << r.output;
+    }
+}
+
 TEST(OrvikCli, AReplayedScriptEndsInTheSameStateAndAnotherScriptDoesNot) {
     const std::string walk_and_jump =
         "20 key down W\n"

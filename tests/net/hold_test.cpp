@@ -74,5 +74,27 @@ TEST(Hold, EndsWhenTheHolderLeavesOrTheObjectGoes) {
     EXPECT_EQ(h.client(0).Holder(*kept), 3);
 }
 
+TEST(Hold, ALateJoinerLearnsWhoHoldsWhat) {
+    NetHarness h;
+    h.StartRoom(2);
+    auto held = h.client(0).Instantiate("Objects/Couch", {}, {});
+    auto free = h.client(0).Instantiate("Objects/Barrel", {}, {});
+    ASSERT_TRUE(held.ok() && free.ok());
+    h.Run(0.3);
+    ASSERT_TRUE(h.client(1).RequestHold(*held).ok());
+    h.Run(0.3);
+    ASSERT_EQ(h.client(0).Holder(*held), 2);
+
+    const int late = h.AddClient();
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).InLobby(); }));
+    ASSERT_TRUE(h.client(late).JoinRoom("Room").ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).FindObject(*free) != nullptr; }));
+    EXPECT_EQ(h.client(late).Holder(*held), 2);
+    EXPECT_EQ(h.client(late).Holder(*free), 0);
+    // And it hears the release like everyone else.
+    ASSERT_TRUE(h.client(1).ReleaseHold(*held).ok());
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(late).Holder(*held) == 0; }));
+}
+
 }  // namespace
 }  // namespace net

@@ -554,12 +554,17 @@ void WorldImpl::SyncFromScene() {
             slot->body->activate(true);
         }
     }
-    // Triggers riding on bodies follow them every step.
+    // Triggers riding on bodies follow them every step, and sleep with them: a still trigger
+    // beside still colliders cannot start or stop touching anything, and testing each such
+    // pair every step made a field of resting props cost by its size. Whatever moves near it
+    // is awake, so its pairs are still tested.
     for (const auto& owned : bodies) {
+        const bool still = !owned->kinematic && owned->body->getActivationState() == ISLAND_SLEEPING;
         for (ColliderSlot* slot : owned->triggers) {
             btCollisionObject& object = *slot->object;
             object.setWorldTransform(owned->body->getWorldTransform() * slot->local);
             world.updateSingleAabb(&object);
+            object.forceActivationState(still ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
         }
     }
     // The rest only when their transform reported a change, in registration order.

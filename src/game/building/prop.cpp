@@ -57,6 +57,8 @@ void Prop::Update() {
         leaver_check_ = false;
         if (IsMine() && !local_take) take = false;
     }
+    // A new owner states its view once, whatever an earlier spell of ownership sent.
+    if (!IsMine()) sent_once_ = false;
     engine::Rigidbody* body = rb.Get();
     if (!body || local_take) return;
     body->SetKinematic(IsMine() ? is_kinematic : true);
@@ -64,6 +66,14 @@ void Prop::Update() {
 
 void Prop::OnSerializeView(engine::NetworkStream& stream) {
     if (stream.IsWriting()) {
+        // A resting prop says nothing after its state changed and was sent once more (the
+        // channel may lose one datagram); the room keeps the last state for late joiners.
+        const bool changed = !sent_once_ || sent_take_ != local_take || sent_kinematic_ != is_kinematic;
+        if (!changed && !repeat_pending_) return;
+        repeat_pending_ = changed;
+        sent_once_ = true;
+        sent_take_ = local_take;
+        sent_kinematic_ = is_kinematic;
         stream.SendNext(local_take);
         stream.SendNext(is_kinematic);
     } else {

@@ -89,6 +89,11 @@ private:
     engine::Routine ExplodeTimer();
     void OnPlayerLeft();
 
+    // What the stream last said, so that a resting prop sends nothing.
+    bool sent_once_ = false;
+    bool sent_take_ = false;
+    bool sent_kinematic_ = false;
+    bool repeat_pending_ = false;
     bool timer_started_ = false;
     bool leaver_check_ = false;
     std::uint64_t left_listener_ = 0;

@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "game/character/player_controller_rigidbody.h"
+#include "game/combat/explosion_flash.h"
 #include "game/combat/gravi_gun.h"
 #include "game/combat/thrown_grenade.h"
 #include "game/combat/walk_sway.h"
@@ -249,11 +250,14 @@ void RegisterCombatTemplates(engine::Engine& engine) {
         return go;
     });
     r.RegisterTemplate(table.grenade_effect, GrenadeObject);
-    // The explosion of an explosive prop: a larger burst of the rocket's kind, with its sound.
+    // The explosion of an explosive prop: a larger burst of the rocket's kind, a short flash and
+    // its sound.
     r.RegisterTemplate("Particle/Explosion", [](engine::Engine& e) {
         engine::GameObject* go = HitEffect(e, "Explosion", 70, 0.45f, 10, 1.4f, {1.0f, 0.55f, 0.12f, 1}, "Explosion");
         engine::GameObject* smoke = Burst(e, "Smoke", 30, 0.9f, 3.0f, 2.4f, {0.22f, 0.22f, 0.22f, 1}, engine::ParticleShape::Quad);
         smoke->transform().SetParent(&go->transform(), false);
+        engine::GameObject* flash = e.CreateGameObject("Flash", &go->transform());
+        flash->AddComponent<ExplosionFlash>();
         go->GetComponent<engine::ParticleBurst>()->spreadAngle = 180;
         return go;
     });

@@ -72,6 +72,31 @@ TEST_F(TriggerTest, TriggerOnAMovingBodyReachesTheBodysObjectToo) {
     EXPECT_EQ(std::count(body_lines.begin(), body_lines.end(), "trigger_enter:Sensor"), 0);
 }
 
+// A trigger on a body asleep on the ground sleeps with it: no exit from the ground it still
+// touches, yet a ball dropped into it is met, and queries still find it.
+TEST_F(TriggerTest, ATriggerOnASleepingBodyKeepsItsOverlapsAndMeetsWhatComes) {
+    StaticBox("Ground");
+    engine::Rigidbody* crate = DynamicBox("Crate", {0, 0.3f, 0}, 20, {0.5f, 0.5f, 0.5f});
+    engine::GameObject* marker = Object("Marker", {0, 0.3f, 0}, &crate->transform());
+    auto* zone = marker->AddComponent<engine::BoxCollider>();
+    zone->SetTrigger(true);
+    zone->SetSize({3, 3, 3});
+    std::vector<std::string>& marker_lines = lines;
+    Log(*marker, &marker_lines);
+    Seconds(4);
+    ASSERT_TRUE(crate->IsSleeping());
+    EXPECT_EQ(std::count(marker_lines.begin(), marker_lines.end(), "trigger_enter:Ground"), 1);
+    marker_lines.clear();
+    Seconds(1);
+    EXPECT_EQ(std::count(marker_lines.begin(), marker_lines.end(), "trigger_exit:Ground"), 0);
+
+    DynamicBox("Ball", {1.2f, 4, 0}, 1, {0.2f, 0.2f, 0.2f});
+    Seconds(1.5f);
+    EXPECT_EQ(std::count(marker_lines.begin(), marker_lines.end(), "trigger_enter:Ball"), 1);
+    const auto found = physics->OverlapSphere({0, 0.3f, 0}, 0.1f, engine::kAllLayers, engine::QueryTriggers::Collide);
+    EXPECT_NE(std::find(found.begin(), found.end(), zone), found.end());
+}
+
 TEST_F(TriggerTest, ExitIsDeliveredWhenEitherSideGoesAway) {
     enum class End { DeactivateTrigger, DeactivateOther, DisableOtherCollider, DestroyOther, MakeTriggerSolid };
     for (End end : {End::DeactivateTrigger, End::DeactivateOther, End::DisableOtherCollider, End::DestroyOther,

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "build_world.h"
+#include "engine/network/network_stream.h"
 #include "engine/physics/rigidbody.h"
+#include "net/stream_codec.h"
 #include "game/building/prop.h"
 #include "game/play_scene/player_manager.h"
 
@@ -31,6 +33,31 @@ struct PropWorld : build_test::BuildWorld {
     static bool Alive(const engine::Ref<Prop>& p) { return static_cast<bool>(p); }
     int booms = 0;
 };
+
+// A resting prop's stream says nothing after its state went out twice (once more in case the
+// unreliable channel lost it), and speaks again on every change.
+TEST(PropStream, SilentAtRestAndSentTwiceOnEachChange) {
+    PropWorld w;
+    Prop& p = w.Spawn("Chair1", {40, 30, 40});
+    auto written = [&] {
+        net::StreamWriter writer;
+        engine::NetworkStream stream(writer);
+        p.OnSerializeView(stream);
+        return writer.size() > 0;
+    };
+    struct Case { const char* what; bool take; bool kinematic; std::vector<bool> sent; };
+    const Case cases[] = {
+        {"first state", false, false, {true, true, false, false}},
+        {"taken", true, false, {true, true, false}},
+        {"frozen", true, true, {true, true, false}},
+        {"let go", false, false, {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        p.local_take = c.take;
+        p.is_kinematic = c.kinematic;
+        for (std::size_t tick = 0; tick < c.sent.size(); ++tick) EXPECT_EQ(written(), c.sent[tick]) << c.what << " tick " << tick;
+    }
+}
 
 TEST(PropBody, OnlyTheOwnerSimulatesAndOnlyWhileNotKeptStill) {
     struct Case { bool local_take; bool is_kinematic; bool start_kinematic; bool expect_kinematic; };

@@ -1,6 +1,7 @@
 // Two full clients in one room over the loopback server, on one manual clock, the host drawing
 // with OpenGL in an offscreen window as the app does: with the guest standing in front of it,
-// the host's frame shows the guest's body and its outlined name tag.
+// the host's frame shows the guest's body and its outlined name tag, and a couch that the guest
+// lifts with the gravity gun rises in the host's picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include <string>
 
 #include "engine/physics/rigidbody.h"
+#include "game/building/prop.h"
 #include "game/character/drawing_room.h"
 #include "game/character/player_controller_rigidbody.h"
 #include "game/character/third_person_toggle.h"
+#include "game/combat/gravi_gun.h"
 #include "game/combat/weapon_manager.h"
 #include "game/items/inventory.h"
 
@@ -121,6 +124,72 @@ TEST(TwoPlayersInOneProcess, TheGuestSeesTheHostHoldTheRifleInThirdPerson) {
     EXPECT_GT(armed.Count(kHostBody.x, kHostBody.y, kHostBody.w, kHostBody.h, ShirtBlue), 400) << "the host's body";
     // The raised arms and the rifle ahead of the host change the picture there.
     EXPECT_GT(armed.Differences(bare, kHostHold.x, kHostHold.y, kHostHold.w, kHostHold.h), 250);
+}
+
+// Pixels of a region that differ clearly between two frames.
+int Changed(const Png& a, const Png& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+            n += d > 60;
+        }
+    return n;
+}
+
+TEST(TwoPlayersInOneProcess, TheHostSeesTheCouchTheGuestCarries) {
+    TwoPlayers p;
+    if (!p.ok()) GTEST_SKIP() << "no OpenGL 3.3 here: " << p.error;
+    testing_support::NetHarness& h = *p.h;
+    ASSERT_TRUE(h.Connect(0));
+    ASSERT_TRUE(h.Connect(1));
+    ASSERT_TRUE(h.CreateRoom(0, "room", play_test::RoomOf(game::RoomProperties::GameMode::Creative_Free)));
+    ASSERT_TRUE(h.StepUntil([&] { return p.Own(0) != nullptr; }));
+    ASSERT_TRUE(h.JoinRoom(1, "room"));
+    ASSERT_TRUE(h.StepUntil([&] { return p.Own(1) && p.Copy(0, 1) && p.Copy(1, 0); }));
+
+    // A couch on the ground five metres before the host's eyes, a room object.
+    engine::GameObject* host = p.Own(0);
+    const math::Vec3 forward = host->transform().forward();
+    const math::Vec3 flat = math::Vec3{forward.x, 0, forward.z}.Normalized();
+    const math::Vec3 at = host->transform().position() + flat * 6.0f + math::Vec3{0, 0.1f, 0};
+    const net::ObjectId couch = p.As(0, [&] {
+        engine::GameObject* o = h.net(0).InstantiateRoomObject("Objects/Couch", at, math::Quat::LookRotation(-flat, math::Vec3::Up()), 0);
+        return o->GetComponent<engine::NetworkView>()->ViewID();
+    });
+    auto copy = [&](int i) -> game::Prop* {
+        engine::NetworkView* v = h.net(i).FindView(couch);
+        return v ? v->GetComponent<game::Prop>() : nullptr;
+    };
+    ASSERT_TRUE(h.StepUntil([&] { return copy(0) && copy(1); }));
+    h.Step(90);
+    const Png resting = p.Frame();
+    p.Keep(resting, "couch-resting-host-view");
+
+    // The guest, off to the side, grabs it with a gun of its own and lifts it two metres.
+    const math::Vec3 side = math::Vec3::Cross(math::Vec3::Up(), flat).Normalized();
+    const math::Vec3 couch_at = copy(1)->transform().position();
+    game::GraviGun* gun = p.As(1, [&] {
+        engine::Engine& e = h.world(1).engine();
+        engine::GameObject* eye = e.CreateGameObject("GuestEye");
+        eye->transform().SetPosition(couch_at + side * 5.0f + math::Vec3{0, 0.2f, 0});
+        eye->transform().SetRotation(math::Quat::LookRotation(-side, math::Vec3::Up()));
+        engine::GameObject* model = e.CreateGameObject("GravityGun");
+        model->transform().SetParent(&eye->transform(), false);
+        auto* g = model->AddComponent<game::GraviGun>();
+        g->camera = engine::Ref<engine::GameObject>(eye);
+        return g;
+    });
+    ASSERT_TRUE(p.As(1, [&] { return gun->Grab(); }));
+    ASSERT_TRUE(h.StepUntil([&] { return gun->Holding(); }, 90));
+    p.As(1, [&] { gun->camera->transform().SetPosition(gun->camera->transform().position() + math::Vec3{0, 2.0f, 0}); });
+    ASSERT_TRUE(h.StepUntil([&] { return copy(0)->take && copy(0)->transform().position().y > couch_at.y + 1.5f; }, 240));
+    h.Step(20);
+    const Png carried = p.Frame();
+    p.Keep(carried, "couch-carried-host-view");
+    EXPECT_GT(Changed(resting, carried, 0, 0, kWidth, kHeight), 2000) << "the couch rose in the host's picture";
 }
 
 }  // namespace

@@ -84,6 +84,38 @@ TEST(NetGraviGun, OneHolderAtATimeWhomEveryoneSeesCarryingIt) {
     EXPECT_TRUE(r.h.StepUntil([&] { return r.Holder(0, couch) == 0 && r.Holder(2, couch) == 0; }));
 }
 
+// The hold lives in the room, not in the couch's creation data: a player who arrives while B
+// carries it must not be able to take it out of B's hands.
+TEST(NetGraviGun, APlayerWhoArrivesWhileBCarriesTheCouchSeesItHeld) {
+    GunRoom r;
+    ASSERT_TRUE(r.Enter(play_test::RoomOf(Mode::Creative_Free)));
+    const net::ObjectId couch = r.Prop0("Couch", {40, 0.25f, 45});
+    ASSERT_TRUE(r.Everywhere(couch));
+    r.h.Step(20);
+    GraviGun* b = r.Gun(1, {40, 0.6f, 40}, {40, 0.6f, 45});
+    ASSERT_TRUE(r.Grab(1, b));
+    ASSERT_TRUE(r.h.StepUntil([&] { return b->Holding() && r.Holder(0, couch) == r.Actor(1); }, 90));
+    r.As(1, [&] { b->camera->transform().SetPosition({40, 2.6f, 40}); });
+    r.h.Step(30);
+
+    const int d = r.h.AddClient();
+    ASSERT_TRUE(r.h.Connect(d));
+    ASSERT_TRUE(r.h.JoinRoom(d, "room"));
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.Copy(d, couch) != nullptr; }));
+    EXPECT_EQ(r.Holder(d, couch), r.Actor(1));
+    EXPECT_FALSE(r.As(d, [&] { return r.Copy(d, couch)->CanGet(); }));
+    const math::Vec3 at = r.Copy(d, couch)->transform().position();
+    GraviGun* late = r.Gun(d, at + math::Vec3{0, 0, -5}, at);
+    EXPECT_FALSE(r.Grab(d, late)) << "nothing the late joiner may take";
+    r.h.Step(70);
+    EXPECT_FALSE(late->Holding());
+    EXPECT_TRUE(b->Holding());
+    EXPECT_EQ(r.Owner(0, couch), r.Actor(1));
+    // B drops it, and the newcomer may take it.
+    r.As(1, [&] { b->Drop(); });
+    ASSERT_TRUE(r.h.StepUntil([&] { return r.Holder(d, couch) == 0 && r.As(d, [&] { return r.Copy(d, couch)->CanGet(); }); }));
+}
+
 TEST(NetGraviGun, OfTwoGrabsInOneFrameExactlyOneHolds) {
     GunRoom r;
     ASSERT_TRUE(r.Enter(play_test::RoomOf(Mode::Creative_Free)));

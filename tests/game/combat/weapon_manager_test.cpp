@@ -3,12 +3,15 @@
 // explosion volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/animation/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/combat/explosion_flash.h"
 #include "game/combat/weapon.h"
 #include "game/combat/weapon_manager.h"
 #include "game/combat/weapon_table.h"
@@ -279,6 +282,29 @@ TEST(WeaponEffects, TheTemplateFollowsTheTypeAndLooksAlongTheNormal) {
         EXPECT_LT((fx->transform().position() - math::Vec3{5, 6, 7}).Length(), 1e-4f);
         EXPECT_LT((fx->transform().forward() - math::Vec3{1, 0, 0}).Length(), 1e-3f);
     }
+}
+
+// A prop's explosion flashes: a ball that swells to its radius and is gone, object and all,
+// before the burst's smoke has cleared.
+TEST(WeaponEffects, APropExplosionFlashesBrieflyAtItsCentre) {
+    Armed a;
+    engine::GameObject* fx = a.engine().Instantiate("Particle/Explosion", {5, 6, 7}, math::Quat::Identity());
+    ASSERT_NE(fx, nullptr);
+    engine::Ref<engine::GameObject> flash(fx->transform().Find("Flash") ? &fx->transform().Find("Flash")->gameObject() : nullptr);
+    ASSERT_TRUE(flash);
+    const auto* f = flash->GetComponent<game::ExplosionFlash>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(flash->GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_LT((flash->transform().position() - math::Vec3{5, 6, 7}).Length(), 1e-4f);
+    float largest = 0;
+    for (int frame = 0; frame < 6 && flash; ++frame) {
+        largest = std::max(largest, flash->transform().lossyScale().x);
+        a.world.Step();
+    }
+    EXPECT_GT(largest, 0.8f * f->radius) << "it swells to nearly its radius";
+    a.world.Step(8);
+    EXPECT_FALSE(flash) << "gone within a fifth of a second";
+    EXPECT_TRUE(static_cast<bool>(engine::Ref<engine::GameObject>(fx))) << "the burst and its smoke stay";
 }
 
 TEST(WeaponBody, TheStreamRoundTripsAndTheBodyTakesThePose) {
