@@ -122,8 +122,8 @@ struct BuildingMap {
 };
 
 // One map of each size for the whole program: a 100,000-block map takes about a minute to place.
+std::unique_ptr<BuildingMap> maps[2];
 BuildingMap& MapOf(int blocks) {
-    static std::unique_ptr<BuildingMap> maps[2];
     std::unique_ptr<BuildingMap>& m = maps[blocks == 10000 ? 0 : 1];
     if (!m) m = std::make_unique<BuildingMap>(blocks);
     return *m;
@@ -206,5 +206,7 @@ int main(int argc, char** argv) {
         bench::RecordFigure("preview_ratio_100k_10k", preview_frame_ms[1] / preview_frame_ms[0], "x");
     }
     bench::PrintFigures();
+    // Torn down before the program's other statics, which the engines still use.
+    for (auto& m : maps) m.reset();
     return 0;
 }

@@ -18,11 +18,15 @@ bool Mesh::IsValid() const {
 }
 
 void Mesh::Append(const Mesh& other, const math::Mat4& transform, math::Color tint) {
+    AppendGeometry(other, transform, tint);
+    Changed();
+}
+
+void Mesh::AppendGeometry(const Mesh& other, const math::Mat4& transform, math::Color tint) {
     // Normals go through the inverse transpose so that non-uniformly scaled parts stay lit right.
     const math::Mat4 normal_matrix = transform.Inverse().Transpose();
     const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
     const bool tinted = tint != math::Color::White();
-    vertices.reserve(vertices.size() + other.vertices.size());
     for (MeshVertex v : other.vertices) {
         v.position = transform.MultiplyPoint3x4(v.position);
         v.normal = normal_matrix.MultiplyVector(v.normal).Normalized();
@@ -35,13 +39,11 @@ void Mesh::Append(const Mesh& other, const math::Mat4& transform, math::Color ti
     }
     // A mirroring transform turns clockwise corners anticlockwise: swap two corners back.
     const bool mirrored = transform.Determinant() < 0;
-    indices.reserve(indices.size() + other.indices.size());
     for (std::size_t t = 0; t + 2 < other.indices.size(); t += 3) {
         indices.push_back(base + other.indices[t]);
         indices.push_back(base + other.indices[mirrored ? t + 2 : t + 1]);
         indices.push_back(base + other.indices[mirrored ? t + 1 : t + 2]);
     }
-    Changed();
 }
 
 }  // namespace engine

@@ -52,6 +52,8 @@ public:
     // Appends another mesh, moved by `transform` (normals turned with it) and tinted by `tint`
     // (multiplied into its vertex colours).
     void Append(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
+    // The same without Changed, for many appends in a row (call Changed once after them).
+    void AppendGeometry(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
 
 private:
     Bounds bounds_;

@@ -73,6 +73,12 @@ public:
 
     RendererSetting<ShadowCastingMode> shadowCastingMode{*this, ShadowCastingMode::On};
     RendererSetting<bool> receiveShadows{*this, true};
+    // While at rest, drawn from its chunk's merged mesh (the triangles of every such renderer of
+    // the chunk, material, layer and shadow flags copied into one mesh) instead of as an
+    // instance of its own mesh: small static pieces of many shapes (blocks) then cost one draw
+    // call per chunk and material. Copies cost memory per vertex, so meshes over
+    // RendererRegistry::kMergeVertexLimit vertices stay instanced.
+    RendererSetting<bool> mergeInChunk{*this, false};
 
     // The mesh of the MeshFilter on the same object (null when there is none).
     const MeshPtr& mesh() const { return mesh_; }

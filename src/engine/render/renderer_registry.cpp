@@ -83,7 +83,7 @@ void RendererRegistry::Queue(std::uint32_t index) {
 
 RendererRegistry::Key RendererRegistry::KeyOf(const Entry& e) const {
     const math::Vec3 c = e.bounds.empty ? e.model.GetPosition() : e.bounds.center();
-    return {e.mesh,
+    return {(e.flags & 4) ? nullptr : e.mesh,
             e.material,
             e.layer,
             e.flags,
@@ -106,6 +106,11 @@ void RendererRegistry::Insert(std::uint32_t index) {
         batch->cast_shadows = e.flags & 1;
         batch->receive_shadows = e.flags & 2;
         batch->mesh_version = e.mesh_version;
+        if (e.flags & 4) {
+            batch->merged = std::make_shared<Mesh>("merged chunk");
+            batch->mesh = batch->merged;
+            batch->buffer->instances.assign(1, InstanceData{});
+        }
         batches_.push_back(std::move(batch));
         batch_keys_.push_back(key);
         batch_index_.emplace(key, b);
@@ -128,6 +133,7 @@ void RendererRegistry::Detach(std::uint32_t index) {
     entries_[last].slot = e.slot;
     batch.entries.pop_back();
     batch.dirty = true;
+    batch.rebuild = true;
     const int b = e.batch;
     e.batch = -1;
     if (batch.entries.empty()) RemoveBatch(b);
@@ -152,6 +158,14 @@ void RendererRegistry::Update() {
     dynamic_.clear();
     // An edited mesh changes the bounds and the drawability of every member of its batches.
     for (const auto& batch : batches_) {
+        if (batch->merged) {
+            for (const auto& [mesh, version] : batch->sources)
+                if (mesh->version != version) {
+                    for (std::uint32_t idx : batch->entries) Queue(idx);
+                    break;
+                }
+            continue;
+        }
         const std::uint64_t v = batch->mesh ? batch->mesh->version : 0;
         if (v == batch->mesh_version) continue;
         batch->mesh_version = v;
@@ -174,6 +188,10 @@ void RendererRegistry::Update() {
         batch->dirty = false;
         ++batches_version_;
         batch->bounds = Bounds{};
+        if (batch->merged) {
+            BuildMerged(*batch);
+            continue;
+        }
         auto& instances = batch->buffer->instances;
         instances.resize(batch->entries.size());
         for (std::size_t k = 0; k < batch->entries.size(); ++k) {
@@ -193,8 +211,9 @@ void RendererRegistry::Look(std::uint32_t i) {
         const MeshPtr& mesh = r.mesh();
         const MaterialPtr& material = r.sharedMaterial();
         const int layer = r.gameObject().layer();
+        const bool merge = r.mergeInChunk && mesh && mesh->vertices.size() <= kMergeVertexLimit;
         const std::uint8_t flags = static_cast<std::uint8_t>((r.shadowCastingMode == ShadowCastingMode::On ? 1 : 0) |
-                                                             (r.receiveShadows ? 2 : 0));
+                                                             (r.receiveShadows ? 2 : 0) | (merge ? 4 : 0));
         const std::uint64_t version = r.transform().Version();
         const bool moved = e.fresh || version != e.version;
         const std::uint64_t mesh_version = mesh ? mesh->version : 0;
@@ -229,6 +248,27 @@ void RendererRegistry::Look(std::uint32_t i) {
         else
             dynamic_.push_back(i);
     }
+}
+
+void RendererRegistry::BuildMerged(Batch& batch) {
+    Mesh& mesh = *batch.merged;
+    if (batch.rebuild) {
+        batch.rebuild = false;
+        batch.built = 0;
+        batch.sources.clear();
+        mesh.vertices.clear();
+        mesh.indices.clear();
+    }
+    for (; batch.built < batch.entries.size(); ++batch.built) {
+        const Entry& e = entries_[batch.entries[batch.built]];
+        const MeshPtr& source = e.renderer->mesh();
+        mesh.AppendGeometry(*source, e.model);
+        if (std::none_of(batch.sources.begin(), batch.sources.end(),
+                         [&](const auto& s) { return s.first.get() == source.get(); }))
+            batch.sources.emplace_back(source, source->version);
+    }
+    for (std::uint32_t idx : batch.entries) batch.bounds.Encapsulate(entries_[idx].bounds);
+    mesh.Changed();
 }
 
 void RendererRegistry::RebuildGroups() {

@@ -6,6 +6,11 @@
 // whose pose changed leaves its batch and is drawn from per-frame groups (one per mesh,
 // material, layer and flags) until it has not moved for `settle_frames` frames.
 //
+// Renderers that ask for it (MeshRenderer::mergeInChunk) and whose mesh is small are batched
+// by (material, layer, shadow flags, chunk) alone: their batch draws one mesh holding all of
+// their triangles in world space, so a chunk of blocks of many shapes is one draw call per
+// material. A member joining is appended; a member leaving rebuilds its chunk's mesh.
+//
 // A frame costs by what changed, not by what is registered: batched renderers are looked at
 // only when their transform, mesh, material, layer or shadow flags report a change (or their
 // batch's mesh was edited); renderers outside batches are looked at every frame.
@@ -41,7 +46,16 @@ public:
         std::vector<std::uint32_t> entries;  // registry slots
         bool dirty = true;
         std::uint64_t mesh_version = 0;  // of `mesh`, when its members were last looked at
+        // A merged batch: `mesh` is `merged`, its members' triangles in world space, drawn as
+        // one identity instance. `built` members are in it; a member left: rebuild it whole.
+        std::shared_ptr<Mesh> merged;
+        std::size_t built = 0;
+        bool rebuild = false;
+        // The members' meshes and their versions when last built (held, so they stay valid).
+        std::vector<std::pair<MeshPtr, std::uint64_t>> sources;
     };
+    // Meshes with more vertices than this stay instanced even when they ask to be merged.
+    static constexpr std::size_t kMergeVertexLimit = 256;
     struct DynamicGroup : Group {
         std::vector<InstanceData> instances;
     };
@@ -87,7 +101,7 @@ private:
         const Material* material = nullptr;
         std::uint64_t mesh_version = 0;
         int layer = 0;
-        std::uint8_t flags = 0;  // 1 casts, 2 receives
+        std::uint8_t flags = 0;  // 1 casts, 2 receives, 4 merged
         std::uint64_t version = 0;
         bool fresh = true;      // not looked at by Update yet
         bool drawable = false;  // has a mesh with triangles and a material
@@ -107,6 +121,7 @@ private:
     void Detach(std::uint32_t index);
     void RemoveBatch(int batch);
     void RebuildGroups();
+    void BuildMerged(Batch& batch);
 
     float chunk_size_;
     int settle_frames_;

@@ -58,6 +58,8 @@ engine::GameObject* BuildBlock(engine::Engine& e, const BlockShape& shape) {
     AddBox(root, mesh->bounds().center(), mesh->bounds().size());
     auto* block = root->AddComponent<Block>();
     block->mesh = engine::Ref<engine::MeshRenderer>(root->GetComponent<engine::MeshRenderer>());
+    // Blocks of all shapes in a chunk share one draw call per material.
+    block->mesh->mergeInChunk = true;
     // Eight debris points spread through the volume: the corners of a box inset by a quarter.
     const engine::Bounds b = mesh->bounds();
     const Vec3 inset = Vec3::Scale(b.size(), {0.25f, 0.25f, 0.25f});

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
@@ -9,7 +10,21 @@ IChatManager* FindChatManager(engine::Engine& engine) { return engine.FindObject
 
 IMechanismManager* FindMechanismManager(engine::Engine& engine) { return engine.FindObjectOfType<IMechanismManager>(); }
 
-IGuiManager* FindGuiManager(engine::Engine& engine) { return engine.FindObjectOfType<IGuiManager>(true); }
+namespace {
+// The HUD last found in an engine. Parts of the player ask for it every frame, and a search
+// goes through every object of the scene (a map of a hundred thousand blocks).
+struct FoundGuiManager {
+    engine::Ref<IGuiManager> hud;
+};
+}  // namespace
+
+IGuiManager* FindGuiManager(engine::Engine& engine) {
+    engine::Ref<IGuiManager>& found = engine.Service<FoundGuiManager>().hud;
+    if (IGuiManager* hud = found.Get()) return hud;
+    IGuiManager* hud = engine.FindObjectOfType<IGuiManager>(true);
+    found = engine::Ref<IGuiManager>(hud);
+    return hud;
+}
 
 namespace {
 ExplosivePropsHook explosive_props_hook = nullptr;

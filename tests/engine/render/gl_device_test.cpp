@@ -224,4 +224,54 @@ TEST(GlDevice, ACaptureOfAStillPictureHasItsPixels) {
     EXPECT_EQ(At(img, 20, 31 - 20), Color32(0, 0, 0, 255));
 }
 
+// Merging blocks into their chunk's mesh is a way of drawing them, not a change of picture: lit,
+// shadowed, textured, rotated blocks of several shapes look the same either way.
+TEST(GlDevice, MergedChunksLookLikeTheirInstances) {
+    auto draw = [](bool merge) {
+        GlWorld gl(160, 120);
+        if (!gl.ok) return Image{};
+        engine::Engine& e = *gl.e;
+        AddCamera(e, {2, 9, -9}, {40, 0, 0});
+        auto* sun = e.CreateGameObject("Sun");
+        sun->transform().SetRotation(math::Quat::Euler(50, 30, 0));
+        auto* light = sun->AddComponent<engine::Light>();
+        light->shadows = engine::LightShadows::Hard;
+        auto checker = std::make_shared<Image>("Checker", 2, 2);
+        checker->SetPixel(0, 0, Color32(250, 200, 40, 255));
+        checker->SetPixel(1, 1, Color32(250, 200, 40, 255));
+        checker->SetPixel(1, 0, Color32(40, 60, 200, 255));
+        checker->SetPixel(0, 1, Color32(40, 60, 200, 255));
+        auto textured = Colored(Color::White(), engine::MaterialShader::Standard, "Textured");
+        textured->SetMainTexture(checker);
+        const auto plain = Colored(Color(0.8f, 0.3f, 0.3f, 1), engine::MaterialShader::Standard, "Plain");
+        AddMeshObject(e, std::make_shared<engine::Mesh>(engine::meshes::Plane(30, 30)), plain, {0, 0, 0});
+        const auto shapes = {std::make_shared<engine::Mesh>(engine::meshes::Box({1, 2, 1}, true)),
+                             std::make_shared<engine::Mesh>(engine::meshes::Box({4, 1, 2}, true))};
+        int i = 0;
+        for (const auto& shape : shapes)
+            for (int k = 0; k < 4; ++k, ++i) {
+                auto* go = AddMeshObject(e, shape, i % 3 ? textured : plain, {-4.0f + 3 * k, 1.0f + (i / 4) * 2.5f, 2.0f * (i % 2)});
+                go->transform().SetRotation(math::Quat::Euler(0, 90.0f * k, 0));
+                go->GetComponent<engine::MeshRenderer>()->mergeInChunk = merge;
+            }
+        return gl.Frame();
+    };
+    const Image instanced = draw(false);
+    if (instanced.Empty()) GTEST_SKIP() << "no OpenGL 3.3 here";
+    const Image merged = draw(true);
+    ASSERT_EQ(instanced.width, merged.width);
+    ASSERT_EQ(instanced.height, merged.height);
+    int lit = 0, differ = 0;
+    for (int y = 0; y < instanced.height; ++y)
+        for (int x = 0; x < instanced.width; ++x) {
+            const Color32 a = At(instanced, x, y), b = At(merged, x, y);
+            if (Brightness(a) > 0) ++lit;
+            if (std::abs(Brightness(a) - Brightness(b)) > 12) ++differ;
+        }
+    EXPECT_GT(lit, instanced.width * instanced.height / 2) << "the scene fills the view";
+    // World-space vertices round a little differently from the device's own transform: an edge
+    // pixel may flip, nothing more.
+    EXPECT_LE(differ, instanced.width * instanced.height / 200) << differ << " pixels differ";
+}
+
 }  // namespace

@@ -430,3 +430,90 @@ TEST(RenderSystem, AFrameThatWouldLookTheSameIsNotDrawnAgain) {
 }
 
 }  // namespace unchanged_frames
+
+namespace merged_chunks {
+
+engine::GameObject* AddMerged(engine::Engine& e, engine::MeshPtr mesh, engine::MaterialPtr material, Vec3 position) {
+    engine::GameObject* go = AddMeshObject(e, std::move(mesh), std::move(material), position);
+    go->GetComponent<engine::MeshRenderer>()->mergeInChunk = true;
+    return go;
+}
+
+const engine::RendererRegistry::Batch* MergedBatch(render_test::NullWorld& w) {
+    for (const auto& b : w.render->renderers().batches())
+        if (b->merged) return b.get();
+    return nullptr;
+}
+
+TEST(RenderSystem, MergedRenderersOfManyShapesDrawOncePerChunkAndMaterial) {
+    render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+    Overview(w.e);
+    const auto tall = std::make_shared<engine::Mesh>(engine::meshes::Box({1, 2, 1}));
+    const auto wide = std::make_shared<engine::Mesh>(engine::meshes::Box({4, 1, 1}));
+    const auto red = Colored(Color::Red()), blue = Colored(Color::Blue());
+    std::vector<engine::GameObject*> blocks;
+    for (int i = 0; i < 30; ++i)
+        blocks.push_back(AddMerged(w.e, i % 3 ? tall : wide, i % 2 ? red : blue, {0.5f + i, 0.5f, 0.5f}));
+    const engine::DeviceStats& s = w.Frame();
+    EXPECT_EQ(s.draw_calls, 2) << "two materials, one chunk, two shapes";
+    EXPECT_EQ(s.triangles, 30 * 12);
+    EXPECT_EQ(w.Frame().uploads, 0) << "a merged chunk at rest is not uploaded again";
+
+    // Each copy sits where its renderer is: the merged mesh's box is the members' box.
+    const auto* batch = MergedBatch(w);
+    ASSERT_NE(batch, nullptr);
+    engine::Bounds members;
+    for (std::uint32_t idx = 0; idx < 30; ++idx)
+        if (blocks[idx]->GetComponent<engine::MeshRenderer>()->sharedMaterial() == batch->material)
+            members.Encapsulate(blocks[idx]->GetComponent<engine::MeshRenderer>()->bounds());
+    EXPECT_EQ(batch->mesh->bounds().min, members.min);
+    EXPECT_EQ(batch->mesh->bounds().max, members.max);
+    EXPECT_EQ(batch->buffer->instances.size(), 1u);
+
+    // Joining, leaving, moving away and an edited member mesh all show in the next frame.
+    AddMerged(w.e, wide, red, {0.5f, 3.5f, 0.5f});
+    EXPECT_EQ(w.Frame().triangles, 31 * 12);
+    w.e.DestroyImmediate(blocks[0]);
+    w.e.DestroyImmediate(blocks[1]);
+    EXPECT_EQ(w.Frame().triangles, 29 * 12);
+    EXPECT_EQ(w.Frame().draw_calls, 2);
+    blocks[2]->transform().SetPosition({40.5f, 0.5f, 0.5f});  // into the next chunk
+    EXPECT_EQ(w.Frame().triangles, 29 * 12);
+    EXPECT_EQ(w.Frame().draw_calls, 3);
+    auto edited = std::make_shared<engine::Mesh>(engine::meshes::Box());
+    AddMerged(w.e, edited, red, {5.5f, 5.5f, 5.5f});
+    EXPECT_EQ(w.Frame().triangles, 30 * 12);
+    edited->Append(engine::meshes::Box(), math::Mat4::Translate({0, 1, 0}));
+    EXPECT_EQ(w.Frame().triangles, 31 * 12);
+}
+
+TEST(RenderSystem, LargeOrUnaskedMeshesStayInstanced) {
+    struct Case {
+        const char* name;
+        engine::Mesh mesh;
+        bool ask;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"a small mesh that asks", engine::meshes::Box(), true, true},
+        {"a small mesh that does not ask", engine::meshes::Box(), false, false},
+        {"a mesh over the vertex limit", engine::meshes::Sphere(1, 32, 32), true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.ask && !c.merged) ASSERT_GT(c.mesh.vertices.size(), engine::RendererRegistry::kMergeVertexLimit) << c.name;
+        render_test::NullWorld w;
+        Overview(w.e);
+        const auto mesh = std::make_shared<engine::Mesh>(c.mesh);
+        const auto mat = Colored(Color::White());
+        for (int i = 0; i < 5; ++i) {
+            engine::GameObject* go = AddMeshObject(w.e, mesh, mat, {0.5f + 2 * i, 0, 0.5f});
+            go->GetComponent<engine::MeshRenderer>()->mergeInChunk = c.ask;
+        }
+        const engine::DeviceStats& s = w.Frame();
+        EXPECT_EQ(s.draw_calls, 1) << c.name;
+        EXPECT_EQ(s.instances, c.merged ? 1 : 5) << c.name;
+        EXPECT_EQ(s.triangles, 5 * static_cast<std::int64_t>(mesh->TriangleCount())) << c.name;
+    }
+}
+
+}  // namespace merged_chunks
