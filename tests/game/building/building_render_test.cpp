@@ -10,18 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/network/network_view.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/png.h"
-#include "engine/render/render_fixture.h"
-#include "engine/ui/ui_system.h"
 #include "game/building/block.h"
 #include "game/building/build_manager.h"
 #include "game/building/mechanism.h"
-#include "game/character/player_pictures.h"
+#include "game/character/drawing_room.h"
 #include "game/hud/gui_manager.h"
-#include "game/play_scene/play_world.h"
 
 // Mesa's llvmpipe keeps its compiled shaders until exit (see gl_device_test.cpp).
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -35,67 +29,9 @@ using play_test::GameManager;
 constexpr int kWidth = 1280, kHeight = 720;
 
 // Client 0 hosts the room and draws; client 1 only plays.
-struct TwoBuilders {
-    std::shared_ptr<engine::SdlGlWindow> window;
-    std::unique_ptr<engine::GL33Device> device;
-    std::string error;
-    engine::RenderSystem* render = nullptr;
-    std::unique_ptr<testing_support::NetHarness> h;
-    int made_ = 0;
-
-    TwoBuilders() {
-        device = render_test::OpenOffscreenGl(kWidth, kHeight, window, error);
-        if (!device) return;
-        h = std::make_unique<testing_support::NetHarness>(2, net::OrvikSchema(), [this](testing_support::TestWorld& w) {
-            engine::Engine& e = w.engine();
-            if (made_++ == 0) {
-                int dw = 0, dh = 0;
-                window->DrawableSize(dw, dh);
-                e.screen().SetSize(dw, dh);
-                render = e.AddSubsystem<engine::RenderSystem>(std::move(device));
-                auto* ui = e.AddSubsystem<engine::ui::UiSystem>();
-                render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
-            } else {
-                e.screen().SetSize(kWidth, kHeight);
-            }
-            e.AddSubsystem<engine::PhysicsWorld>();
-            play_test::RoomPlay::Setup(w);
-        });
-    }
-    ~TwoBuilders() {
-        h.reset();  // the host's device goes with its engine, while the window's context lives
-        window.reset();
-    }
-    bool ok() const { return h != nullptr; }
-
-    template <class F>
-    auto As(int i, F fn) {
-        engine::Engine::Scope scope(h->world(i).engine());
-        return fn();
-    }
-    engine::GameObject* Own(int i) {
-        return As(i, [] {
-            GameManager* gm = GameManager::Instance.Get();
-            return gm ? gm->player.Get() : nullptr;
-        });
-    }
+struct TwoBuilders : play_test::DrawingRoom {
+    TwoBuilders() : DrawingRoom(2, kWidth, kHeight) {}
     int Count(int i, const std::string& name) { return play_test::CountNamed(h->world(i).engine(), name); }
-    Png Frame(const char* keep_as) {
-        Png out;
-        render->CaptureNextFrame([&out](const engine::Image& img) {
-            out.width = img.width;
-            out.height = img.height;
-            out.rgba = img.rgba;
-        });
-        h->Step();
-        if (const char* keep = std::getenv("ORVIK_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(keep);
-            engine::Image img(keep_as, out.width, out.height);
-            img.rgba = out.rgba;
-            (void)engine::SavePng(img, std::string(keep) + "/" + keep_as + ".png");
-        }
-        return out;
-    }
 };
 
 TEST(BuildingOnScreen, TheHostSeesTheGuestsBlocksTheSignEditorAndDebrisInMidAir) {
