@@ -10,6 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/building/block.h"
 #include "game/lobby/server_manager.h"
@@ -292,6 +293,60 @@ TEST(SavesListMenu, HostingFromASaveGivesTheRoomTheSavesTextureAndRootName) {
     };
     EXPECT_EQ(property("MapTexture"), net::Value::Int32(2000));
     EXPECT_EQ(property("Map"), net::Value(std::string("Texture2000")));
+}
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Inside(const ScreenBox& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+ScreenBox BoxOnScreen(engine::GameObject& object) {
+    math::Vec3 c[4];
+    object.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// The lobby's row of saves lies on screen, inside the servers panel and clear of its list, at
+// every window shape the canvases expand to; so does each of its entries.
+TEST(SavesListMenu, TheLobbysRowOfSavesIsWhollyOnScreenInTheServersPanel) {
+    lobby_test::ClearPrefs();
+    const fs::path folder = EmptySavesFolder();
+    for (const char* name : {"castle", "harbour_town", "sky_bridge"}) Write(folder / (std::string(name) + ".xml"), "<Texture3 />\n");
+    testing_support::TestWorld world;
+    lobby_test::AddGame(world);
+    auto step = [&] { world.Step(); };
+    ASSERT_TRUE(lobby_test::StartMenu(world, step));
+    game::ServerManager* manager = world.FindComponent<game::ServerManager>(true);
+    ASSERT_TRUE(manager);
+    manager->gameObject().SetActive(true);
+    world.Step(2);
+    engine::Transform& lobby = manager->transform();
+    engine::Transform* panel = lobby.Find("ServerListPanel");
+    engine::Transform* servers = panel ? panel->Find("ServerList") : nullptr;
+    engine::Transform* row = panel ? panel->Find("HostFromSave") : nullptr;
+    ASSERT_TRUE(panel && servers && row);
+    SavesList* hosting = manager->gameObject().GetComponent<SavesList>();
+    ASSERT_TRUE(hosting);
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {800, 600}, {1260, 540}, {600, 900}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        world.engine().screen().SetSize(s.width, s.height);
+        world.Step(2);
+        const ScreenBox screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        const ScreenBox strip = BoxOnScreen(row->gameObject());
+        EXPECT_TRUE(strip.Inside(screen));
+        EXPECT_TRUE(strip.Inside(BoxOnScreen(panel->gameObject())));
+        EXPECT_FALSE(strip.Overlaps(BoxOnScreen(servers->gameObject())));
+        const auto entries = Entries(*hosting);
+        ASSERT_EQ(entries.size(), 3u);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const ScreenBox box = BoxOnScreen(entries[i]->gameObject());
+            EXPECT_TRUE(box.Inside(strip)) << entries[i]->gameObject().name();
+            EXPECT_GT(box.x1 - box.x0, 0);
+        }
+    }
 }
 
 }  // namespace
