@@ -94,10 +94,14 @@ SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
     if (auto* bg = scroll->gameObject().GetComponent<engine::ui::Image>()) bg->SetColor({0, 0, 0, 0.25f});
     scroll->movementType = engine::ui::ScrollRect::MovementType::Clamped;
     engine::ui::RectTransform* content = scroll->content.Get();
-    auto* grid = content->gameObject().AddComponent<engine::ui::GridLayoutGroup>();
-    grid->cellSize = {kEntryWidth, kEntryHeight};
-    grid->spacing = {8, 8};
-    grid->padding = {8, 8, 8, 8};
+    // One save a row, across the list: a long name reads on one line.
+    auto* column = content->gameObject().AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->spacing = 6;
+    column->padding = {8, 8, 8, 8};
+    column->childControlWidth = true;
+    column->childForceExpandWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandHeight = false;
     content->gameObject().AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
         engine::ui::ContentSizeFitter::FitMode::PreferredSize;
     engine::ui::Text* none = S::Label(scroll->transform(), "No saves yet.", 16, S::kMuted, TextAnchor::MiddleCenter, "Empty");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/text.h"
 #include "game/building/block.h"
 #include "game/lobby/server_manager.h"
+#include "game/items/inventory.h"
+#include "game/play_scene/game_manager.h"
 #include "game/lobby/single_player_menu.h"
 #include "game/persistence/load_button.h"
 #include "game/persistence/save_and_load.h"
@@ -203,6 +206,42 @@ TEST(SavePanel, NamesTheFileSystemCannotTakeAreRefusedAndTheFolderStaysAsItWas) 
     w.list->DeleteFile("../saves");
     w.list->DeleteFile(".xml");
     EXPECT_EQ(w.Files(), (std::vector<std::string>{"a.b.xml", "a.xml"}));
+}
+
+// Typing a name in the panel's field is typing only: the letters neither walk the player (W, A,
+// S, D) nor pick slots or views (the number keys, V).
+TEST(SavePanel, TypingANameNeitherMovesThePlayerNorPressesHotkeys) {
+    PanelWorld w;
+    ASSERT_TRUE(w.list);
+    engine::Input& input = w.play.engine().input();
+    input.BindAxisKeys("Horizontal", engine::Key::A, engine::Key::D);
+    input.BindAxisKeys("Vertical", engine::Key::S, engine::Key::W);
+    engine::GameObject* player = w.play.gm().player.Get();
+    ASSERT_TRUE(player);
+    w.play.world.Step(30);  // settled on the ground
+    const math::Vec3 before = player->transform().position();
+    const int slot = w.play.inventory().current_slot;
+    engine::ui::InputField* field = w.list->save_name_field.Get();
+    {
+        engine::Engine::Scope scope(w.play.engine());
+        field->ActivateInputField();
+    }
+    for (engine::Key key : {engine::Key::W, engine::Key::D, engine::Key::Digit3, engine::Key::V}) w.play.world.feed().KeyDown(key);
+    w.play.world.feed().Text("wd3v");
+    w.play.world.Step(40);
+    EXPECT_EQ(field->text(), "wd3v");
+    EXPECT_LT((player->transform().position() - before).Length(), 0.05f) << "the letters walked the player";
+    EXPECT_EQ(w.play.inventory().current_slot, slot);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0);
+
+    // Done typing, the held W walks again.
+    {
+        engine::Engine::Scope scope(w.play.engine());
+        field->DeactivateInputField();
+    }
+    w.play.world.Step(40);
+    EXPECT_EQ(input.GetAxis("Vertical"), 1);
+    EXPECT_GT((player->transform().position() - before).Length(), 0.5f);
 }
 
 // The menu: a save chosen on the offline page plays offline; a stale choice never reaches a new map.
