@@ -70,7 +70,9 @@ void Input::FinishFrame() {
     for (const AxisKeys& binding : axis_keys_) {
         const Toggle& negative = keys_[static_cast<int>(binding.negative)];
         const Toggle& positive = keys_[static_cast<int>(binding.positive)];
-        if (capture_changed || negative.held != negative.was_held || positive.held != positive.was_held) {
+        // Typing starting or ending counts as a change of the keys it hides.
+        const bool hidden_changed = capture_changed && (negative.held || positive.held);
+        if (hidden_changed || negative.held != negative.was_held || positive.held != positive.was_held) {
             const bool n = negative.held && !Typing(binding.negative), p = positive.held && !Typing(binding.positive);
             SetAxis(binding.axis, (p ? 1.0f : 0.0f) - (n ? 1.0f : 0.0f));
         }
