@@ -21,6 +21,16 @@ TEST(OrvikCli, HeadlessRunsTheRequestedFramesWithoutAnyDisplay) {
     EXPECT_TRUE(Contains(r.output, "3 frames")) << r.output;
 }
 
+// Started straight into the play scene, its labels are built before the start-up there loads the
+// text tables: they wait for them rather than ask early.
+TEST(OrvikCli, StartedStraightIntoThePlaySceneNoLabelAsksForItsTextEarly) {
+    const std::string dir = testing_support::TestWorld::SandboxDir() + "/straight-to-play";
+    const auto r = RunOrvik(kNoDisplay + " ORVIK_CONFIG_DIR=" + dir + "/config ORVIK_DATA_DIR=" + dir + "/data",
+                            "--headless --scene CreativeMap --frames 30");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_FALSE(Contains(r.output, "early")) << r.output;
+}
+
 TEST(OrvikCli, WithoutADisplayItSaysSoAndNamesHeadless) {
     for (const std::string& env : {kNoDisplay, std::string("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11")}) {
         const auto r = RunOrvik(env, "--frames 1");

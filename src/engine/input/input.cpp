@@ -61,15 +61,20 @@ void Input::FinishFrame() {
     for (auto& [name, button] : buttons_) {
         bool by_key = false;
         for (const auto& [key, bound] : button_keys_) {
-            if (bound == name && keys_[static_cast<int>(key)].held) by_key = true;
+            if (bound == name && keys_[static_cast<int>(key)].held && !Typing(key)) by_key = true;
         }
         button.result.held = button.fed.held || by_key;
     }
+    const bool capture_changed = text_captured_applied_ != TextCaptured();
+    text_captured_applied_ = TextCaptured();
     for (const AxisKeys& binding : axis_keys_) {
         const Toggle& negative = keys_[static_cast<int>(binding.negative)];
         const Toggle& positive = keys_[static_cast<int>(binding.positive)];
-        if (negative.held != negative.was_held || positive.held != positive.was_held) {
-            SetAxis(binding.axis, (positive.held ? 1.0f : 0.0f) - (negative.held ? 1.0f : 0.0f));
+        // Typing starting or ending counts as a change of the keys it hides.
+        const bool hidden_changed = capture_changed && (negative.held || positive.held);
+        if (hidden_changed || negative.held != negative.was_held || positive.held != positive.was_held) {
+            const bool n = negative.held && !Typing(binding.negative), p = positive.held && !Typing(binding.positive);
+            SetAxis(binding.axis, (p ? 1.0f : 0.0f) - (n ? 1.0f : 0.0f));
         }
     }
     pointers_.clear();
@@ -266,9 +271,9 @@ bool Input::GetButtonUp(std::string_view name) const {
     return it != buttons_.end() && it->second.result.Up();
 }
 
-bool Input::GetKey(Key key) const { return ValidKey(key) && keys_[static_cast<int>(key)].held; }
-bool Input::GetKeyDown(Key key) const { return ValidKey(key) && keys_[static_cast<int>(key)].Down(); }
-bool Input::GetKeyUp(Key key) const { return ValidKey(key) && keys_[static_cast<int>(key)].Up(); }
+bool Input::GetKey(Key key) const { return ValidKey(key) && !Typing(key) && keys_[static_cast<int>(key)].held; }
+bool Input::GetKeyDown(Key key) const { return ValidKey(key) && !Typing(key) && keys_[static_cast<int>(key)].Down(); }
+bool Input::GetKeyUp(Key key) const { return ValidKey(key) && !Typing(key) && keys_[static_cast<int>(key)].Up(); }
 
 bool Input::AnyKey() const {
     auto held = [](const Toggle& toggle) { return toggle.held; };

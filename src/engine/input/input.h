@@ -73,6 +73,17 @@ public:
     // The text typed this frame (UTF-8), for input fields.
     const std::string& InputString() const { return text_; }
 
+    // ---- Typing. While an input field holds the keyboard, the keys that type text (letters,
+    // digits, Space) read as up and drive no bound axis or button, so that typing a name
+    // neither walks nor presses shortcuts; the editing keys (Return, Backspace, arrows, Escape)
+    // still read. Only the owner that took it gives it back.
+    void CaptureText(const void* owner) { text_owner_ = owner; }
+    void ReleaseText(const void* owner) {
+        if (text_owner_ == owner) text_owner_ = nullptr;
+    }
+    bool TextCaptured() const { return text_owner_ != nullptr; }
+    static bool TypesText(Key key) { return (key >= Key::A && key <= Key::Digit9) || key == Key::Space; }
+
     // The button is also held while `key` is (desktop controls); several keys may share a button.
     void BindButtonKey(std::string_view button, Key key);
     // Registers the axis and writes -1, 0 or +1 into it in each frame that either key changes.
@@ -155,6 +166,9 @@ private:
     std::vector<AxisKeys> axis_keys_;
 
     std::string text_;
+    const void* text_owner_ = nullptr;
+    bool text_captured_applied_ = false;  // the capture the bound axes were last written for
+    bool Typing(Key key) const { return text_owner_ && TypesText(key); }
     ScreenPoint mouse_position_;
     ScreenPoint mouse_frame_start_;
     ScreenPoint scroll_;

@@ -91,6 +91,7 @@ void InputField::SetCaretPosition(int position) {
 void InputField::ActivateInputField() {
     if (focused_ || !IsActiveAndEnabled() || !IsInteractable()) return;
     focused_ = true;
+    engine().input().CaptureText(this);
     caret_ = static_cast<int>(chars_.size());
     focus_time_ = engine().time().RealtimeSinceStartup();
     UpdateCaret();
@@ -99,6 +100,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    engine().input().ReleaseText(this);
     UpdateCaret();
     onEndEdit.Invoke(text_);
 }

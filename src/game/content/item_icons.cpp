@@ -40,7 +40,8 @@ void DrawLabel(ImagePainter& p, std::string_view label) {
     const float scale = ImagePainter::TextWidth(label, 2) <= 44 ? 2.0f : 1.0f;
     const float w = ImagePainter::TextWidth(label, scale);
     const float h = 7 * scale;
-    const float x = S - 2 - w, y = S - 2 - h;
+    // Top right: a hotbar slot writes its count over the bottom right and its key at the top left.
+    const float x = S - 2 - w, y = 3;
     p.Rect(x - 2, y - 2, w + 3, h + 3, {0, 0, 0, 0.62f});
     p.Text(x + 1, y + 1, scale, label, {0, 0, 0, 1});
     p.Text(x, y, scale, label, Color::White());

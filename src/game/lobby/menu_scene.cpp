@@ -487,7 +487,6 @@ void BuildMenuScene(engine::Engine& engine, engine::Scene& scene) {
     // The whole page stays on screen at any aspect (4:3, 21:9, portrait), with margins instead.
     root.GetComponent<engine::ui::CanvasScaler>()->screenMatchMode = engine::ui::CanvasScaler::ScreenMatchMode::Expand;
     root.AddComponent<ExitApplication>();
-    root.AddComponent<Url>();
     root.AddComponent<Url2>();
     root.AddComponent<Url3>();
     root.AddComponent<GetAndroidPerms>();

@@ -79,9 +79,15 @@ void ScrollRectOptimizer::ShowRooms(std::vector<net::RoomInfo> rooms, int player
 
 void ScrollRectOptimizer::RefreshRooms(std::vector<net::RoomInfo> rooms, int players) {
     const int page = current_page;
+    // A pushed list keeps the reader's place: the same page, scrolled as far down as it was
+    // (the scroll view's clamping takes it back in if the page got shorter).
+    engine::ui::RectTransform* content = scroll_rect ? scroll_rect->content.Get() : nullptr;
+    const math::Vec2 scrolled = content ? content->anchoredPosition() : math::Vec2{};
     ShowRooms(std::move(rooms), players);
     const int last = std::max(1, pages);
-    if (std::min(page, last) != 1) UpdatePage(std::min(page, last));
+    const int shown = std::min(page, last);
+    if (shown != 1) UpdatePage(shown);
+    if (content && shown == page) content->SetAnchoredPosition(scrolled);
 }
 
 void ScrollRectOptimizer::UpdatePage(int page) {

@@ -4,7 +4,6 @@
 
 namespace game {
 
-bool Url::url() { return engine::Device::Current().OpenUrl(address); }
 bool Url2::url2() { return engine::Device::Current().OpenUrl(address); }
 bool Url3::url3() { return engine::Device::Current().OpenUrl(address); }
 

@@ -1,5 +1,5 @@
-// Url, Url2, Url3: the menu's three link buttons. Each opens its configured address in the
-// browser: a shared guide document, the maker's page in the app store, and the game's own page.
+// Url2, Url3: two of the menu's link buttons. Each opens its configured address in the browser:
+// the maker's page in the app store, and the game's own page (Guide opens an in-game page).
 // Each says whether a browser was started, so that the caller can show the address otherwise.
 #pragma once
 
@@ -8,12 +8,6 @@
 #include "engine/core/component.h"
 
 namespace game {
-
-class Url final : public engine::Component {
-public:
-    std::string address = "https://orvik.example.org/guide";
-    bool url();
-};
 
 class Url2 final : public engine::Component {
 public:

@@ -229,6 +229,7 @@ void SaveAndLoad::CreateObjects(const MapSaveDocument& document) {
             }
         } else if (made->tag() == "Vehicle") {
             ISavedVehicle* v = made->GetComponent<ISavedVehicle>();
+            if (v) v->KeepSavedPose();
             engine::Transform* body = v && v->IsDriveAnimal() ? v->HorseBody() : nullptr;
             if (body) body->SetLocalRotation(math::Quat::Euler(0, GetFloat(e, "LRy"), 0));
         }

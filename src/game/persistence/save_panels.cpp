@@ -72,6 +72,12 @@ SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
     engine::ui::Button* open = S::Button(hud, "Save", S::kButton, 17, "SaveMapButton");
     S::PlaceRight(open->gameObject(), 204, 12, 100, 38);  // left of View and Players
     S::LocalizeLabel(open->gameObject(), "save_panel_open");
+    // Narrow beside View: a longer word ("Сохранить") shrinks to fit rather than being cut.
+    if (auto* label = open->gameObject().GetComponentInChildren<engine::ui::Text>()) {
+        label->SetResizeTextMinSize(11);
+        label->SetResizeTextMaxSize(17);
+        label->SetResizeTextForBestFit(true);
+    }
 
     engine::ui::Image* panel = S::Panel(hud, "SavePanel", S::kDialog);
     S::Center(panel->gameObject(), w, h);
@@ -88,10 +94,14 @@ SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
     if (auto* bg = scroll->gameObject().GetComponent<engine::ui::Image>()) bg->SetColor({0, 0, 0, 0.25f});
     scroll->movementType = engine::ui::ScrollRect::MovementType::Clamped;
     engine::ui::RectTransform* content = scroll->content.Get();
-    auto* grid = content->gameObject().AddComponent<engine::ui::GridLayoutGroup>();
-    grid->cellSize = {kEntryWidth, kEntryHeight};
-    grid->spacing = {8, 8};
-    grid->padding = {8, 8, 8, 8};
+    // One save a row, across the list: a long name reads on one line.
+    auto* column = content->gameObject().AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->spacing = 6;
+    column->padding = {8, 8, 8, 8};
+    column->childControlWidth = true;
+    column->childForceExpandWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandHeight = false;
     content->gameObject().AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
         engine::ui::ContentSizeFitter::FitMode::PreferredSize;
     engine::ui::Text* none = S::Label(scroll->transform(), "No saves yet.", 16, S::kMuted, TextAnchor::MiddleCenter, "Empty");
@@ -159,21 +169,35 @@ void AddMenuSaveLists(engine::Engine& engine) {
     auto* manager = engine.FindObjectOfType<ServerManager>(true);
     if (!manager) return;
     engine::GameObject& lobby = manager->gameObject();
-    engine::GameObject* strip = engine::ui::CreateUiObject(engine, "HostFromSave", &lobby.transform());
-    S::PlaceRight(*strip, 60, 677, 760, 36);
+    // The row goes at the foot of the servers panel, in room taken from the bottom of its list,
+    // so that it lies inside the panels whatever the window's shape.
+    engine::Transform* panel = lobby.transform().Find("ServerListPanel");
+    engine::Transform* servers = panel ? panel->Find("ServerList") : nullptr;
+    auto* panel_rect = panel ? panel->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    auto* servers_rect = servers ? servers->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!panel_rect || !servers_rect) return;
+    const float row_height = 36, gap = 10;
+    const math::Vec2 list_size = servers_rect->sizeDelta();
+    const math::Vec2 list_at = servers_rect->anchoredPosition();  // top-left placed: y runs down, negative
+    const float margin = list_at.x, row_y = -list_at.y + list_size.y - row_height;
+    const float row_width = panel_rect->sizeDelta().x - 2 * margin;
+    S::Place(servers->gameObject(), margin, -list_at.y, list_size.x, list_size.y - row_height - gap);
+    engine::GameObject* strip = engine::ui::CreateUiObject(engine, "HostFromSave", panel);
+    S::Place(*strip, margin, row_y, row_width, row_height);
     engine::ui::Text* title = S::Label(strip->transform(), "Host a saved map:", 15, S::kMuted, TextAnchor::MiddleLeft, "Title");
-    S::Place(title->gameObject(), 0, 0, 150, 36);
+    S::Place(title->gameObject(), 0, 0, 150, row_height);
     S::Localize(title, "lobby_host_from_save");
-    // One row of entries below the form; more scroll.
-    engine::ui::ScrollRect* view = engine::ui::CreateScrollView(strip->transform(), {600, 36}, 0, "SavedMapsView");
-    S::Place(view->gameObject(), 156, 0, 600, 36);
+    // One row of entries; more scroll.
+    const float view_width = row_width - 156;
+    engine::ui::ScrollRect* view = engine::ui::CreateScrollView(strip->transform(), {view_width, row_height}, 0, "SavedMapsView");
+    S::Place(view->gameObject(), 156, 0, view_width, row_height);
     if (auto* bg = view->gameObject().GetComponent<engine::ui::Image>()) bg->SetColor({0, 0, 0, 0});
     view->movementType = engine::ui::ScrollRect::MovementType::Clamped;
     view->horizontal = false;
     engine::GameObject* row = &view->content->gameObject();
     row->SetName("SavedMaps");
     auto* grid = row->AddComponent<engine::ui::GridLayoutGroup>();
-    grid->cellSize = {138, 34};
+    grid->cellSize = {158, 34};
     grid->spacing = {6, 2};
     row->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
     auto* list = lobby.AddComponent<SavesList>();

@@ -120,6 +120,9 @@ public:
     virtual ~ISavedVehicle() = default;
     virtual bool IsDriveAnimal() const = 0;
     virtual engine::Transform* HorseBody() = 0;  // nullptr when the animal has none
+    // Called on a vehicle just made from a save: it stays at the saved pose instead of being
+    // raised onto its wheels as a newly spawned one is.
+    virtual void KeepSavedPose() {}
 };
 
 }  // namespace game

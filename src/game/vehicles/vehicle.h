@@ -80,6 +80,7 @@ public:
 
     bool IsDriveAnimal() const override { return vehicle_type == VehicleType::DriveAnimal; }
     engine::Transform* HorseBody() override { return nullptr; }
+    void KeepSavedPose() override { spawn_lift = 0; }
 
     // Who wrote the seats this copy shows (0: this copy's own changes).
     net::ActorId last_stream_sender = 0;

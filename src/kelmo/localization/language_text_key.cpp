@@ -15,6 +15,9 @@ void LanguageTextKey::Refresh(Language any_lang) {
     auto* label = GetComponent<engine::ui::Text>();
     if (!label) return;
     if (defaultValue.empty()) defaultValue = label->text();
+    // Enabled before the tables are in (a start straight into a later scene builds its labels
+    // before the start-up there loads them): the authored text stays until OnLanguageLoaded.
+    if (!LocalizationManager::localization_text()) return;
     label->SetText(LocalizationManager::GetString(text_key, defaultValue));
 }
 

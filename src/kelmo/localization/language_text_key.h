@@ -1,6 +1,6 @@
 // Labels that follow the current language. LanguageTextKey shows the text of its key on the label
 // of its object and keeps doing so, refreshed on every language change, while it is active; a key
-// missing from the table leaves the authored text (captured as the default) in place.
+// missing from the table, or no table yet, leaves the authored text (captured as the default) in place.
 // LanguageText is the older form keyed by the AliasNames enumeration.
 #pragma once
 

@@ -210,6 +210,34 @@ TEST(Input, KeysDriveBoundAxes) {
     EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
 }
 
+// While a text field holds the keyboard, the keys that type read as up and drive no bound axis or
+// button; the editing keys still read, and only the field that took the keyboard gives it back.
+TEST(Input, TypingHidesTheKeysThatTypeText) {
+    Input input;
+    input.BindAxisKeys("Vertical", Key::S, Key::W);
+    input.BindButtonKey("Jump", Key::Space);
+    input.Feed().KeyDown(Key::W);
+    input.BeginFrame();
+    ASSERT_EQ(input.GetAxis("Vertical"), 1.0f);
+    int field = 0, other = 0;
+    input.CaptureText(&field);
+    for (Key key : {Key::Space, Key::Digit3, Key::Return, Key::Backspace}) input.Feed().KeyDown(key);
+    input.BeginFrame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f) << "the held W no longer walks";
+    EXPECT_FALSE(input.GetKey(Key::W));
+    EXPECT_FALSE(input.GetKeyDown(Key::Digit3));
+    EXPECT_FALSE(input.GetButton("Jump"));
+    EXPECT_TRUE(input.GetKeyDown(Key::Return));
+    EXPECT_TRUE(input.GetKeyDown(Key::Backspace));
+    input.ReleaseText(&other);
+    input.BeginFrame();
+    EXPECT_TRUE(input.TextCaptured()) << "another field cannot end this one's typing";
+    input.ReleaseText(&field);
+    input.BeginFrame();
+    EXPECT_EQ(input.GetAxis("Vertical"), 1.0f) << "the still-held W walks again";
+    EXPECT_TRUE(input.GetButton("Jump"));
+}
+
 // What one pointer looks like in one frame; nothing listed means it is not there.
 struct PointerExpect {
     int id;

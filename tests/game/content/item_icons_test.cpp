@@ -110,6 +110,23 @@ TEST(ItemIcons, AnUnknownShapeFallsBackToACrateWithInitials) {
     EXPECT_NE(icon.rgba, crate.rgba);  // the initials make the difference
 }
 
+// The label keeps to the icon's top right: a hotbar slot writes an item's count over the bottom
+// right (the car "20" of the kit read as "20" over "10") and its key at the top left.
+TEST(ItemIcons, TheLabelKeepsToTheTopRightClearOfASlotsCountAndKey) {
+    const engine::Image plain = game::RenderPictogramIcon({"crate", math::Color::Red(), ""}, "Car");
+    const engine::Image labelled = game::RenderPictogramIcon({"crate", math::Color::Red(), "20"}, "Car");
+    ASSERT_EQ(plain.rgba.size(), labelled.rgba.size());
+    int changed = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            if (plain.GetPixel(x, y).r != labelled.GetPixel(x, y).r || plain.GetPixel(x, y).a != labelled.GetPixel(x, y).a) {
+                ++changed;
+                EXPECT_LT(y, plain.height / 3) << x << "," << y;
+                EXPECT_GT(x, plain.width / 2) << x << "," << y;
+            }
+    EXPECT_GT(changed, 20);
+}
+
 TEST(ItemIcons, ABlockWithoutTextureIsAGreyCube) {
     const engine::Image icon = game::RenderBlockIcon(engine::Image{});
     EXPECT_GT(OpaquePixels(icon), 1500);

@@ -8,6 +8,8 @@
 #include "engine/ui/ui_image.h"
 #include "game/content/register_content.h"
 #include "game/lobby/main_menu.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/lobby/scroll_rect_optimizer.h"
 #include "game/lobby/server_button.h"
 #include "game/lobby/server_manager.h"
@@ -186,6 +188,16 @@ TEST_F(ServerList, FollowsThePushedListAndKeepsThePageShown) {
     for (std::size_t i = 0; i < list->room_buttons.size(); ++i) names.push_back(EntryName(i));
     EXPECT_EQ(std::count(names.begin(), names.end(), "Room 35"), 0) << "the closed room left the list";
     EXPECT_EQ(names.front(), "Room 31");
+
+    // Scrolled down the page, a push keeps the place.
+    world.Step(2);  // laid out
+    engine::ui::RectTransform* content = list->scroll_rect->content.Get();
+    list->scroll_rect->SetVerticalNormalizedPosition(0.4f);
+    const math::Vec2 scrolled = content->anchoredPosition();
+    ASSERT_GT(scrolled.y, 50) << "the page is taller than the view";
+    n.RoomListUpdated.Invoke(Without(Rooms(45), "Room 36"));
+    world.Step(2);
+    EXPECT_NEAR(content->anchoredPosition().y, scrolled.y, 0.5f) << "the refresh scrolled the page back to the top";
 
     // The list got shorter than the page shown: its last page.
     n.RoomListUpdated.Invoke(Rooms(12));

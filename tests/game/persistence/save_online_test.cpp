@@ -26,22 +26,6 @@ namespace fs = std::filesystem;
 using play_test::RoomPlay;
 using game::RoomProperties;
 
-class NetTestVehicle final : public engine::Component, public game::ISavedVehicle {
-public:
-    bool IsDriveAnimal() const override { return false; }
-    engine::Transform* HorseBody() override { return nullptr; }
-};
-
-void AddTestVehicles(testing_support::TestWorld& w) {
-    w.engine().resources().RegisterTemplate("Vehicles/VehicleCar3", [](engine::Engine& en) {
-        engine::GameObject* root = en.CreateGameObject("VehicleCar3");
-        root->SetTag("Vehicle");
-        root->AddComponent<engine::NetworkView>();
-        root->AddComponent<NetTestVehicle>();
-        return root;
-    });
-}
-
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -83,7 +67,6 @@ struct Hosted {
         : room(clients) {
         testing_support::TestWorld::ClearStoredPrefs();
         ChooseSave(save);
-        for (int i = 0; i < clients; ++i) AddTestVehicles(room.h.world(i));
         net::RoomOptions options = play_test::RoomOf(mode);
         for (auto& [key, value] : options.properties)
             if (key == "MaxVehicles") value = net::Value::Int32(max_vehicles);

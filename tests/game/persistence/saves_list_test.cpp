@@ -7,12 +7,16 @@
 #include <sstream>
 
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/building/block.h"
 #include "game/lobby/server_manager.h"
+#include "game/items/inventory.h"
+#include "game/play_scene/game_manager.h"
 #include "game/lobby/single_player_menu.h"
 #include "game/persistence/load_button.h"
 #include "game/persistence/save_and_load.h"
@@ -204,6 +208,42 @@ TEST(SavePanel, NamesTheFileSystemCannotTakeAreRefusedAndTheFolderStaysAsItWas) 
     EXPECT_EQ(w.Files(), (std::vector<std::string>{"a.b.xml", "a.xml"}));
 }
 
+// Typing a name in the panel's field is typing only: the letters neither walk the player (W, A,
+// S, D) nor pick slots or views (the number keys, V).
+TEST(SavePanel, TypingANameNeitherMovesThePlayerNorPressesHotkeys) {
+    PanelWorld w;
+    ASSERT_TRUE(w.list);
+    engine::Input& input = w.play.engine().input();
+    input.BindAxisKeys("Horizontal", engine::Key::A, engine::Key::D);
+    input.BindAxisKeys("Vertical", engine::Key::S, engine::Key::W);
+    engine::GameObject* player = w.play.gm().player.Get();
+    ASSERT_TRUE(player);
+    w.play.world.Step(30);  // settled on the ground
+    const math::Vec3 before = player->transform().position();
+    const int slot = w.play.inventory().current_slot;
+    engine::ui::InputField* field = w.list->save_name_field.Get();
+    {
+        engine::Engine::Scope scope(w.play.engine());
+        field->ActivateInputField();
+    }
+    for (engine::Key key : {engine::Key::W, engine::Key::D, engine::Key::Digit3, engine::Key::V}) w.play.world.feed().KeyDown(key);
+    w.play.world.feed().Text("wd3v");
+    w.play.world.Step(40);
+    EXPECT_EQ(field->text(), "wd3v");
+    EXPECT_LT((player->transform().position() - before).Length(), 0.05f) << "the letters walked the player";
+    EXPECT_EQ(w.play.inventory().current_slot, slot);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0);
+
+    // Done typing, the held W walks again.
+    {
+        engine::Engine::Scope scope(w.play.engine());
+        field->DeactivateInputField();
+    }
+    w.play.world.Step(40);
+    EXPECT_EQ(input.GetAxis("Vertical"), 1);
+    EXPECT_GT((player->transform().position() - before).Length(), 0.5f);
+}
+
 // The menu: a save chosen on the offline page plays offline; a stale choice never reaches a new map.
 TEST(SavesListMenu, PlayingASaveOfflineStoresItsTextureAndLoadsItsObjectsAndANewMapAfterwardsStartsEmpty) {
     lobby_test::ClearPrefs();
@@ -292,6 +332,60 @@ TEST(SavesListMenu, HostingFromASaveGivesTheRoomTheSavesTextureAndRootName) {
     };
     EXPECT_EQ(property("MapTexture"), net::Value::Int32(2000));
     EXPECT_EQ(property("Map"), net::Value(std::string("Texture2000")));
+}
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Inside(const ScreenBox& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+ScreenBox BoxOnScreen(engine::GameObject& object) {
+    math::Vec3 c[4];
+    object.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// The lobby's row of saves lies on screen, inside the servers panel and clear of its list, at
+// every window shape the canvases expand to; so does each of its entries.
+TEST(SavesListMenu, TheLobbysRowOfSavesIsWhollyOnScreenInTheServersPanel) {
+    lobby_test::ClearPrefs();
+    const fs::path folder = EmptySavesFolder();
+    for (const char* name : {"castle", "harbour_town", "sky_bridge"}) Write(folder / (std::string(name) + ".xml"), "<Texture3 />\n");
+    testing_support::TestWorld world;
+    lobby_test::AddGame(world);
+    auto step = [&] { world.Step(); };
+    ASSERT_TRUE(lobby_test::StartMenu(world, step));
+    game::ServerManager* manager = world.FindComponent<game::ServerManager>(true);
+    ASSERT_TRUE(manager);
+    manager->gameObject().SetActive(true);
+    world.Step(2);
+    engine::Transform& lobby = manager->transform();
+    engine::Transform* panel = lobby.Find("ServerListPanel");
+    engine::Transform* servers = panel ? panel->Find("ServerList") : nullptr;
+    engine::Transform* row = panel ? panel->Find("HostFromSave") : nullptr;
+    ASSERT_TRUE(panel && servers && row);
+    SavesList* hosting = manager->gameObject().GetComponent<SavesList>();
+    ASSERT_TRUE(hosting);
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {800, 600}, {1260, 540}, {600, 900}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        world.engine().screen().SetSize(s.width, s.height);
+        world.Step(2);
+        const ScreenBox screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        const ScreenBox strip = BoxOnScreen(row->gameObject());
+        EXPECT_TRUE(strip.Inside(screen));
+        EXPECT_TRUE(strip.Inside(BoxOnScreen(panel->gameObject())));
+        EXPECT_FALSE(strip.Overlaps(BoxOnScreen(servers->gameObject())));
+        const auto entries = Entries(*hosting);
+        ASSERT_EQ(entries.size(), 3u);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const ScreenBox box = BoxOnScreen(entries[i]->gameObject());
+            EXPECT_TRUE(box.Inside(strip)) << entries[i]->gameObject().name();
+            EXPECT_GT(box.x1 - box.x0, 0);
+        }
+    }
 }
 
 }  // namespace
