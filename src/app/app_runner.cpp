@@ -280,7 +280,6 @@ int RunApp(const AppOptions& options) {
                                         : engine->prefs().GetInt(std::string(kMaxFpsPref), FramePacer::kDefaultFps);
     FramePacer pacer(std::max(0, max_fps));
     const auto started = std::chrono::steady_clock::now();
-    auto next_tick = started;
     int frame = 0;
     bool quit = false;
     // The script's own frame count stands still while a wait holds it.
@@ -388,9 +387,10 @@ int RunApp(const AppOptions& options) {
         if (manual_clock && options.frames == 0) {
             // Without a frame limit the manual clock keeps to real time instead of spinning: a
             // script's frames then last at least their 1/60 s, which is what waits on the world
-            // outside (a server answering) need.
-            next_tick += std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6));
-            std::this_thread::sleep_until(next_tick);
+            // outside (a server answering) and real-time output (the audio device) need. Each
+            // frame on its own: slow frames leave no debt that later quick ones (a still menu
+            // is not redrawn) would repay by racing through their frames.
+            std::this_thread::sleep_until(frame_start + std::chrono::microseconds(static_cast<long long>(kHeadlessStep * 1e6)));
         } else if (window && !manual_clock) {
             pacer.Wait(frame_start);
         }

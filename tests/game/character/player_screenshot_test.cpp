@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/run_orvik.h"
@@ -90,14 +91,18 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
     for (const char* who : {"host", "guest"}) std::filesystem::create_directories(dir + "/" + who + "/Orvik");
     // The host serves the rooms itself on a free port and says which.
     std::ofstream(dir + "/host/Orvik/regions.txt") << "eu = 127.0.0.1:0\n";
-    // The host: Multiplayer, Create server, then a picture every 30 frames until the test stops it.
+    // The host: Multiplayer, Create server, a picture of its view before anyone else came (what
+    // the guest's pictures are compared with: the sky's blue is the shirt's), then, once the guest
+    // has entered, a picture every 30 frames until the test stops it.
     std::ostringstream host;
     host << "230 pointer down 356 433\n232 pointer up 356 433\n"
          << "233 wait log \"orvik: in the lobby\" " << kLimit << "\n"
          << "450 pointer down 1020 648\n452 pointer up 1020 648\n"
          << "453 wait log \"orvik: joined a room\" " << kLimit << "\n"
-         << "454 wait log \"entered the room\" " << kLimit << "\n";
-    constexpr int kFirstShot = 480, kShots = 200, kEvery = 30;  // enough for a guest that starts slowly
+         << "454 wait log \"orvik: scene CreativeMap\" " << kLimit << "\n"
+         << "514 screenshot " << dir << "/host-alone.png\n"
+         << "515 wait log \"entered the room\" " << kLimit << "\n";
+    constexpr int kFirstShot = 540, kShots = 200, kEvery = 30;  // enough for a guest that starts slowly
     for (int i = 0; i < kShots; ++i) host << kFirstShot + i * kEvery << " screenshot " << dir << "/host-" << i << ".png\n";
     std::ofstream(dir + "/host.txt") << host.str();
     testing_support::ChildProcess hosting(testing_support::ChildProcess::WithEnv(env("host"), ORVIK_BINARY, "--script " + dir + "/host.txt"));
@@ -107,25 +112,30 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
     ASSERT_NE(port, 0) << hosting.Output();
     std::ofstream(dir + "/guest/Orvik/regions.txt") << "eu = 127.0.0.1:" << port << "\n";
     ASSERT_TRUE(hosting.WaitForLine("created by", kLimit)) << hosting.Output();
+    // Nobody else is there yet when the host pictures its empty view.
+    ASSERT_TRUE(hosting.WaitForLine("host-alone.png", kLimit)) << hosting.Output();
 
     // The guest: Multiplayer, the first server of the list once it is there; the host stands on
-    // the spawn point, so the guest arrives a step to its right, walks ahead of the host, stays
-    // there (a picture marks that) and leaves when the host's server goes away.
+    // the spawn point, so the guest arrives a step to its right. Once its play scene is up (its
+    // body is there from that scene's first frame on; a loaded machine may take long to load
+    // it) it walks ahead of the host, stays there (a picture marks that) and leaves when the
+    // host's server goes away.
     std::ofstream(dir + "/guest.txt") << "230 pointer down 356 433\n232 pointer up 356 433\n"
                                       << "233 wait log \"orvik: rooms listed: 1\" " << kLimit << "\n"
                                       << "330 pointer down 390 238\n332 pointer up 390 238\n"
                                       << "333 wait log \"orvik: joined a room\" " << kLimit << "\n"
-                                      << "575 key down W\n615 key up W\n"
-                                      << "640 screenshot " << dir << "/guest-in-place.png\n"
-                                      << "641 wait log \"disconnected\" " << kLimit << "\n"
-                                      << "642 quit\n";
+                                      << "334 wait log \"orvik: scene CreativeMap\" " << kLimit << "\n"
+                                      << "454 key down W\n494 key up W\n"
+                                      << "519 screenshot " << dir << "/guest-in-place.png\n"
+                                      << "520 wait log \"disconnected\" " << kLimit << "\n"
+                                      << "521 quit\n";
     testing_support::ChildProcess guest(testing_support::ChildProcess::WithEnv(env("guest"), ORVIK_BINARY, "--script " + dir + "/guest.txt"));
     ASSERT_TRUE(guest.started());
     ASSERT_TRUE(guest.WaitForLine("guest-in-place.png", kLimit)) << guest.Output() << hosting.Output();
     // Two more pictures of the host after the guest stood still, then the host stops (SIGTERM
     // closes the window as a user would), and the guest follows.
     const std::string after = hosting.Output();
-    int saved = 0;
+    int saved = -1;  // host-alone.png is not one of the series
     for (std::size_t at = after.find("orvik: saved"); at != std::string::npos; at = after.find("orvik: saved", at + 1)) ++saved;
     ASSERT_TRUE(hosting.WaitForLine("host-" + std::to_string(std::min(saved + 1, kShots - 1)) + ".png", kLimit)) << hosting.Output();
     const int host_exit = hosting.Terminate(kLimit);
@@ -139,20 +149,35 @@ TEST(PlayerScreenshot, TheHostSeesTheOtherPlayersBodyAndNameTag) {
     ASSERT_NE(first_join, std::string::npos) << r.output;
     EXPECT_NE(r.output.find("joined room", first_join + 1), std::string::npos) << r.output << guest.Output();
 
-    // The best picture: the most blue shirt in the middle, under a white name above it.
-    int best = -1, best_shirt = 0, best_tag = 0;
+    // The best picture: the most new blue (shirt, where the empty view had none) in the middle,
+    // among those with the white outlined name above it.
+    Png alone;
+    ASSERT_TRUE(alone.Load(dir + "/host-alone.png")) << r.output;
+    auto new_shirt = [&alone](const Png& shot) {
+        int n = 0;
+        for (int y = kGuestBody.y; y < kGuestBody.y + kGuestBody.h; ++y)
+            for (int x = kGuestBody.x; x < kGuestBody.x + kGuestBody.w; ++x)
+                n += ShirtBlue(shot.At(x, y)) && !ShirtBlue(alone.At(x, y));
+        return n;
+    };
+    EXPECT_LT(OutlinedText(alone, kGuestTag.x, kGuestTag.y, kGuestTag.w, kGuestTag.h), 40) << "no name tag before the guest came";
+    EXPECT_LT(new_shirt(alone), 100);
+    int best = -1, best_shirt = -1, best_tag = 0;
     for (int i = 0; i < kShots; ++i) {
         Png shot;
         if (!shot.Load(dir + "/host-" + std::to_string(i) + ".png")) continue;
-        const int shirt = shot.Count(kGuestBody.x, kGuestBody.y, kGuestBody.w, kGuestBody.h, ShirtBlue);
-        if (shirt <= best_shirt) continue;
+        const int shirt = new_shirt(shot);
+        const int tag = OutlinedText(shot, kGuestTag.x, kGuestTag.y, kGuestTag.w, kGuestTag.h);
+        // A picture with the tag beats one without; then the more shirt.
+        if (std::pair(tag > 40, shirt) <= std::pair(best_tag > 40, best_shirt)) continue;
         best = i;
         best_shirt = shirt;
-        best_tag = OutlinedText(shot, kGuestTag.x, kGuestTag.y, kGuestTag.w, kGuestTag.h);
+        best_tag = tag;
     }
-    ASSERT_GE(best, 0) << "no picture of the host shows the guest:\n" << r.output << guest.Output();
-    EXPECT_GT(best_shirt, 800) << "the guest's body, picture " << best;
-    EXPECT_GT(best_tag, 40) << "the guest's name tag, picture " << best;
+    ASSERT_GE(best, 0) << "the host saved no pictures:\n" << r.output << guest.Output();
+    Keep(dir + "/host-alone.png", "two-clients-alone.png");
+    EXPECT_GT(best_shirt, 800) << "the guest's body, picture " << best << "\n" << r.output << guest.Output();
+    EXPECT_GT(best_tag, 40) << "the guest's name tag, picture " << best << "\n" << r.output << guest.Output();
     Keep(dir + "/host-" + std::to_string(best) + ".png", "two-clients.png");
 }
 

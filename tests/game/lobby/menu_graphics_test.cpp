@@ -3,6 +3,7 @@
 // panel shows and "Default graphics" picks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "menu_screens.h"
@@ -36,23 +37,44 @@ bool PlayAfterChoosing(const std::string& name, int option_y, Png& shot, std::st
     return r.exit_code == 0 && shot.Load(testing_support::TestWorld::SandboxDir() + "/" + name + ".png");
 }
 
-TEST(MenuGraphics, TheChoiceOnTheSettingsPanelShowsInPlayAndTheStartIsMedium) {
-    constexpr int kLow = 245, kMedium = 289, kHigh = 333;
-    Png low, medium, high, untouched;
+// Each case is two runs of the client (a case of four would outlast ctest's limit on a loaded
+// 2-core machine): the first picture against the second, on the distant ground where filtering
+// shows, or nearly the whole screen when they must be the same.
+constexpr int kUntouched = 0, kLow = 245, kMedium = 289, kHigh = 333;
+struct GraphicsCase {
+    const char* name;
+    int first, second;  // rows of the Graphics list, or kUntouched
+    bool differ;
+};
+const GraphicsCase kGraphicsCases[] = {
+    {"HighAgainstLow", kLow, kHigh, true},
+    {"MediumAgainstLow", kLow, kMedium, true},
+    {"AFreshStartDrawsAsMedium", kUntouched, kMedium, false},
+};
+
+void PrintTo(const GraphicsCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuGraphics : public testing::TestWithParam<GraphicsCase> {};
+
+TEST_P(MenuGraphics, TheChoiceOnTheSettingsPanelShowsInPlayAndTheStartIsMedium) {
+    const GraphicsCase& c = GetParam();
+    auto name = [](int option) {
+        return std::string("gfx-") + (option == kLow ? "low" : option == kMedium ? "medium" : option == kHigh ? "high" : "untouched");
+    };
+    Png first, second;
     std::string why;
-    if (!PlayAfterChoosing("gfx-low", kLow, low, why)) {
+    if (!PlayAfterChoosing(name(c.first), c.first, first, why)) {
         if (why.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << why;
         FAIL() << why;
     }
-    ASSERT_TRUE(PlayAfterChoosing("gfx-medium", kMedium, medium, why)) << why;
-    ASSERT_TRUE(PlayAfterChoosing("gfx-high", kHigh, high, why)) << why;
-    ASSERT_TRUE(PlayAfterChoosing("gfx-untouched", 0, untouched, why)) << why;
-
-    // The distant ground, where filtering shows.
-    const int x = 0, y = 372, w = 1280, h = 150;
-    EXPECT_GT(Differing(low, high, x, y, w, h), 2000) << "High against Low";
-    EXPECT_GT(Differing(low, medium, x, y, w, h), 2000) << "Medium against Low";
-    EXPECT_LT(Differing(untouched, medium, 0, 80, 1280, 640), 50) << "a fresh start draws as Medium";
+    ASSERT_TRUE(PlayAfterChoosing(name(c.second), c.second, second, why)) << why;
+    if (c.differ)
+        EXPECT_GT(Differing(first, second, 0, 372, 1280, 150), 2000) << c.name;
+    else
+        EXPECT_LT(Differing(first, second, 0, 80, 1280, 640), 50) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, MenuGraphics, testing::ValuesIn(kGraphicsCases),
+                         [](const testing::TestParamInfo<GraphicsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
