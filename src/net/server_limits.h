@@ -35,7 +35,10 @@ struct ServerLimits {
     // memory notices.
     double creation_bytes_per_second = 512 * 1024;
     double creation_byte_burst = 16 * 1024 * 1024;
-    std::size_t max_reliable_backlog = 4 * 1024 * 1024;  // unacknowledged bytes to one client
+    // Unacknowledged bytes to one client before it counts as unable to keep up. It holds the
+    // relay of a whole creation burst (a full room's map load) with room to spare, so that a
+    // receiver that is merely slower than the sender for a moment is not dropped.
+    std::size_t max_reliable_backlog = 32 * 1024 * 1024;
     int max_bad_messages = 8;
 
     // Per room.
