@@ -71,11 +71,5 @@ void MeasureFigures() {
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleOutput(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MeasureFigures();
-    bench::PrintFigures();
-    return 0;
+    return bench::RunAndPrint(argc, argv, MeasureFigures);
 }

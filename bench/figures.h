@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <map>
 #include <string>
@@ -35,12 +36,14 @@ inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
     return isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
 }
 
-// Runs the registered benchmarks, then prints the figures.
-inline int RunAndPrint(int argc, char** argv) {
+// Runs the registered benchmarks, then `measure` (the figures taken outside any benchmark),
+// then prints the figures.
+inline int RunAndPrint(int argc, char** argv, const std::function<void()>& measure = {}) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (measure) measure();
     PrintFigures();
     return 0;
 }

@@ -98,11 +98,5 @@ void MeasureFigures() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MeasureFigures();
-    bench::PrintFigures();
-    return 0;
+    return bench::RunAndPrint(argc, argv, MeasureFigures);
 }
