@@ -23,12 +23,15 @@ TEST(OrvikCli, HeadlessRunsTheRequestedFramesWithoutAnyDisplay) {
 
 // Started straight into the play scene, its labels are built before the start-up there loads the
 // text tables: they wait for them rather than ask early.
-TEST(OrvikCli, StartedStraightIntoThePlaySceneNoLabelAsksForItsTextEarly) {
+// Offline, straight into the play scene: no label asks for its text before the tables load, and
+// nothing asks the missing room table for its mode.
+TEST(OrvikCli, StartedStraightIntoThePlaySceneItLogsNoError) {
     const std::string dir = testing_support::TestWorld::SandboxDir() + "/straight-to-play";
     const auto r = RunOrvik(kNoDisplay + " ORVIK_CONFIG_DIR=" + dir + "/config ORVIK_DATA_DIR=" + dir + "/data",
                             "--headless --scene CreativeMap --frames 30");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_FALSE(Contains(r.output, "early")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "[error]")) << r.output;
 }
 
 TEST(OrvikCli, WithoutADisplayItSaysSoAndNamesHeadless) {

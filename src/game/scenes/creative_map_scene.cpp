@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/core/game_object.h"
+#include "engine/network/network.h"
 #include "engine/network/network_view.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
@@ -96,7 +97,10 @@ void AddDeathVolume(engine::Engine& e) {
 // colour that show only in a PvP room.
 void AddPvpArea(SceneKit& kit, MiniGameManager& mini_game) {
     engine::Engine& e = kit.engine();
-    const bool pvp = RoomProperties::GetGameMode() == RoomProperties::GameMode::PvP10x10;
+    // Offline play has no room table, and so no mode to read.
+    engine::Network* n = engine::Network::Of(e);
+    const bool pvp = n && !n->OfflineMode() && n->InRoom() &&
+                     RoomProperties::GetGameMode() == RoomProperties::GameMode::PvP10x10;
     struct Side {
         const char* name;
         float z;
