@@ -97,4 +97,33 @@ TEST(Hold, ALateJoinerLearnsWhoHoldsWhat) {
 }
 
 }  // namespace
+// A hold hands the object over, so it keeps the room's handover rule: a car changes hands only
+// in a free creative room, by either form of request.
+TEST(Hold, FollowsTheRoomsHandoverRuleForVehicles) {
+    const struct {
+        const char* mode;
+        int game_mode;
+        bool hold;
+        bool granted;
+    } cases[] = {
+        {"free, plain request", 0, false, true}, {"free, hold", 0, true, true},
+        {"private, plain request", 1, false, false}, {"private, hold", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        NetHarness h;
+        h.AddClientsInLobby(2);
+        RoomOptions options = NetHarness::DefaultRoomOptions();
+        options.properties["GameMode"] = Value::Int32(c.game_mode);
+        h.CreateRoomWith(0, {1}, "Room", options);
+        auto car = h.client(0).Instantiate("Vehicles/Car1", {}, {});
+        ASSERT_TRUE(car.ok());
+        h.Run(0.3);
+        ASSERT_TRUE((c.hold ? h.client(1).RequestHold(*car) : h.client(1).RequestOwnership(*car)).ok());
+        h.Run(0.3);
+        EXPECT_EQ(h.client(1).IsMine(*car), c.granted);
+        EXPECT_EQ(h.client(0).Holder(*car), c.hold && c.granted ? 2 : 0);
+    }
+}
+
 }  // namespace net
