@@ -13,6 +13,8 @@
 //   bytes_per_moving_player / bytes_per_moving_prop: bytes received while every other member's
 //     object moves, divided by the other objects' updates (objects x stream ticks). Headline:
 //     rooms of 10 at 20 Hz; the _room<N>_<rate>hz lines give each room size and rate.
+//   datagrams_per_moving_<kind>_room<N>_<rate>hz: the datagrams behind those bytes, per update
+//     (each costs 28 B of IPv4 and UDP and ENet's own headers, whatever it carries).
 //   bytes_at_rest: bytes received per resting object per stream tick, above what the same room
 //     receives over the same time before any object exists (keep-alive pings, clock sync).
 //     Headline: the largest over all rooms and rates. Keep-alive pings fall on either side of a
@@ -121,6 +123,7 @@ struct Member {
 struct Run {
     double bytes_per_update = 0;
     double bytes_at_rest = 0;  // per resting object per tick
+    double datagrams_per_update = 0;
     std::uint64_t entries_at_rest = 0;
     bool ok = false;
 };
@@ -202,7 +205,9 @@ Run Measure(World& w, std::uint16_t port, int room_size, int rate, bool players,
         object->GetComponent<engine::NetworkView>()->ForgetSentStreams();
     }
     play(0.5, true, true);  // the creations settle and the motion is under way
+    const std::uint32_t datagrams_before = members[0].link->received_datagrams();
     const double moving = play(kWindowSeconds, true, true);
+    const double moving_datagrams = members[0].link->received_datagrams() - datagrams_before;
     const int moving_ticks = ticks;
     play(1.0, false, true);  // the objects come to rest and say so once
     const std::uint64_t entries_before = counter.entries;
@@ -212,6 +217,7 @@ Run Measure(World& w, std::uint16_t port, int room_size, int rate, bool players,
 
     const double others = room_size - 1;
     run.bytes_per_update = moving / (others * moving_ticks);
+    run.datagrams_per_update = moving_datagrams / (others * moving_ticks);
     run.bytes_at_rest = (resting / resting_ticks - idle / idle_ticks) / others;
     run.ok = true;
     for (Member& m : members) m.client->Disconnect();
@@ -255,6 +261,7 @@ void MeasureAll() {
                 const std::string suffix = "_room" + std::to_string(room_size) + "_" + std::to_string(rate) + "hz";
                 bench::RecordFigure("bytes_per_moving_" + kind + suffix, run.bytes_per_update, "B");
                 bench::RecordFigure("bytes_at_rest_" + kind + suffix, run.bytes_at_rest, "B");
+                bench::RecordFigure("datagrams_per_moving_" + kind + suffix, run.datagrams_per_update, "datagrams");
                 bench::RecordFigure("stream_entries_at_rest_" + kind + suffix, static_cast<double>(run.entries_at_rest), "entries");
                 if (room_size == 10 && rate == 20) bench::RecordFigure("bytes_per_moving_" + kind, run.bytes_per_update, "B");
                 worst_rest = std::max(worst_rest, run.bytes_at_rest);
