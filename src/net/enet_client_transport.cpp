@@ -94,4 +94,7 @@ void EnetClientTransport::Disconnect() {
     gone_ = true;
 }
 
+std::uint32_t EnetClientTransport::received_bytes() const { return host_ ? host_->totalReceivedData : 0; }
+std::uint32_t EnetClientTransport::received_datagrams() const { return host_ ? host_->totalReceivedPackets : 0; }
+
 }  // namespace net

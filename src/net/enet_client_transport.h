@@ -2,6 +2,7 @@
 // one peer and is used only from the thread that polls it (the game loop).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "net/enet_library.h"
@@ -26,6 +27,12 @@ public:
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
     void Disconnect() override;
+
+    // What this link has received on the wire so far, from ENet's own counters: UDP payload
+    // bytes (ENet's headers included) and datagrams. For benches that count traffic; 32-bit
+    // counters, so they wrap after 4 GiB.
+    std::uint32_t received_bytes() const;
+    std::uint32_t received_datagrams() const;
 
 private:
     EnetClientTransport() = default;

@@ -91,6 +91,11 @@ void StreamWriter::Heading(float degrees) {
     PutU16(bytes_, static_cast<std::uint16_t>(std::lround(turns * 65536.0f) & 0xFFFF));
 }
 
+void StreamWriter::Fraction(float v) {
+    const float steps = std::isfinite(v) ? std::round(std::clamp(v, -1.0f, 1.0f) * 127.0f) : 0.0f;
+    bytes_.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(steps)));
+}
+
 bool StreamReader::Need(std::size_t n) {
     if (failed_ || bytes_.size() - pos_ < n) {
         failed_ = true;
@@ -195,6 +200,11 @@ math::Quat StreamReader::Rotation() {
     }
     c[largest] = std::sqrt(std::max(0.0f, 1 - sum));
     return {c[0], c[1], c[2], c[3]};
+}
+
+float StreamReader::Fraction() {
+    const auto steps = static_cast<std::int8_t>(Byte());
+    return std::max(-1.0f, static_cast<float>(steps) / 127.0f);
 }
 
 float StreamReader::Heading() { return static_cast<float>(U16()) / 65536.0f * 360.0f; }

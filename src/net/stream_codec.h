@@ -27,10 +27,12 @@ public:
 
     // Quantised forms. Position: three 16-bit numbers in steps of 1/32 unit, clamped to
     // +-1024 units. Rotation: the "smallest three" components in 32 bits (about 0.1 degrees).
-    // Heading: an angle in degrees in 16 bits.
+    // Heading: an angle in degrees in 16 bits. Fraction: a value in [-1, 1] in one byte, in
+    // steps of 1/127 (clamped; NaN as 0), for levels such as a look pitch or a throttle.
     void Position(math::Vec3 v);
     void Rotation(math::Quat q);
     void Heading(float degrees);
+    void Fraction(float v);
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
     std::size_t size() const { return bytes_.size(); }
@@ -59,6 +61,7 @@ public:
     math::Vec3 Position();
     math::Quat Rotation();
     float Heading();  // degrees in [0, 360)
+    float Fraction();  // in [-1, 1]; the byte -128 reads as -1
 
 private:
     bool Need(std::size_t n);

@@ -190,21 +190,19 @@ void Network::EndOfFrame() {
 }
 
 void Network::SendStreams() {
-    net::StreamWriter writer;
     for (auto& [id, ref] : views_) {
         NetworkView* view = ref.Get();
-        if (!view || !view->networked_ || view->observed.empty() || !view->IsActiveAndEnabled()) continue;
-        if (!client_->IsMine(id)) continue;
-        for (std::size_t i = 0; i < view->observed.size() && i < 256; ++i) {
-            auto* observer = dynamic_cast<NetworkStreamObserver*>(view->observed[i].Get());
-            if (!observer) continue;
-            writer.Clear();
-            NetworkStream stream(writer);
-            observer->OnSerializeView(stream);
-            if (writer.size() == 0) continue;
-            auto status = client_->SendStream(id, static_cast<std::uint8_t>(i), writer.bytes());
-            if (!status) Log::Warning("Network: stream of '" + view->gameObject().name() + "' not sent: " + status.error().message);
+        if (!view || !view->networked_ || view->observed.empty()) continue;
+        // A view that is off or in other hands states everything again when it next streams.
+        if (!view->IsActiveAndEnabled() || !client_->IsMine(id)) {
+            view->ForgetSentStreams();
+            continue;
         }
+        view->WriteChangedStreams([&](std::uint8_t index, std::span<const std::uint8_t> payload) {
+            auto status = client_->SendStream(id, index, payload);
+            if (!status) Log::Warning("Network: stream of '" + view->gameObject().name() + "' not sent: " + status.error().message);
+            return status.ok();
+        });
     }
 }
 
@@ -216,7 +214,10 @@ void Network::OnRoomListUpdated(const std::vector<net::RoomInfo>& rooms) { RoomL
 void Network::OnJoinedRoom() {
     // Scene views that existed before joining now speak for the room.
     for (auto& [id, ref] : views_)
-        if (NetworkView* view = ref.Get()) view->networked_ = true;
+        if (NetworkView* view = ref.Get()) {
+            view->networked_ = true;
+            view->ForgetSentStreams();
+        }
     JoinedRoom.Invoke();
 }
 

@@ -44,6 +44,7 @@ public:
     void SendPosition(math::Vec3 v) { if (writer_) writer_->Position(v); }
     void SendRotation(math::Quat q) { if (writer_) writer_->Rotation(q); }
     void SendHeading(float degrees) { if (writer_) writer_->Heading(degrees); }
+    void SendFraction(float v) { if (writer_) writer_->Fraction(v); }  // [-1, 1] in one byte
 
     bool ReceiveBool() { return reader_ ? reader_->Bool() : false; }
     std::uint8_t ReceiveByte() { return reader_ ? reader_->Byte() : 0; }
@@ -55,6 +56,7 @@ public:
     math::Vec3 ReceivePosition() { return reader_ ? reader_->Position() : math::Vec3{}; }
     math::Quat ReceiveRotation() { return reader_ ? reader_->Rotation() : math::Quat{}; }
     float ReceiveHeading() { return reader_ ? reader_->Heading() : 0.0f; }
+    float ReceiveFraction() { return reader_ ? reader_->Fraction() : 0.0f; }
 
     bool HasWritten() const { return writer_ && writer_->size() > 0; }
 

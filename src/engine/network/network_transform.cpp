@@ -12,20 +12,22 @@ void NetworkTransform::OnSerializeView(NetworkStream& stream) {
     Transform& t = transform();
     if (stream.IsWriting()) {
         const math::Vec3 p = t.position();
-        const math::Quat q = t.rotation();
+        const float yaw = t.eulerAngles().y;
+        const math::Quat q = yaw_only ? math::Quat::Euler(0, yaw, 0) : t.rotation();
         const bool moved = !sent_once_ || (p - sent_position_).Length() > position_threshold ||
                            math::Quat::Angle(q, sent_rotation_) > rotation_threshold_degrees;
         if (!moved && !keyframe_pending_) return;  // at rest: nothing to say
         keyframe_pending_ = moved;
         stream.SendPosition(p);
-        stream.SendRotation(q);
+        if (yaw_only) stream.SendHeading(yaw);
+        else stream.SendRotation(q);
         sent_position_ = p;
         sent_rotation_ = q;
         sent_once_ = true;
         return;
     }
     const math::Vec3 p = stream.ReceivePosition();
-    const math::Quat q = stream.ReceiveRotation();
+    const math::Quat q = yaw_only ? math::Quat::Euler(0, stream.ReceiveHeading(), 0) : stream.ReceiveRotation();
     if (stream.failed()) return;
     const double now = engine().time().Now();
     const double dt = now - target_time_;

@@ -2,6 +2,9 @@
 // vehicles, animals) from its owner and moves the copies on every other client towards the
 // received pose. Positions and rotations travel quantised; an object at rest sends one last
 // keyframe and then nothing until it moves again.
+//
+// The stream: position (6 bytes), then the rotation (4 bytes), or with yaw_only the turn about
+// the vertical (a 2-byte heading).
 #pragma once
 
 #include "engine/core/component.h"
@@ -20,6 +23,9 @@ public:
     float teleport_distance = 5.0f;
     // How fast copies close the gap to the received pose (per second).
     float smoothing = 12.0f;
+    // Upright objects (characters) turn about the vertical only: their rotation travels as a
+    // heading, and copies stand upright. Both ends must agree (the template sets it).
+    bool yaw_only = false;
 
     void OnSerializeView(NetworkStream& stream) override;
 

@@ -1,8 +1,12 @@
 #include "engine/network/network_view.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/network/network.h"
+#include "engine/network/network_stream.h"
+#include "net/stream_codec.h"
 
 namespace engine {
 
@@ -26,6 +30,24 @@ void NetworkView::Enabled() {
 }
 
 void NetworkView::Destroyed() {}
+
+void NetworkView::WriteChangedStreams(const StreamSender& send) {
+    const std::size_t count = std::min<std::size_t>(observed.size(), 256);
+    if (sent_streams_.size() < count) sent_streams_.resize(count);
+    net::StreamWriter writer;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* observer = dynamic_cast<NetworkStreamObserver*>(observed[i].Get());
+        if (!observer) continue;
+        writer.Clear();
+        NetworkStream stream(writer);
+        observer->OnSerializeView(stream);
+        if (writer.size() == 0) continue;
+        std::optional<std::vector<std::uint8_t>>& last = sent_streams_[i];
+        const auto bytes = writer.bytes();
+        if (last && std::equal(bytes.begin(), bytes.end(), last->begin(), last->end())) continue;
+        if (send(static_cast<std::uint8_t>(i), bytes)) last.emplace(bytes.begin(), bytes.end());
+    }
+}
 
 net::ActorId NetworkView::OwnerActor() const {
     Network* n = network();

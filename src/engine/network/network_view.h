@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,16 @@ public:
     // The actor holding the object (0: nobody, or not networked).
     net::ActorId HolderActor() const;
 
+    // Has each observed component write its state and hands on (index, payload) for each payload
+    // that differs from the last one handed on with success, so that an unchanged state costs
+    // nothing on the wire (the room keeps the last state for late joiners). A component that
+    // writes nothing has nothing to say this time.
+    using StreamSender = std::function<bool(std::uint8_t index, std::span<const std::uint8_t> payload)>;
+    void WriteChangedStreams(const StreamSender& send);
+    // Forgets what was handed on: the next write states everything once more (a new owner, a
+    // view enabled again, a new room).
+    void ForgetSentStreams() { sent_streams_.clear(); }
+
 protected:
     void Created() override;
     void Enabled() override;
@@ -77,6 +90,7 @@ private:
     bool room_object_ = false;
     bool networked_ = false;  // known to the service
     net::ValueArray data_;
+    std::vector<std::optional<std::vector<std::uint8_t>>> sent_streams_;  // by observed index
 };
 
 }  // namespace engine

@@ -53,28 +53,27 @@ void AnimationSync::Update() {
 
 void AnimationSync::OnSerializeView(engine::NetworkStream& stream) {
     if (stream.IsWriting()) {
-        stream.SendNext(player_controller && player_controller->move);
-        stream.SendNext(local_jump);
-        stream.SendNext(camera ? LookPitch(camera->transform().eulerAngles().x) : 0.0f);
-        stream.SendNext(player_manager && player_manager->death);
-        stream.SendNext(player_manager && player_manager->player_state == PlayerManager::PlayerState::Sit);
-        stream.SendNext(player_controller && player_controller->fly);
+        std::uint8_t flags = 0;
+        if (player_controller && player_controller->move) flags |= kMoving;
+        if (local_jump) flags |= kJumped;
+        if (player_manager && player_manager->death) flags |= kDead;
+        if (player_manager && player_manager->player_state == PlayerManager::PlayerState::Sit) flags |= kSeated;
+        if (player_controller && player_controller->fly) flags |= kFlying;
+        stream.SendNext(flags);
+        stream.SendFraction(camera ? LookPitch(camera->transform().eulerAngles().x) : 0.0f);
         local_jump = false;
         return;
     }
-    const bool moving = stream.ReceiveBool();
-    const bool jumped = stream.ReceiveBool();
-    const float pitch = stream.ReceiveFloat();
-    const bool dead = stream.ReceiveBool();
-    const bool seated = stream.ReceiveBool();
-    const bool flying = stream.ReceiveBool();
-    if (stream.failed()) return;  // a short or damaged packet changes nothing
-    move_network = moving;
-    jump_network = jumped;
-    look_angel_network = std::isfinite(pitch) ? math::Clamp(pitch, -1.0f, 1.0f) : 0.0f;
-    death_network = dead;
-    sit_network = seated;
-    fly_network = flying;
+    const std::uint8_t flags = stream.ReceiveByte();
+    const float pitch = stream.ReceiveFraction();
+    // A short or damaged packet, or flags this version does not know, change nothing.
+    if (stream.failed() || (flags & ~(kMoving | kJumped | kDead | kSeated | kFlying)) != 0) return;
+    move_network = (flags & kMoving) != 0;
+    jump_network = (flags & kJumped) != 0;
+    look_angel_network = pitch;
+    death_network = (flags & kDead) != 0;
+    sit_network = (flags & kSeated) != 0;
+    fly_network = (flags & kFlying) != 0;
 }
 
 }  // namespace game

@@ -447,7 +447,9 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     hold->right_arm = engine::Ref<engine::GameObject>(right_arm);
     hold->holder = engine::Ref<engine::GameObject>(holder);
 
-    view->observed.emplace_back(root->AddComponent<engine::NetworkTransform>());
+    auto* transform_sync = root->AddComponent<engine::NetworkTransform>();
+    transform_sync->yaw_only = true;  // the body stays upright; the camera's pitch goes with AnimationSync
+    view->observed.emplace_back(transform_sync);
     view->observed.emplace_back(sync);
     view->observed.emplace_back(weapons);
     return root;

@@ -83,11 +83,11 @@ void HorseController::DeathAnimation() {
 
 void HorseController::OnSerializeView(engine::NetworkStream& stream) {
     if (stream.IsWriting()) {
-        stream.SendNext(Body().rotation());
+        stream.SendRotation(Body().rotation());
         stream.SendNext(horse_move);
         return;
     }
-    const math::Quat q = stream.ReceiveQuaternion();
+    const math::Quat q = stream.ReceiveRotation();
     const bool move = stream.ReceiveBool();
     if (stream.failed()) return;
     horse_rotation_network = q;

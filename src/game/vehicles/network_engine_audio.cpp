@@ -78,6 +78,8 @@ void NetworkEngineAudio::Update() {
         const float k = std::clamp(engine().time().Delta() * kSmoothing, 0.0f, 1.0f);
         gas_lerp += (gas_network - gas_lerp) * k;
         engineRPM_lerp += (engineRPM_network - engineRPM_lerp) * k;
+        // A parked car's stream goes quiet, so the seats decide here as well as on each entry.
+        UpdateOccupancy();
         if (!m_StartedSound) return;
         g = gas_lerp;
         r = engineRPM_lerp;
@@ -99,15 +101,23 @@ void NetworkEngineAudio::Disabled() {
 
 void NetworkEngineAudio::OnSerializeView(engine::NetworkStream& stream) {
     if (stream.IsWriting()) {
-        stream.SendNext(inputs ? std::max(inputs->gas, 0.0f) : 0.0f);
-        stream.SendNext(drivetrain ? drivetrain->EngineRpm() : 0.0f);
+        // Quantised, so that an idling engine's tiny wobble writes the same bytes and costs
+        // nothing: gas in steps of 1/127, engine speed in steps of kRpmStep.
+        stream.SendFraction(inputs ? std::clamp(inputs->gas, 0.0f, 1.0f) : 0.0f);
+        const float rpm = drivetrain ? drivetrain->EngineRpm() : 0.0f;
+        const float steps = std::isfinite(rpm) ? std::round(std::clamp(rpm, 0.0f, kMaxStreamedRpm) / kRpmStep) : 0.0f;
+        stream.SendNext(static_cast<std::int32_t>(steps));
         return;
     }
-    const float g = stream.ReceiveFloat();
-    const float r = stream.ReceiveFloat();
-    if (stream.failed() || !std::isfinite(g) || !std::isfinite(r)) return;
-    gas_network = g;
-    engineRPM_network = r;
+    const float g = stream.ReceiveFraction();
+    const std::int32_t steps = stream.ReceiveInt();
+    if (stream.failed() || steps < 0 || steps * kRpmStep > kMaxStreamedRpm) return;
+    gas_network = std::max(g, 0.0f);
+    engineRPM_network = static_cast<float>(steps) * kRpmStep;
+    UpdateOccupancy();
+}
+
+void NetworkEngineAudio::UpdateOccupancy() {
     const bool occupied = vehicle && vehicle->PlayersInVehicle();
     if (occupied && !m_StartedSound) StartSound();
     else if (!occupied && m_StartedSound) StopSound();

@@ -1,5 +1,6 @@
 // NetworkEngineAudio: a car's engine sound. The driver's copy takes throttle and engine speed
-// from the car itself and streams them (gas, then engine speed); the others smooth the received
+// from the car itself and streams them (gas as a one-byte fraction, then engine speed as a count
+// of kRpmStep in a varint, three bytes in all); the others smooth the received
 // values at 9 per second. Two looping 3D sources on child objects play the engine under load and
 // idling, their volumes crossfaded by throttle and their pitch following engine speed. A
 // receiver starts the sound while somebody sits in the car and stops it when nobody does.
@@ -25,6 +26,8 @@ class Vehicle;
 class NetworkEngineAudio final : public engine::Component, public engine::NetworkStreamObserver {
 public:
     static constexpr float kSmoothing = 9;
+    static constexpr float kRpmStep = 25;            // streamed engine speed resolution
+    static constexpr float kMaxStreamedRpm = 20000;  // beyond any engine: a larger value is damage
     static constexpr const char* kOnName = "Engine On AudioSource";
     static constexpr const char* kOffName = "Engine Off AudioSource";
 
@@ -49,6 +52,8 @@ public:
 
     void StartSound();
     void StopSound();
+    // On a copy: plays while somebody sits in the car, silent otherwise.
+    void UpdateOccupancy();
     float MaxRpm() const;
 
     void OnSerializeView(engine::NetworkStream& stream) override;

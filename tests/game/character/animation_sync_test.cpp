@@ -2,6 +2,9 @@
 // animator of the copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "character_world.h"
 #include "engine/animation/animator.h"
 #include "engine/network/network_stream.h"
@@ -13,6 +16,8 @@
 using game::AnimationSync;
 
 namespace {
+
+constexpr float kPitchStep = 0.5f / 127;  // half a step of the one-byte pitch
 
 struct State {
     bool move, jumped;
@@ -61,22 +66,24 @@ TEST(AnimationSyncStream, ValuesGoInTheirOrderAndComeBackOnTheCopy) {
         net::StreamWriter writer = p.Write();
         EXPECT_FALSE(p.from->local_jump) << "the jump mark is used up by the write";
 
-        // The raw order: move, jump, pitch, death, seated, flying.
+        // The raw form: the flags in the documented order, then the pitch, two bytes.
         net::StreamReader raw(writer.bytes());
-        EXPECT_EQ(raw.Bool(), s.move);
-        EXPECT_EQ(raw.Bool(), s.jumped);
-        EXPECT_NEAR(raw.Float(), s.streamed_pitch, 1e-4f);
-        EXPECT_EQ(raw.Bool(), s.dead);
-        EXPECT_EQ(raw.Bool(), s.seated);
-        EXPECT_EQ(raw.Bool(), s.flying);
+        const std::uint8_t flags = raw.Byte();
+        EXPECT_EQ((flags & AnimationSync::kMoving) != 0, s.move);
+        EXPECT_EQ((flags & AnimationSync::kJumped) != 0, s.jumped);
+        EXPECT_EQ((flags & AnimationSync::kDead) != 0, s.dead);
+        EXPECT_EQ((flags & AnimationSync::kSeated) != 0, s.seated);
+        EXPECT_EQ((flags & AnimationSync::kFlying) != 0, s.flying);
+        EXPECT_NEAR(raw.Fraction(), s.streamed_pitch, kPitchStep);
         EXPECT_TRUE(raw.at_end());
+        EXPECT_EQ(writer.size(), 2u);
 
         net::StreamReader reader(writer.bytes());
         engine::NetworkStream in(reader, 1, 0);
         p.to->OnSerializeView(in);
         EXPECT_EQ(p.to->move_network, s.move);
         EXPECT_EQ(p.to->jump_network, s.jumped);
-        EXPECT_NEAR(p.to->look_angel_network, s.streamed_pitch, 1e-4f);
+        EXPECT_NEAR(p.to->look_angel_network, s.streamed_pitch, kPitchStep);
         EXPECT_EQ(p.to->death_network, s.dead);
         EXPECT_EQ(p.to->sit_network, s.seated);
         EXPECT_EQ(p.to->fly_network, s.flying);
@@ -89,17 +96,43 @@ TEST(AnimationSyncStream, LookPitchFollowsTheEulerConvention) {
     EXPECT_FLOAT_EQ(AnimationSync::LookPitch(0), 0);
 }
 
-TEST(AnimationSyncStream, AShortPacketChangesNothing) {
+TEST(AnimationSyncStream, AShortOrDamagedPacketChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"flags only", {AnimationSync::kJumped}},
+        {"a flag this version does not know", {0x20 | AnimationSync::kJumped, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair p;
+        p.to->move_network = true;
+        p.to->look_angel_network = 0.25f;
+        net::StreamReader reader(c.bytes);
+        engine::NetworkStream in(reader, 1, 0);
+        p.to->OnSerializeView(in);
+        EXPECT_TRUE(p.to->move_network);
+        EXPECT_FALSE(p.to->jump_network);
+        EXPECT_FLOAT_EQ(p.to->look_angel_network, 0.25f);
+    }
+}
+
+TEST(AnimationSyncStream, AStillPlayerWritesTheSameBytesUntilSomethingChanges) {
+    // The view sends a payload only when its bytes differ, so a still player must write equal
+    // bytes tick after tick, and any change must show in them.
     Pair p;
-    p.to->move_network = true;
-    net::StreamWriter writer;
-    writer.Bool(false);
-    writer.Bool(true);
-    net::StreamReader reader(writer.bytes());
-    engine::NetworkStream in(reader, 1, 0);
-    p.to->OnSerializeView(in);
-    EXPECT_TRUE(p.to->move_network);
-    EXPECT_FALSE(p.to->jump_network);
+    p.Set({false, false, 12, false, false, false, 0});
+    const auto first = p.Write();
+    const auto again = p.Write();
+    EXPECT_TRUE(std::ranges::equal(first.bytes(), again.bytes()));
+    p.from->Jump();
+    const auto jumped = p.Write();
+    EXPECT_FALSE(std::ranges::equal(first.bytes(), jumped.bytes())) << "a jump shows once";
+    EXPECT_TRUE(std::ranges::equal(first.bytes(), p.Write().bytes())) << "and is used up";
+    p.from->camera->transform().SetLocalRotation(math::Quat::Euler(14, 0, 0));
+    EXPECT_FALSE(std::ranges::equal(first.bytes(), p.Write().bytes())) << "two degrees of pitch show";
 }
 
 TEST(AnimationSyncAnimator, TheOwnersBodyInThirdPersonShowsItsState) {

@@ -169,8 +169,8 @@ TEST(EngineSound, RemoteValuesSmoothAtNinePerSecondAndOccupancyStartsAndStops) {
     auto* audio = car.gameObject().AddComponent<game::NetworkEngineAudio>();
     auto send = [&](float gas, float rpm) {
         net::StreamWriter writer;
-        writer.Float(gas);
-        writer.Float(rpm);
+        writer.Fraction(gas);
+        writer.Int32(static_cast<std::int32_t>(rpm / game::NetworkEngineAudio::kRpmStep));
         net::StreamReader reader(writer.bytes());
         engine::NetworkStream in(reader, 2, 0);
         audio->OnSerializeView(in);
