@@ -446,6 +446,7 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     hold->left_arm = engine::Ref<engine::GameObject>(left_arm);
     hold->right_arm = engine::Ref<engine::GameObject>(right_arm);
     hold->holder = engine::Ref<engine::GameObject>(holder);
+    hold->carried = weapons->network_hand_objects;
 
     view->observed.emplace_back(root->AddComponent<engine::NetworkTransform>());
     view->observed.emplace_back(sync);
