@@ -80,15 +80,18 @@ void ShapePicture(ui::Button& button, const std::string& shape) {
     engine::Engine& e = button.gameObject().engine();
     auto picture = e.resources().Load<engine::Image>("Icons/Shapes/" + shape);
     if (!picture) return;
-    ui::Image* icon = ui::CreateImage(button.transform(), math::Color::White(), {36, 36}, "ShapeIcon");
+    // The picture from 2 to 32 px, the name centred in what is left: "x4x1x2x" at 11 px takes
+    // 48 of the 50.
+    ui::Image* icon = ui::CreateImage(button.transform(), math::Color::White(), {30, 30}, "ShapeIcon");
     icon->SetSprite(engine::ui::Sprite::Create(picture, shape));
     icon->SetPreserveAspect(true);
     icon->SetRaycastTarget(false);
     Rt(*icon).SetAnchors({0, 0.5f}, {0, 0.5f});
-    Rt(*icon).SetAnchoredPosition({20, 0});
+    Rt(*icon).SetAnchoredPosition({17, 0});
     if (auto* text = button.gameObject().GetComponentInChildren<ui::Text>(true)) {
         text->SetFontSize(11);
-        Rt(*text).SetOffsetMin({34, 0});
+        Rt(*text).SetOffsetMin({33, 0});
+        Rt(*text).SetOffsetMax({-1, 0});
     }
 }
 
@@ -211,11 +214,11 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     engine::GameObject& shapes = *ui::CreateUiObject(e, "Shapes", &blocks.transform());
     PlaceTopLeft(Rt(shapes), {kPad, 34}, {kSideWidth - 2 * kPad, 300});
     auto* shape_grid = shapes.AddComponent<ui::GridLayoutGroup>();
-    shape_grid->cellSize = {82, 40};
+    shape_grid->cellSize = {84, 40};  // two columns fill the side panel
     shape_grid->spacing = {6, 6};
     for (int t = 0; t < 8; ++t) {
         const auto type = static_cast<BlockType>(t);
-        ui::Button* b = Button(shapes.transform(), std::string(BlockTypeName(type)), {82, 40}, "Shape" + std::string(BlockTypeName(type)));
+        ui::Button* b = Button(shapes.transform(), std::string(BlockTypeName(type)), {84, 40}, "Shape" + std::string(BlockTypeName(type)));
         ShapePicture(*b, std::string(BlockTypeName(type)));
         auto* select = b->gameObject().AddComponent<BuildTypeButton>();
         select->type = type;
