@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/dropdown.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/game_registration.h"
 #include "game/lobby/main_menu.h"
@@ -85,6 +86,47 @@ TEST(MenuLanguageSwitch, RelabelsTheMenuKeepsTheChoicesAndComesBackToTheMenusEng
         EXPECT_EQ(graphics.options[0].text, ru ? "Низкое" : "Low");
         EXPECT_EQ(graphics.value(), 2) << "the choice is kept";
         EXPECT_EQ(graphics.captionText->text(), ru ? "Высокое" : "High");
+    }
+}
+
+// Characters that draw something: one quad each in the layout when the whole text shows.
+std::size_t Glyphs(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 && c != ' ' && c != '\n';
+    return n;
+}
+
+// Every label of the first page, the settings and the guide shows its whole text inside its
+// rectangle in either language: no word cut off at a wrap, no line wider than its box.
+TEST(MenuLanguageSwitch, EveryLabelReadsWholeInEitherLanguage) {
+    lobby_test::ClearPrefs();
+    TestWorld world;
+    engine::Engine::Scope scope(world.engine());
+    // The client's window: glyphs are measured at the pixel size they are drawn at.
+    world.engine().screen().SetSize(1280, 720);
+    AddLocalizedGame(world);
+    ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
+    engine::Transform& canvas = lobby_test::Find<game::MainMenu>(world)->transform();
+    const char* pages[] = {"MainPage", "SettingsPanel", "GuidePanel"};
+    for (Language lang : {Language::English, Language::Russian}) {
+        Languages::SetLanguage(lang);
+        for (const char* page : pages) {
+            SCOPED_TRACE(std::string(page) + (lang == Language::Russian ? " in Russian" : " in English"));
+            for (const char* p : pages) canvas.Find(p)->gameObject().SetActive(std::string(p) == page || std::string(p) == "MainPage");
+            world.Step(3);
+            int checked = 0;
+            for (auto* text : canvas.Find(page)->gameObject().GetComponentsInChildren<engine::ui::Text>(false)) {
+                const std::string& s = text->text();
+                if (s.empty() || s.find('<') != std::string::npos) continue;
+                const engine::ui::TextLayout& laid = text->layout();
+                const float box = text->gameObject().GetComponent<engine::ui::RectTransform>()->rect().width;
+                EXPECT_EQ(laid.quads.size(), Glyphs(s)) << '"' << s << "\" is cut off";
+                if (text->horizontalOverflow() == engine::ui::HorizontalWrapMode::Wrap)
+                    EXPECT_LE(laid.width, box + 1) << '"' << s << "\" is wider than its box";
+                ++checked;
+            }
+            EXPECT_GT(checked, 0);
+        }
     }
 }
 
