@@ -1,5 +1,6 @@
 #include "game/items/creative_menu_panel.h"
 
+#include <cctype>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@
 #include "game/items/creative_slot.h"
 #include "game/items/rotate_icon.h"
 #include "game/items/vehicle_limit_text.h"
+#include "kelmo/localization/language_text_key.h"
 
 namespace game {
 namespace {
@@ -49,6 +51,20 @@ ui::Button* Button(engine::Transform& parent, const std::string& label, math::Ve
         text->SetFontSize(15);
     }
     return b;
+}
+
+// A tab's label in the player's language ("hud_category_" + the English label in lower case),
+// shrunk rather than cut where the language's word is longer than the tab.
+void LocalizedTab(ui::Button& tab, std::string label) {
+    auto* text = tab.gameObject().GetComponentInChildren<ui::Text>(true);
+    if (!text) return;
+    for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // One line: a word broken over two reads worse than a smaller one.
+    text->SetHorizontalOverflow(ui::HorizontalWrapMode::Overflow);
+    text->SetResizeTextMinSize(9);
+    text->SetResizeTextMaxSize(15);
+    text->SetResizeTextForBestFit(true);
+    Kelmo::Localization::FollowTextKey(*text, "hud_category_" + label);
 }
 
 // A row of buttons laid out left to right.
@@ -125,6 +141,8 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     engine::GameObject& pages = Row(header->transform(), "PageButtons", {kPad, 3}, {400, kHeaderHeight - 6});
     ui::Button* to_blocks = Button(pages.transform(), "Blocks", {120, kHeaderHeight - 6}, "BlocksPage");
     ui::Button* to_objects = Button(pages.transform(), "Objects", {120, kHeaderHeight - 6}, "ObjectsPage");
+    LocalizedTab(*to_blocks, "Blocks");
+    LocalizedTab(*to_objects, "Objects");
     auto* page_group = pages.AddComponent<ButtonGroup>();
     page_group->with_text = true;
     ui::Button* close = Button(header->transform(), "X", {kHeaderHeight - 6, kHeaderHeight - 6}, "Close");
@@ -192,6 +210,7 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
         for (engine::GameObject* page : {row.block_page ? &block_page : nullptr, row.object_page ? &object_page : nullptr}) {
             if (!page) continue;
             ui::Button* tab = Button(page->transform(), row.tab_label, {row.block_page ? 100.0f : 82.0f, kTabHeight}, row.root_name);
+            LocalizedTab(*tab, row.tab_label);
             engine::GameObject* busy = BusyMark(*tab);
             // A tab on both pages spins on both: the second mark follows the first.
             if (!category.busy_icon) category.busy_icon = engine::Ref<engine::GameObject>(busy);

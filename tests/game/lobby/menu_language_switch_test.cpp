@@ -1,6 +1,7 @@
 // The menu as the client builds it, with the shipped text tables: a language switch relabels its
 // labels, drop-downs and counters while keeping what the player chose, and switching back brings
-// the menu's own English texts again; the version is the developer menu's hidden spot.
+// the menu's own English texts again; the version is the developer menu's hidden spot. The play
+// scene's top bar and creative menu follow the language too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,13 +9,17 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/button.h"
 #include "game/game_registration.h"
+#include "game/items/creative_menu.h"
 #include "game/lobby/main_menu.h"
 #include "game/settings/settings.h"
 #include "kelmo/bootstrap.h"
 #include "kelmo/developer_menu/hidden_information.h"
 #include "kelmo/localization/init_localization.h"
 #include "kelmo/localization/languages.h"
+#include "kelmo/scene_management/scene_loader_base.h"
 #include "menu_world.h"
 
 namespace {
@@ -127,6 +132,52 @@ TEST(MenuLanguageSwitch, EveryLabelReadsWholeInEitherLanguage) {
             }
             EXPECT_GT(checked, 0);
         }
+    }
+}
+
+TEST(MenuLanguageSwitch, ThePlaySceneTopBarAndCreativeTabsReadRussianAndFit) {
+    lobby_test::ClearPrefs();
+    TestWorld world;
+    engine::Engine::Scope scope(world.engine());
+    world.engine().screen().SetSize(1280, 720);
+    world.engine().AddSubsystem<engine::PhysicsWorld>();
+    AddLocalizedGame(world);
+    ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
+    Languages::SetLanguage(Language::Russian);
+    Kelmo::SceneManagement::SceneLoaderBase::SwitchToScene("CreativeMap", -1);
+    ASSERT_TRUE(lobby_test::StepUntil([&] { world.Step(); }, [&] {
+        return lobby_test::ActiveScene(world) == "CreativeMap" && lobby_test::Find<game::CreativeMenu>(world);
+    }));
+    world.Step(2);
+    game::CreativeMenu* menu = lobby_test::Find<game::CreativeMenu>(world);
+    ASSERT_NE(menu, nullptr);
+    menu->OpenOrCloseMenu();
+    world.Step(2);
+    struct Case {
+        const char* object;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {"ExitButton", "Выход"},      {"PlayersButton", "Игроки"},  {"BlocksPage", "Блоки"},
+        {"ObjectsPage", "Объекты"},   {"Vehicles", "Транспорт"},    {"Blocks Decor", "Декор"},
+        {"Objects Medieval", "Средневековье"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        engine::GameObject* found = nullptr;
+        world.engine().ForEachObject([&](engine::GameObject& go) {
+            if (!found && go.name() == c.object && go.GetComponent<engine::ui::Button>()) found = &go;
+        });
+        ASSERT_NE(found, nullptr);
+        // A tab of the page not on show takes the language when its page is shown.
+        if (!found->activeInHierarchy()) found->transform().parent()->gameObject().SetActive(true);
+        auto* text = found->GetComponentInChildren<engine::ui::Text>(true);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), c.russian);
+        const engine::ui::TextLayout& laid = text->layout();
+        EXPECT_EQ(laid.quads.size(), Glyphs(c.russian)) << "the whole word";
+        EXPECT_EQ(laid.line_count, 1) << "on one line";
+        EXPECT_LE(laid.width, found->GetComponent<engine::ui::RectTransform>()->rect().width) << "inside its button";
     }
 }
 
