@@ -358,12 +358,13 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     gui->buttons_to_hide_for_passager.emplace_back(car_stick);
     gui->CarExitButton = engine::Ref<engine::GameObject>(
         RoundButton(car->transform(), "ExitVehicleButton", "Exit", {1, 0}, {-36, 40}, 110, "ExitVehicle"));
-    // The driving buttons hold virtual buttons that the car panel's controller turns into axes.
+    // The driving buttons hold virtual buttons that the car panel's controller turns into axes;
+    // they stand beside the hotbar's ends (1280 units of width at least), not over them.
     for (auto [name, label, button, anchor, position] :
          {std::tuple{"CarLeftButton", "<", "CarLeft", Vec2{0, 0}, Vec2{40, 40}},
-          std::tuple{"CarRightButton", ">", "CarRight", Vec2{0, 0}, Vec2{180, 40}},
+          std::tuple{"CarRightButton", ">", "CarRight", Vec2{0, 0}, Vec2{160, 40}},
           std::tuple{"CarForwardButton", "Gas", "CarForward", Vec2{1, 0}, Vec2{-170, 150}},
-          std::tuple{"CarBackButton", "Brake", "CarBack", Vec2{1, 0}, Vec2{-190, 40}}}) {
+          std::tuple{"CarBackButton", "Brake", "CarBack", Vec2{1, 0}, Vec2{-160, 40}}}) {
         gui->buttons_to_hide_for_passager.emplace_back(RoundButton(car->transform(), name, label, anchor, position, 110, button));
     }
     engine::GameObject* free_look = Panel(e, t, "FreeLookPanel");
