@@ -24,6 +24,10 @@ constexpr std::array<std::optional<ArmHold>, 6> kHolds = {
     ArmHold{{-45, -6}, {-15, 0}, -55, {}},
 };
 
+// Both forearms reach forward and a little inward, the hands about a block apart; the holder
+// sits at the right hand, so the thing moves left to the middle and back to the hands.
+constexpr ArmHold kCarry{{-55, -20}, {-55, 20}, 0, {-0.17f, 0.04f, -0.13f}};
+
 bool HoldsNothing(const engine::Animator& a) {
     static constexpr std::array<std::string_view, 4> kStates = {"Death", "Sit", "Fly", "GrenadeThrow"};
     for (std::string_view s : kStates)
@@ -42,8 +46,13 @@ std::optional<ArmHold> HoldFor(int weapon_type) {
 
 void WeaponHoldPose::LateUpdate() {
     std::optional<ArmHold> hold;
-    if (animator && animator->IsActiveAndEnabled() && animator->isPlaying() && !HoldsNothing(*animator))
-        hold = HoldFor(animator->GetInteger("WeaponType_int"));
+    if (animator && animator->IsActiveAndEnabled() && animator->isPlaying() && !HoldsNothing(*animator)) {
+        const int kind = animator->GetInteger("WeaponType_int");
+        hold = HoldFor(kind);
+        if (kind == static_cast<int>(HoldKind::None))
+            for (const auto& c : carried)
+                if (c && c->activeSelf()) hold = kCarry;
+    }
     if (!hold) {
         // The animator's pose stands; the weapon hangs in the hand as built.
         if (holder) {

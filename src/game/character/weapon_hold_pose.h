@@ -6,10 +6,13 @@
 // "Body_Horizontal_f" (head and torso turn, -1..1 of kHorizontalDegrees), "Body_Vertical_f" (the
 // look pitch: the arms and the weapon follow it), "Reload_b" (the weapon lowered) and "Shoot_b"
 // (a small kick). A hold kind outside the table, the grenade throw among them, leaves the pose to
-// the animator, as do the states in which the body holds nothing (dead, seated, flying).
+// the animator, as do the states in which the body holds nothing (dead, seated, flying). Bare
+// hands that show one of the `carried` objects (a block, a door, a sign) hold it before the chest
+// with both hands.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -55,6 +58,8 @@ public:
     engine::Ref<engine::GameObject> root;  // the character: the weapon aims along its forward
     engine::Ref<engine::GameObject> torso, head, left_arm, right_arm;
     engine::Ref<engine::GameObject> holder;  // the third-person weapon models' parent
+    // What bare hands can show under the holder; while one of them is shown the body carries it.
+    std::vector<engine::Ref<engine::GameObject>> carried;
 
 protected:
     void LateUpdate() override;

@@ -33,6 +33,7 @@
 #include "game/hud/gui_manager.h"
 #include "game/hud/player_list.h"
 #include "game/hud/heart_bar.h"
+#include "kelmo/localization/language_text_key.h"
 #include "kelmo/services/pause_manager.h"
 #include "kelmo/ui/dialogue_panel.h"
 
@@ -119,6 +120,11 @@ ui::Button* TextButton(engine::Transform& parent, const char* name, const char* 
         text->SetFontSize(18);
     }
     return button;
+}
+
+// The button's label in the player's language.
+void Localized(ui::Button& button, const char* key) {
+    if (auto* text = button.gameObject().GetComponentInChildren<ui::Text>(true)) Kelmo::Localization::FollowTextKey(*text, key);
 }
 
 Joystick* BuildStick(engine::Engine& e, engine::Transform& parent) {
@@ -352,12 +358,13 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     gui->buttons_to_hide_for_passager.emplace_back(car_stick);
     gui->CarExitButton = engine::Ref<engine::GameObject>(
         RoundButton(car->transform(), "ExitVehicleButton", "Exit", {1, 0}, {-36, 40}, 110, "ExitVehicle"));
-    // The driving buttons hold virtual buttons that the car panel's controller turns into axes.
+    // The driving buttons hold virtual buttons that the car panel's controller turns into axes;
+    // they stand beside the hotbar's ends (1280 units of width at least), not over them.
     for (auto [name, label, button, anchor, position] :
          {std::tuple{"CarLeftButton", "<", "CarLeft", Vec2{0, 0}, Vec2{40, 40}},
-          std::tuple{"CarRightButton", ">", "CarRight", Vec2{0, 0}, Vec2{180, 40}},
+          std::tuple{"CarRightButton", ">", "CarRight", Vec2{0, 0}, Vec2{160, 40}},
           std::tuple{"CarForwardButton", "Gas", "CarForward", Vec2{1, 0}, Vec2{-170, 150}},
-          std::tuple{"CarBackButton", "Brake", "CarBack", Vec2{1, 0}, Vec2{-190, 40}}}) {
+          std::tuple{"CarBackButton", "Brake", "CarBack", Vec2{1, 0}, Vec2{-160, 40}}}) {
         gui->buttons_to_hide_for_passager.emplace_back(RoundButton(car->transform(), name, label, anchor, position, 110, button));
     }
     engine::GameObject* free_look = Panel(e, t, "FreeLookPanel");
@@ -385,6 +392,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
 
     // Along the top: exit, frame time, chat lines, the player list.
     ui::Button* exit = TextButton(t, "ExitButton", "Exit", {0, 1}, {12, -12}, {96, 38});
+    Localized(*exit, "menu_exit");
     exit->onClick.AddListener([hud] {
         if (hud) hud->ExitRoom();
     });
@@ -416,6 +424,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
     // Short enough to end above the Fly button in the lower right.
     Place(*list, {1, 1}, {-12, -58}, {364, 376});
     ui::Text* list_title = ui::CreateText(list->transform(), "Players", 24, {340, 34}, "Title");
+    Kelmo::Localization::FollowTextKey(*list_title, "hud_players");
     list_title->SetColor(Color::White());
     Place(list_title->gameObject(), {0.5f, 1}, {0, -8}, {340, 34});
     ui::Text* room_name = ui::CreateText(list->transform(), "", 18, {340, 26}, "RoomName");
@@ -430,6 +439,7 @@ engine::GameObject* BuildPlayerHud(engine::Engine& e) {
                                engine::Ref<ui::Text>(room_name)};
     list->SetActive(false);
     ui::Button* players = TextButton(t, "PlayersButton", "Players", {1, 1}, {-12, -12}, {120, 38});
+    Localized(*players, "hud_players");
     keys->players_button = engine::Ref<ui::Button>(players);
     players->onClick.AddListener([hud] {
         if (!hud || !hud->players_list_setup.player_list_panel) return;

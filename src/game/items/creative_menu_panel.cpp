@@ -1,5 +1,6 @@
 #include "game/items/creative_menu_panel.h"
 
+#include <cctype>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@
 #include "game/items/creative_slot.h"
 #include "game/items/rotate_icon.h"
 #include "game/items/vehicle_limit_text.h"
+#include "kelmo/localization/language_text_key.h"
 
 namespace game {
 namespace {
@@ -51,6 +53,20 @@ ui::Button* Button(engine::Transform& parent, const std::string& label, math::Ve
     return b;
 }
 
+// A tab's label in the player's language ("hud_category_" + the English label in lower case),
+// shrunk rather than cut where the language's word is longer than the tab.
+void LocalizedTab(ui::Button& tab, std::string label) {
+    auto* text = tab.gameObject().GetComponentInChildren<ui::Text>(true);
+    if (!text) return;
+    for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // One line: a word broken over two reads worse than a smaller one.
+    text->SetHorizontalOverflow(ui::HorizontalWrapMode::Overflow);
+    text->SetResizeTextMinSize(9);
+    text->SetResizeTextMaxSize(15);
+    text->SetResizeTextForBestFit(true);
+    Kelmo::Localization::FollowTextKey(*text, "hud_category_" + label);
+}
+
 // A row of buttons laid out left to right.
 engine::GameObject& Row(engine::Transform& parent, const std::string& name, math::Vec2 top_left, math::Vec2 size) {
     engine::GameObject& row = *ui::CreateUiObject(parent.gameObject().engine(), name, &parent);
@@ -80,15 +96,18 @@ void ShapePicture(ui::Button& button, const std::string& shape) {
     engine::Engine& e = button.gameObject().engine();
     auto picture = e.resources().Load<engine::Image>("Icons/Shapes/" + shape);
     if (!picture) return;
-    ui::Image* icon = ui::CreateImage(button.transform(), math::Color::White(), {36, 36}, "ShapeIcon");
+    // The picture from 2 to 32 px, the name centred in what is left: "x4x1x2x" at 11 px takes
+    // 48 of the 50.
+    ui::Image* icon = ui::CreateImage(button.transform(), math::Color::White(), {30, 30}, "ShapeIcon");
     icon->SetSprite(engine::ui::Sprite::Create(picture, shape));
     icon->SetPreserveAspect(true);
     icon->SetRaycastTarget(false);
     Rt(*icon).SetAnchors({0, 0.5f}, {0, 0.5f});
-    Rt(*icon).SetAnchoredPosition({20, 0});
+    Rt(*icon).SetAnchoredPosition({17, 0});
     if (auto* text = button.gameObject().GetComponentInChildren<ui::Text>(true)) {
         text->SetFontSize(11);
-        Rt(*text).SetOffsetMin({34, 0});
+        Rt(*text).SetOffsetMin({33, 0});
+        Rt(*text).SetOffsetMax({-1, 0});
     }
 }
 
@@ -122,6 +141,8 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     engine::GameObject& pages = Row(header->transform(), "PageButtons", {kPad, 3}, {400, kHeaderHeight - 6});
     ui::Button* to_blocks = Button(pages.transform(), "Blocks", {120, kHeaderHeight - 6}, "BlocksPage");
     ui::Button* to_objects = Button(pages.transform(), "Objects", {120, kHeaderHeight - 6}, "ObjectsPage");
+    LocalizedTab(*to_blocks, "Blocks");
+    LocalizedTab(*to_objects, "Objects");
     auto* page_group = pages.AddComponent<ButtonGroup>();
     page_group->with_text = true;
     ui::Button* close = Button(header->transform(), "X", {kHeaderHeight - 6, kHeaderHeight - 6}, "Close");
@@ -189,6 +210,7 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
         for (engine::GameObject* page : {row.block_page ? &block_page : nullptr, row.object_page ? &object_page : nullptr}) {
             if (!page) continue;
             ui::Button* tab = Button(page->transform(), row.tab_label, {row.block_page ? 100.0f : 82.0f, kTabHeight}, row.root_name);
+            LocalizedTab(*tab, row.tab_label);
             engine::GameObject* busy = BusyMark(*tab);
             // A tab on both pages spins on both: the second mark follows the first.
             if (!category.busy_icon) category.busy_icon = engine::Ref<engine::GameObject>(busy);
@@ -211,11 +233,11 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     engine::GameObject& shapes = *ui::CreateUiObject(e, "Shapes", &blocks.transform());
     PlaceTopLeft(Rt(shapes), {kPad, 34}, {kSideWidth - 2 * kPad, 300});
     auto* shape_grid = shapes.AddComponent<ui::GridLayoutGroup>();
-    shape_grid->cellSize = {82, 40};
+    shape_grid->cellSize = {84, 40};  // two columns fill the side panel
     shape_grid->spacing = {6, 6};
     for (int t = 0; t < 8; ++t) {
         const auto type = static_cast<BlockType>(t);
-        ui::Button* b = Button(shapes.transform(), std::string(BlockTypeName(type)), {82, 40}, "Shape" + std::string(BlockTypeName(type)));
+        ui::Button* b = Button(shapes.transform(), std::string(BlockTypeName(type)), {84, 40}, "Shape" + std::string(BlockTypeName(type)));
         ShapePicture(*b, std::string(BlockTypeName(type)));
         auto* select = b->gameObject().AddComponent<BuildTypeButton>();
         select->type = type;

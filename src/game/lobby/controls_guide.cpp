@@ -66,6 +66,10 @@ engine::GameObject* BuildControlsGuide(engine::Transform& canvas) {
         S::Place(keys->gameObject(), x, y, key_w, row_h);
         engine::ui::Text* action = S::Label(table->transform(), rows[i].action, 17, S::kText, TextAnchor::MiddleLeft,
                                             rows[i].text_key);
+        // A long action (Russian ones are) shrinks a little rather than lose its last word.
+        action->SetResizeTextForBestFit(true);
+        action->SetResizeTextMinSize(12);
+        action->SetResizeTextMaxSize(17);
         S::Place(action->gameObject(), x + key_w, y, action_w, row_h);
         S::Localize(action, rows[i].text_key);
     }

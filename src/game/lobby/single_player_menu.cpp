@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/network/network.h"
 #include "engine/prefs/prefs.h"
+#include "game/lobby/main_menu.h"
 #include "game/lobby/map_texture.h"
 #include "game/play_scene/game_functions.h"
 #include "kelmo/scene_management/scenes.h"
@@ -37,6 +38,9 @@ void SinglePlayerMenu::StartOffline(int texture) {
     if (engine::Network* n = engine::Network::Of(engine())) {
         if (!n->OfflineMode() && n->client().state() != net::Client::State::Disconnected) n->Disconnect();
         n->SetOfflineMode(true);
+        // Chat lines offline are signed with the name the menu shows, as they are online.
+        const std::string nickname = engine().prefs().GetString(MainMenu::kNicknameKey);
+        if (nickname.find_first_not_of(' ') != std::string::npos) n->SetNickName(nickname);
     }
     engine().prefs().SetInt(kMapTextureKey, texture);
     Kelmo::NextFrameCall::SavePrefs();

@@ -446,6 +446,7 @@ engine::GameObject* BuildMyPlayer(engine::Engine& e) {
     hold->left_arm = engine::Ref<engine::GameObject>(left_arm);
     hold->right_arm = engine::Ref<engine::GameObject>(right_arm);
     hold->holder = engine::Ref<engine::GameObject>(holder);
+    hold->carried = weapons->network_hand_objects;
 
     auto* transform_sync = root->AddComponent<engine::NetworkTransform>();
     transform_sync->yaw_only = true;  // the body stays upright; the camera's pitch goes with AnimationSync

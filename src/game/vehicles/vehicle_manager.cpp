@@ -76,6 +76,8 @@ void VehicleManager::FirstActive() {
         auto* meter = dial->gameObject().AddComponent<Speedometr>();
         meter->arrow = engine::Ref<engine::GameObject>(pivot);
         speedometer = engine::Ref<Speedometr>(meter);
+        // The dashboard is the driver's: a passenger's panel shows only the way out.
+        gui->buttons_to_hide_for_passager.emplace_back(&dial->gameObject());
     }
 }
 

@@ -36,12 +36,28 @@ void VH_AnimalDrive::EnableOrDisableController(bool active) {
         rider->transform().SetRotation(HorseBody()->rotation());
     }
     if (h) h->control = true;
+    FrameRider(rider, true);
+}
+
+void VH_AnimalDrive::FrameRider(engine::GameObject* rider, bool riding) {
+    if (!riding) {
+        if (engine::GameObject* cam = rider_camera_.Get()) cam->transform().SetLocalPosition(rider_camera_home_);
+        rider_camera_ = {};
+        return;
+    }
+    auto* pm = rider ? rider->GetComponent<PlayerManager>() : nullptr;
+    engine::Transform* cam = pm && pm->ThirdPersonCamera ? pm->ThirdPersonCamera->transform().Find("Camera") : nullptr;
+    if (!cam || rider_camera_) return;
+    rider_camera_ = engine::Ref<engine::GameObject>(&cam->gameObject());
+    rider_camera_home_ = cam->localPosition();
+    cam->SetLocalPosition(kRiderCameraOffset);
 }
 
 void VH_AnimalDrive::Dismount() {
     GameManager* gm = GameManager::Instance.Get();
     engine::GameObject* rider = gm ? gm->player.Get() : nullptr;
     PlayerEvents::OnChangePlayerStateEvent(IPlayerManager::PlayerState::Stand);
+    FrameRider(rider, false);
     if (rider) {
         rider->transform().SetParent(nullptr);
         if (exit_point) rider->transform().SetPosition(exit_point->transform().position());
@@ -56,6 +72,7 @@ void VH_AnimalDrive::OnPlayerDeath() {
         // A dead rider comes off the saddle.
         if (GameManager* gm = GameManager::Instance.Get())
             if (gm->player) gm->player->transform().SetParent(nullptr);
+        FrameRider(nullptr, false);
     }
     Vehicle::OnPlayerDeath();
 }

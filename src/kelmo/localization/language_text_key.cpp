@@ -51,4 +51,14 @@ void LanguageText::Disabled() {
     LocalizationManager::OnLanguageLoaded() -= Listener::Bind(this, &LanguageText::Refresh);
 }
 
+LanguageTextKey* FollowTextKey(engine::ui::Text& label, const std::string& key) {
+    engine::GameObject& object = label.gameObject();
+    const bool was_active = object.activeSelf();
+    object.SetActive(false);
+    auto* follow = object.AddComponent<LanguageTextKey>();
+    follow->text_key = key;
+    object.SetActive(was_active);
+    return follow;
+}
+
 }  // namespace Kelmo::Localization

@@ -46,4 +46,8 @@ protected:
     void Disabled() override;
 };
 
+// Makes `label` follow `key` from now on. The key is set while its object is inactive, so that
+// the label's first refresh already sees it; the object's active state is kept.
+LanguageTextKey* FollowTextKey(engine::ui::Text& label, const std::string& key);
+
 }  // namespace Kelmo::Localization

@@ -90,6 +90,37 @@ TEST(BodyPose, BareHandsHangAndTheWeaponGoesBackToHanging) {
     EXPECT_LT(std::fabs(b.HandAhead()), 0.2f);
 }
 
+TEST(BodyPose, BareHandsCarryABlockADoorOrASignBeforeTheChest) {
+    const struct {
+        const char* name;
+        int hand_object;
+    } cases[] = {{"block", 0}, {"door", 1}, {"sign", 2}};
+    Body b;
+    engine::Transform* left_shoulder = b.player->transform().Find("Skin/Torso/LeftArm");
+    engine::Transform* left_hand = b.player->transform().Find("Skin/Torso/LeftArm/Hand");
+    ASSERT_TRUE(left_shoulder && left_hand);
+    engine::Transform* chest = b.player->transform().Find("Skin/Torso");
+    b.Hold(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.wm().ChangeNetworkHandObject(c.hand_object);
+        b.world.Step(2);
+        EXPECT_EQ(b.animator().GetInteger("WeaponType_int"), static_cast<int>(HoldKind::None));
+        EXPECT_GT(b.HandAhead(), 0.25f) << "the right hand reaches forward";
+        EXPECT_GT(Vec3::Dot(left_hand->position() - left_shoulder->position(), b.Forward()), 0.25f) << "and so does the left";
+        // The thing is held in the middle, in front of the chest, not off at the right hand.
+        const Vec3 held = b.wm().network_hand_objects[static_cast<std::size_t>(c.hand_object)]->transform().position() -
+                          chest->position();
+        EXPECT_LT(std::fabs(Vec3::Dot(held, b.player->transform().right())), 0.08f);
+        EXPECT_GT(Vec3::Dot(held, b.Forward()), 0.3f);
+    }
+    // Empty hands again: the arms hang.
+    b.wm().ChangeNetworkHandObject(-1);
+    b.world.Step(2);
+    EXPECT_LT(b.HandRise(), -0.5f);
+    EXPECT_LT(std::fabs(b.HandAhead()), 0.2f);
+}
+
 TEST(BodyPose, TheRifleFollowsTheLookAndDropsForAReload) {
     Body b;
     b.Hold(4);

@@ -455,4 +455,39 @@ TEST(ThirdPersonView, TheFeetStayAboveTheHearts) {
     }
 }
 
+// The driving buttons sit beside the hotbar, not over its end slots, in windows of every shape.
+TEST(GuiManager, TheCarPanelsButtonsClearTheHotbar) {
+    play_test::OfflinePlay play;
+    GuiManager& gui = *GuiManager::Instance.Get();
+    gui.SetGuiState(GuiState::Car);
+    engine::GameObject* hotbar = nullptr;
+    play.engine().ForEachObject([&](engine::GameObject& go) {
+        if (!hotbar && go.name() == "Hotbar") hotbar = &go;
+    });
+    ASSERT_NE(hotbar, nullptr);
+    const struct {
+        int w, h;
+    } sizes[] = {{1280, 720}, {800, 600}, {1260, 540}, {600, 900}};
+    for (auto size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        play.engine().screen().SetSize(size.w, size.h);
+        play.world.Step(2);
+        const ScreenBox bar = BoxOnScreen(*hotbar);
+        int checked = 0;
+        for (engine::Transform* child : gui.gui_setup.car_panel->transform().children()) {
+            if (!child->gameObject().activeSelf() || !child->gameObject().GetComponent<engine::ui::RectTransform>()) continue;
+            // An invisible touch area counts by what it draws (the stick's ring).
+            std::vector<engine::GameObject*> drawn{&child->gameObject()};
+            if (auto* image = child->gameObject().GetComponent<engine::ui::Image>(); image && image->color().a == 0) {
+                drawn.clear();
+                for (engine::Transform* part : child->children()) drawn.push_back(&part->gameObject());
+            }
+            for (engine::GameObject* d : drawn)
+                EXPECT_FALSE(BoxOnScreen(*d).Overlaps(bar)) << d->name() << " over the hotbar";
+            ++checked;
+        }
+        EXPECT_GE(checked, 5) << "the stick, four driving buttons and the exit";
+    }
+}
+
 }  // namespace

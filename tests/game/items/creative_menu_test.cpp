@@ -2,6 +2,7 @@
 // small companions (button groups, page switching, shape buttons, the spinning mark, lookups).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/building/build_manager.h"
@@ -321,6 +323,35 @@ TEST(BuildTypeButton, ChangesTheShapeOfABlockAndClosesTheMenu) {
         shape->GetComponent<game::BuildTypeButton>()->SelectType();
         EXPECT_EQ(game::BuildManager::Instance->block_type, c.expected);
         EXPECT_FALSE(m.menu().IsOpen());
+    }
+}
+
+TEST(BuildTypeButton, EachShapesNameSitsBesideItsPictureInsideTheButton) {
+    Menu m;
+    m.menu().OpenOrCloseMenu();
+    m.world.Step(1);
+    for (int t = 0; t < 8; ++t) {
+        const std::string shape(game::BlockTypeName(static_cast<BlockType>(t)));
+        SCOPED_TRACE(shape);
+        engine::GameObject* button = game::FindObject::Find(&m.panel(), "Shape" + shape);
+        ASSERT_NE(button, nullptr);
+        engine::GameObject* icon = game::FindObject::Find(button, "ShapeIcon");
+        auto* label = button->GetComponentInChildren<engine::ui::Text>(true);
+        ASSERT_TRUE(icon && label);
+        math::Vec3 b[4], p[4];
+        button->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(b);
+        icon->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(p);
+        EXPECT_GE(p[0].x, b[0].x) << "the picture inside the button";
+        const engine::ui::TextLayout& laid = label->layout();
+        ASSERT_FALSE(laid.quads.empty());
+        EXPECT_EQ(laid.line_count, 1) << "the name on one line";
+        float left = 1e9f, right = -1e9f;
+        for (const auto& q : laid.quads) {
+            left = std::min(left, label->transform().TransformPoint({q.x0, q.y0, 0}).x);
+            right = std::max(right, label->transform().TransformPoint({q.x1, q.y0, 0}).x);
+        }
+        EXPECT_GE(left, p[2].x + 1) << "the name clear of the picture";
+        EXPECT_LE(right, b[2].x - 1) << "the name inside the button";
     }
 }
 

@@ -151,6 +151,12 @@ TEST_F(LobbyEntry, ThePanelFollowsConnectAndTheNicknameTheNextLobbyEntry) {
     EXPECT_TRUE(LobbyShown());
 }
 
+TEST_F(LobbyEntry, AnOfflineMapNeverOnlineStillKnowsTheMenusNickname) {
+    Find<SinglePlayerMenu>(h.world(0))->SinglePlayNew();
+    EXPECT_TRUE(h.net(0).OfflineMode());
+    EXPECT_EQ(h.net(0).NickName(), "Alice") << "what the chat signs lines with";
+}
+
 TEST_F(LobbyEntry, ANewOfflineMapLeavesTheServiceFirstAndLoadsThePlaySceneOnTheChosenGround) {
     ASSERT_TRUE(h.Connect(0));
     menu->Connect();

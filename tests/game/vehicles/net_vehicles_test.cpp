@@ -12,6 +12,7 @@
 #include "game/character/free_look_camera.h"
 #include "game/hud/gui_manager.h"
 #include "game/play_scene/player_manager.h"
+#include "game/vehicles/speedometr.h"
 #include "game/vehicles/vehicle_manager.h"
 #include "game/vehicles/horse_controller.h"
 #include "game/vehicles/network_engine_audio.h"
@@ -132,6 +133,9 @@ TEST(NetVehicles, TwoPlayersSitAtOnceOneDrivesTheOtherRides) {
     for (auto& b2 : hud->buttons_to_hide_for_passager) EXPECT_FALSE(b2->activeSelf());
     EXPECT_TRUE(hud->CarExitButton->activeSelf());
     EXPECT_FALSE(hud->CarEnterButton->activeSelf());
+    // The dashboard is the driver's alone.
+    EXPECT_FALSE(w.Vm(passenger).speedometer->gameObject().activeInHierarchy()) << "no dashboard for the passenger";
+    EXPECT_TRUE(w.Vm(driver).speedometer->gameObject().activeInHierarchy()) << "the driver's dashboard";
     EXPECT_EQ(w.Bodies(2), 1) << "only C still has a body";
 
     // The passenger gets out: one body again, the HUD back.

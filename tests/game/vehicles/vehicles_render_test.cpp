@@ -1,7 +1,7 @@
 // Two full clients in one room over the loopback server, client 0 drawing with OpenGL in an
 // offscreen window as the app does: riding along in client 1's moving car with the orbit camera
 // (the blue saloon fills the view, the passenger HUD shows its exit button), then on a horse in
-// third person (the rider's body shows on the saddle).
+// third person (the rider's body shows on the saddle, the horse above the hotbar).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +44,11 @@ struct TwoClients : play_test::DrawingRoom {
 };
 
 bool SaloonBlue(const unsigned char* p) { return p[2] > 110 && p[2] > p[0] + 60 && p[2] > p[1] + 20; }
+// The horse's browns, from its dark legs to its light mane; not the hearts' red.
+bool HorseBrown(const unsigned char* p) {
+    return p[0] > p[2] + 15 && p[0] > p[1] + 8 && p[1] >= p[2] && p[0] < 200 && p[1] * 10 > p[0] * 4;
+}
+constexpr int kHotbarTop = 606;  // the hotbar's top edge at 1280 x 720
 
 TEST(VehiclesInOneProcess, APassengerRidesAlongThenARiderOnAHorse) {
     TwoClients p;
@@ -102,6 +107,11 @@ TEST(VehiclesInOneProcess, APassengerRidesAlongThenARiderOnAHorse) {
     const Png rider = p.Frame();
     TwoClients::Keep(rider, "vehicle-horse-rider");
     EXPECT_GT(rider.Count(0, 0, kWidth, kHeight, ShirtBlue), 800) << "the rider's body on the horse";
+    // The rider's view stands back far enough that the horse shows above the hotbar.
+    const int horse_above = rider.Count(0, 0, kWidth, kHotbarTop, HorseBrown);
+    const int horse_below = rider.Count(0, kHotbarTop, kWidth, kHeight - kHotbarTop, HorseBrown);
+    EXPECT_GT(horse_above, 3000) << "the horse in view";
+    EXPECT_LT(horse_below, horse_above / 20) << "little of the horse under the hotbar";
 }
 
 }  // namespace
