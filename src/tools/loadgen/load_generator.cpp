@@ -94,6 +94,7 @@ struct Peer {
     double next_stream = 0;
     double next_call = 0;
     double retry_at = 0;
+    double next_ping = 0;
 };
 
 class Worker {
@@ -247,7 +248,12 @@ private:
                 }
             }
             EnterRoom(p);
-        } else if (std::holds_alternative<JoinFailed>(message)) {
+        } else if (auto* failed = std::get_if<JoinFailed>(&message)) {
+            if (failed->create && result_->error.empty()) {
+                // Its room never comes, and the others would wait for it until the setup ends.
+                result_->error = fmt::format("the server refused to create room {}: {}", RoomName(p.room),
+                                             JoinErrorName(failed->reason));
+            }
             p.stage = Peer::Stage::WaitingForRoom;
             p.retry_at = shared_.SecondsNow() + 0.1;
         } else if (auto* slot = std::get_if<StreamSlot>(&message)) {
@@ -287,6 +293,12 @@ private:
         if (phase < kWarm || phase >= kDrain) {
             const double now = shared_.SecondsNow();
             for (Peer& p : peers_) {
+                // Like the game's client, a ping a second while nothing else goes out: a long setup
+                // must not look like silence to the server.
+                if (!options_.bare && p.enet && p.stage != Peer::Stage::Connecting && now >= p.next_ping) {
+                    p.next_ping = now + 1;
+                    SendReliable(p, Encode(Ping{now}));
+                }
                 if (p.stage == Peer::Stage::WaitingForRoom && p.retry_at > 0 && now >= p.retry_at) {
                     p.retry_at = 0;
                     Join(p);
