@@ -9,13 +9,14 @@
 // it), relay_capacity_ratio (a ramp of clients in rooms of 100 at 20 Hz, a fresh server per step,
 // until a side delivers under 95 % of what is offered: the most messages a second ours delivered
 // over the most the bare relay did, which batches each receiver's datagrams per host service as
-// ours does), and shed_point_clients (the first step of that ramp at which the server shed stream
+// ours does), and shed_point_clients (the first step of that ramp at which the overloaded server shed stream
 // entries; notice_point_clients: the first at which its clients got under 95 %).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "net/embedded_server.h"
@@ -135,14 +136,22 @@ struct RampStep {
     double offered = 0;    // relayed messages a second the load asks for
     double delivered = 0;  // relayed messages a second that arrived
     double p99_ms = 0;
-    std::uint64_t shed = 0;        // ours: stream entries shed
+    std::uint64_t shed = 0;        // ours: stream entries shed while overloaded
+    std::uint64_t replaced = 0;    // ours: all replaced by a later state before their relay
     std::uint64_t overloaded = 0;  // ours: host services behind on reading
+    double udp_sent = 0;           // server's UDP datagrams a second over the measured run
+    double udp_received = 0;
     bool kept_up() const { return offered > 0 && delivered >= 0.95 * offered; }
 };
 
 template <typename Server>
 RampStep MeasureStep(Server& server, int clients, bool bare) {
     loadgen::LoadOptions o = GameLoad(server.port(), bare);
+    std::uint64_t sent_start = 0, received_start = 0, sent_end = 0, received_end = 0;
+    o.on_measure = [&](bool start) {
+        (start ? sent_start : sent_end) = server.udp_sent();
+        (start ? received_start : received_end) = server.udp_received();
+    };
     o.clients = clients;
     o.rooms = clients / 100;
     o.bytes_seconds = 0.5;
@@ -154,6 +163,10 @@ RampStep MeasureStep(Server& server, int clients, bool bare) {
     step.offered = static_cast<double>(clients) * 99 * (o.stream_rate + o.calls_per_second);
     step.delivered = r.messages_per_second();
     step.p99_ms = r.p99_ms;
+    if (r.seconds > 0) {
+        step.udp_sent = static_cast<double>(sent_end - sent_start) / r.seconds;
+        step.udp_received = static_cast<double>(received_end - received_start) / r.seconds;
+    }
     return step;
 }
 
@@ -170,13 +183,16 @@ std::vector<RampStep> Ramp(bool bare) {
             if (!server) break;
             step = MeasureStep(**server, clients, false);
             const net::ServerStats stats = (*server)->stats();
-            step.shed = stats.stream_entries_shed;
+            step.shed = stats.stream_entries_shed_overloaded;
+            step.replaced = stats.stream_entries_shed;
             step.overloaded = stats.overloaded_services;
         }
-        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered, p99 %.2f ms, %llu shed, "
-                    "%llu services behind\n",
+        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered, p99 %.2f ms, %llu shed "
+                    "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
+                    "datagrams/s\n",
                     bare ? "bare" : "ours", clients, step.delivered, step.offered, step.p99_ms,
-                    static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.overloaded));
+                    static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
+                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received);
         steps.push_back(step);
         if (!step.kept_up()) break;  // saturated: more load only measures the overload
     }
@@ -189,6 +205,27 @@ double Saturation(const std::vector<RampStep>& steps) {
     return best;
 }
 
+// Capacity: a ramp of clients in rooms of 100 until a side delivers less than 95 % of what is
+// offered; the most each delivered, ours over the bare relay's (which ENet batches per host
+// service the same way, one datagram per peer per flush).
+void PrintCapacity() {
+    const std::vector<RampStep> ours_ramp = Ramp(false);
+    const std::vector<RampStep> bare_ramp = Ramp(true);
+    const double bare_saturation = Saturation(bare_ramp);
+    std::printf("figure relay_capacity_ratio %.3f x\n", bare_saturation > 0 ? Saturation(ours_ramp) / bare_saturation : 0);
+    std::printf("figure relay_saturation_messages_per_second %.0f msg/s\n", Saturation(ours_ramp));
+    std::printf("figure bare_saturation_messages_per_second %.0f msg/s\n", bare_saturation);
+    // Where the server starts to shed (0: not within the ramp), and where clients would notice:
+    // the first step that delivered less than 95 % of what was offered.
+    int shed_point = 0, notice_point = 0;
+    for (const RampStep& step : ours_ramp) {
+        if (shed_point == 0 && step.shed > 0) shed_point = step.clients;
+        if (notice_point == 0 && !step.kept_up()) notice_point = step.clients;
+    }
+    std::printf("figure shed_point_clients %d clients\n", shed_point);
+    std::printf("figure notice_point_clients %d clients\n", notice_point);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +234,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     net::SetLogLevel(net::LogLevel::Warning);
+    // --only-ramp: the capacity figures alone, for profiling the server at saturation.
+    if (argc > 1 && std::string_view(argv[1]) == "--only-ramp") {
+        PrintCapacity();
+        return 0;
+    }
     const double bytes_per_object = bench::ServerBytesPerObject(100000);
     const bench::BigRoomFigures big_room = bench::MeasureBigRoom(100000);
     const net::EnetServerHost::Options options = ServerOptions(2100);
@@ -252,24 +294,7 @@ int main(int argc, char** argv) {
     std::printf("figure flood_p99_ms_other_rooms %.2f ms\n", flood_p99);
     std::printf("figure quiet_p99_ms_other_rooms %.2f ms\n", quiet_p99);
 
-    // Capacity: a ramp of clients in rooms of 100 until a side delivers less than 95 % of what
-    // is offered; the most each delivered, ours over the bare relay's (which ENet batches per
-    // host service the same way, one datagram per peer per flush).
-    const std::vector<RampStep> ours_ramp = Ramp(false);
-    const std::vector<RampStep> bare_ramp = Ramp(true);
-    const double bare_saturation = Saturation(bare_ramp);
-    std::printf("figure relay_capacity_ratio %.3f x\n", bare_saturation > 0 ? Saturation(ours_ramp) / bare_saturation : 0);
-    std::printf("figure relay_saturation_messages_per_second %.0f msg/s\n", Saturation(ours_ramp));
-    std::printf("figure bare_saturation_messages_per_second %.0f msg/s\n", bare_saturation);
-    // Where the server starts to shed (0: not within the ramp), and where clients would notice:
-    // the first step that delivered less than 95 % of what was offered.
-    int shed_point = 0, notice_point = 0;
-    for (const RampStep& step : ours_ramp) {
-        if (shed_point == 0 && step.shed > 0) shed_point = step.clients;
-        if (notice_point == 0 && !step.kept_up()) notice_point = step.clients;
-    }
-    std::printf("figure shed_point_clients %d clients\n", shed_point);
-    std::printf("figure notice_point_clients %d clients\n", notice_point);
+    PrintCapacity();
     if (!big_room.ok) std::fprintf(stderr, "bench_net: the big room did not complete\n");
     return ours.report.error.empty() && bare.report.error.empty() && big_room.ok ? 0 : 1;
 }

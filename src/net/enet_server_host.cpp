@@ -237,6 +237,9 @@ std::size_t EnetServerHost::PeersInUse() const {
     return n;
 }
 
+std::uint64_t EnetServerHost::DatagramsSent() const { return host_->totalSentPackets; }
+std::uint64_t EnetServerHost::DatagramsReceived() const { return host_->totalReceivedPackets; }
+
 void EnetServerHost::Run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) Service(0.005);
 }

@@ -62,6 +62,9 @@ public:
     ServerCore& core() { return *core_; }
     // ENet peer slots not free: connected, connecting or still closing.
     std::size_t PeersInUse() const;
+    // UDP datagrams the host has sent and received (ENet's own counts, acknowledgements included).
+    std::uint64_t DatagramsSent() const;
+    std::uint64_t DatagramsReceived() const;
 
     class Transport;
 

@@ -170,10 +170,7 @@ public:
             Send(phase);
             enet_host_flush(host_);
         }
-        for (Peer& p : peers_) {
-            if (p.enet) enet_peer_disconnect_now(p.enet, 0);
-        }
-        enet_host_flush(host_);
+        Leave();
         enet_host_destroy(host_);
         host_ = nullptr;
     }
@@ -183,6 +180,41 @@ private:
         result_->error = std::move(error);
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
+    }
+
+    // Says goodbye and waits a moment for the server to confirm. A burst of unanswered
+    // disconnects from thousands of peers can overflow the server's socket, and the sessions it
+    // missed would linger into the next run until its silence rule closes them.
+    void Leave() {
+        std::size_t open = 0;
+        for (Peer& p : peers_) {
+            if (!p.enet) continue;
+            if (p.enet->state != ENET_PEER_STATE_CONNECTED) {
+                enet_peer_reset(p.enet);  // still connecting: there is nothing to confirm
+                p.enet = nullptr;
+                continue;
+            }
+            enet_peer_disconnect(p.enet, 0);
+            ++open;
+        }
+        const double end = shared_.SecondsNow() + 3;
+        ENetEvent event;
+        while (open > 0 && shared_.SecondsNow() < end) {
+            int got = enet_host_service(host_, &event, 5);
+            while (got > 0) {
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    peers_[reinterpret_cast<std::size_t>(event.peer->data)].enet = nullptr;
+                    --open;
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(event.packet);
+                }
+                got = enet_host_check_events(host_, &event);
+            }
+        }
+        for (Peer& p : peers_) {
+            if (p.enet) enet_peer_disconnect_now(p.enet, 0);
+        }
+        enet_host_flush(host_);
     }
 
     void SendReliable(Peer& p, const std::vector<std::uint8_t>& bytes) {
