@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -129,6 +132,31 @@ double OtherRoomsP99(bool flood) {
     return r.error.empty() ? r.p99_ms : 0;
 }
 
+// UDP datagrams the kernel dropped for a full receive buffer, machine-wide (Linux; 0 elsewhere):
+// where a side that cannot keep up loses what it is sent.
+std::uint64_t ReceiveBufferDrops() {
+    std::FILE* f = std::fopen("/proc/net/snmp", "r");
+    if (!f) return 0;
+    char line[1024];
+    std::vector<std::string> names;
+    std::uint64_t drops = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "Udp:", 4) != 0) continue;
+        std::vector<std::string> fields;
+        for (char* t = std::strtok(line + 4, " \n"); t; t = std::strtok(nullptr, " \n")) fields.emplace_back(t);
+        if (names.empty()) {
+            names = fields;
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i) {
+            if (names[i] == "RcvbufErrors") drops = std::strtoull(fields[i].c_str(), nullptr, 10);
+        }
+        break;
+    }
+    std::fclose(f);
+    return drops;
+}
+
 // One step of the ramp of offered load: clients in rooms of 100 at 20 Hz (each update goes to 99
 // others), against a fresh server or bare relay.
 struct RampStep {
@@ -141,6 +169,8 @@ struct RampStep {
     std::uint64_t overloaded = 0;  // ours: host services behind on reading
     double udp_sent = 0;           // server's UDP datagrams a second over the measured run
     double udp_received = 0;
+    double relayed = 0;            // ours: stream entries a second the server relayed
+    double dropped = 0;            // datagrams a second the kernel dropped (machine-wide)
     bool kept_up() const { return offered > 0 && delivered >= 0.95 * offered; }
 };
 
@@ -148,7 +178,10 @@ template <typename Server>
 RampStep MeasureStep(Server& server, int clients, bool bare) {
     loadgen::LoadOptions o = GameLoad(server.port(), bare);
     std::uint64_t sent_start = 0, received_start = 0, sent_end = 0, received_end = 0;
+    std::uint64_t relayed_start = 0, relayed_end = 0, drops_start = 0, drops_end = 0;
     o.on_measure = [&](bool start) {
+        (start ? drops_start : drops_end) = ReceiveBufferDrops();
+        if constexpr (requires { server.stats(); }) (start ? relayed_start : relayed_end) = server.stats().stream_entries_relayed;
         (start ? sent_start : sent_end) = server.udp_sent();
         (start ? received_start : received_end) = server.udp_received();
     };
@@ -166,13 +199,16 @@ RampStep MeasureStep(Server& server, int clients, bool bare) {
     if (r.seconds > 0) {
         step.udp_sent = static_cast<double>(sent_end - sent_start) / r.seconds;
         step.udp_received = static_cast<double>(received_end - received_start) / r.seconds;
+        step.relayed = static_cast<double>(relayed_end - relayed_start) / r.seconds;
+        step.dropped = static_cast<double>(drops_end - drops_start) / r.seconds;
     }
     return step;
 }
 
 std::vector<RampStep> Ramp(bool bare) {
     std::vector<RampStep> steps;
-    for (int clients : {200, 500, 1000, 1500, 2000, 3000}) {
+    // Finer where servers of this kind saturate, so that the most delivered is not jumped over.
+    for (int clients : {200, 500, 1000, 1250, 1500, 1750, 2000, 2500, 3000}) {
         RampStep step;
         if (bare) {
             auto relay = bench::BareRelay::Start(clients + 100);
@@ -189,10 +225,10 @@ std::vector<RampStep> Ramp(bool bare) {
         }
         std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered, p99 %.2f ms, %llu shed "
                     "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
-                    "datagrams/s\n",
+                    "datagrams/s, %.0f entries/s relayed, %.0f datagrams/s dropped by the kernel\n",
                     bare ? "bare" : "ours", clients, step.delivered, step.offered, step.p99_ms,
                     static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
-                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received);
+                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.relayed, step.dropped);
         steps.push_back(step);
         if (!step.kept_up()) break;  // saturated: more load only measures the overload
     }

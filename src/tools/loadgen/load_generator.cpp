@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "net/enet_library.h"
+#include "net/enet_peer_tuning.h"
 #include "net/protocol.h"
 #include "net/region.h"
 #include "net/stream_batch.h"
@@ -238,6 +239,9 @@ private:
         if (event.type == ENET_EVENT_TYPE_NONE) return;
         Peer& p = peers_[reinterpret_cast<std::size_t>(event.peer->data)];
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            // Tuned as the game's client tunes its link: ENet's default throttle would drop the
+            // bot's own state updates whenever the round trip grows, which no player's client does.
+            TunePeer(event.peer);
             if (options_.bare) {
                 SendReliable(p, {kBareJoin, static_cast<std::uint8_t>(p.room), static_cast<std::uint8_t>(p.room >> 8)});
                 EnterRoom(p);
