@@ -176,6 +176,12 @@ void Client::Service() {
         }
     }
     ProcessQueue();
+    // A Bye is the server's last word: once what came before it is handled, the session ends,
+    // without waiting for the transport's disconnect (a server frees a silent peer's link at once).
+    if (transport_ && bye_cause_ != DisconnectCause::None) {
+        LostConnection(bye_cause_);
+        return;
+    }
     // Stream states wait while the snapshot's objects are not all there.
     if (!held_ && !snapshot_reader_) {
         while (!datagrams_.empty()) {
