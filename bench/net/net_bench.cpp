@@ -7,7 +7,7 @@
 // Then: flood_p99_ms_other_rooms (the p99 relay latency of 100 clients in 10 rooms while one more
 // client floods calls and property writes in a room of its own; quiet_p99_ms_other_rooms without
 // it), relay_capacity_ratio (a ramp of clients in rooms of 100 at 20 Hz, a fresh server per step,
-// until a side delivers under 95 % of what is offered: the most messages a second ours delivered
+// until a side delivers under 95 % of what is offered twice in a row: the most messages a second ours delivered
 // over the most the bare relay did, which batches each receiver's datagrams per host service as
 // ours does), and shed_point_clients (the first step of that ramp at which the overloaded server shed stream
 // entries; notice_point_clients: the first at which its clients got under 95 %).
@@ -161,7 +161,8 @@ std::uint64_t ReceiveBufferDrops() {
 // others), against a fresh server or bare relay.
 struct RampStep {
     int clients = 0;
-    double offered = 0;    // relayed messages a second the load asks for
+    double nominal = 0;    // relayed messages a second the load asks for
+    double offered = 0;    // relayed messages a second of what the bots sent
     double delivered = 0;  // relayed messages a second that arrived
     double p99_ms = 0;
     std::uint64_t shed = 0;        // ours: stream entries shed while overloaded
@@ -193,7 +194,10 @@ RampStep MeasureStep(Server& server, int clients, bool bare) {
     const loadgen::LoadReport r = loadgen::RunLoad(o);
     RampStep step;
     step.clients = clients;
-    step.offered = static_cast<double>(clients) * 99 * (o.stream_rate + o.calls_per_second);
+    step.nominal = static_cast<double>(clients) * 99 * (o.stream_rate + o.calls_per_second);
+    // What the bots did send, each to its room's 99 others: a load generator short of CPU on a
+    // busy machine sends less than asked, and that is not the server's loss.
+    step.offered = r.seconds > 0 ? static_cast<double>(r.updates_sent + r.calls_sent) * 99 / r.seconds : 0;
     step.delivered = r.messages_per_second();
     step.p99_ms = r.p99_ms;
     if (r.seconds > 0) {
@@ -223,14 +227,17 @@ std::vector<RampStep> Ramp(bool bare) {
             step.replaced = stats.stream_entries_shed;
             step.overloaded = stats.overloaded_services;
         }
-        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered, p99 %.2f ms, %llu shed "
+        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered (%.0f asked), p99 %.2f ms, %llu shed "
                     "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
                     "datagrams/s, %.0f entries/s relayed, %.0f datagrams/s dropped by the kernel\n",
-                    bare ? "bare" : "ours", clients, step.delivered, step.offered, step.p99_ms,
+                    bare ? "bare" : "ours", clients, step.delivered, step.offered, step.nominal, step.p99_ms,
                     static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
                     static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.relayed, step.dropped);
         steps.push_back(step);
-        if (!step.kept_up()) break;  // saturated: more load only measures the overload
+        // Saturated: more load only measures the overload. One step more after the first miss,
+        // so that a single noisy step on a busy machine does not end the ramp below the limit.
+        const std::size_t n = steps.size();
+        if (!step.kept_up() && n >= 2 && !steps[n - 2].kept_up()) break;
     }
     return steps;
 }
