@@ -167,6 +167,7 @@ struct RampStep {
     double p99_ms = 0;
     std::uint64_t shed = 0;        // ours: stream entries shed while overloaded
     std::uint64_t replaced = 0;    // ours: all replaced by a later state before their relay
+    std::uint64_t rate_limited = 0;  // ours: messages dropped over their sender's budget
     std::uint64_t overloaded = 0;  // ours: host services behind on reading
     double udp_sent = 0;           // server's UDP datagrams a second over the measured run
     double udp_received = 0;
@@ -225,14 +226,16 @@ std::vector<RampStep> Ramp(bool bare) {
             const net::ServerStats stats = (*server)->stats();
             step.shed = stats.stream_entries_shed_overloaded;
             step.replaced = stats.stream_entries_shed;
+            step.rate_limited = stats.rate_limited;
             step.overloaded = stats.overloaded_services;
         }
         std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered (%.0f asked), p99 %.2f ms, %llu shed "
                     "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
-                    "datagrams/s, %.0f entries/s relayed, %.0f datagrams/s dropped by the kernel\n",
+                    "datagrams/s, %.0f entries/s relayed, %.0f datagrams/s dropped by the kernel, %llu rate-limited\n",
                     bare ? "bare" : "ours", clients, step.delivered, step.offered, step.nominal, step.p99_ms,
                     static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
-                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.relayed, step.dropped);
+                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.relayed, step.dropped,
+                    static_cast<unsigned long long>(step.rate_limited));
         steps.push_back(step);
         // Saturated: more load only measures the overload. One step more after the first miss,
         // so that a single noisy step on a busy machine does not end the ramp below the limit.

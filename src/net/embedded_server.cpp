@@ -42,6 +42,7 @@ math::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetSe
                 self->overloaded_ = s.overloaded_services;
                 self->malformed_ = s.malformed;
                 self->shed_overloaded_ = s.stream_entries_shed_overloaded;
+                self->rate_limited_ = s.rate_limited;
                 self->udp_sent_ = self->host_->DatagramsSent();
                 self->udp_received_ = self->host_->DatagramsReceived();
                 self->cpu_seconds_ = ThreadCpuSeconds() - start;
@@ -68,6 +69,7 @@ ServerStats EmbeddedServer::stats() const {
     s.overloaded_services = overloaded_;
     s.malformed = malformed_;
     s.stream_entries_shed_overloaded = shed_overloaded_;
+    s.rate_limited = rate_limited_;
     return s;
 }
 

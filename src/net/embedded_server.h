@@ -46,6 +46,7 @@ private:
     std::uint16_t port_ = 0;
     mutable std::atomic<std::uint64_t> relayed_{0};
     mutable std::atomic<std::uint64_t> shed_overloaded_{0};
+    mutable std::atomic<std::uint64_t> rate_limited_{0};
     mutable std::atomic<std::uint64_t> udp_sent_{0};
     mutable std::atomic<std::uint64_t> udp_received_{0};
     mutable std::atomic<std::uint64_t> received_{0};
