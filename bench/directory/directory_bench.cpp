@@ -2,7 +2,8 @@
 // temporary folder, nothing saved) against one of them alone, in the same run. Figures:
 // directory_scale_ratio: the most clients that three processes hold with p99 relay latency
 // under 5 ms, over the most that one holds (orvik-loadgen's game load: rooms of 10 at 20 Hz and
-// a call a second, bots spread over the processes by room; counts tried on a ladder);
+// a call a second, bots spread over the processes by room; counts tried on a ladder up to the
+// first miss, then bisected between it and the last count held);
 // directory_list_latency_ms: median time from a room's creation on one process to its
 // appearance in the room list of a client connected to another.
 #include <stdlib.h>
@@ -46,7 +47,9 @@ bool Start(Cluster& c) {
     for (int i = 0; i < 3; ++i) {
         c.servers.push_back(std::make_unique<testing_support::ChildProcess>(std::vector<std::string>{
             ORVIK_SERVER_BINARY, "--bind", "127.0.0.1", "--port", "0", "--max-clients", "4000", "--max-rooms", "1024",
-            "--max-clients-per-address", "0", "--directory", "unix://" + socket, "--public-address", "127.0.0.1:0",
+            "--max-clients-per-address", "0",
+            // Every bot and every room comes from 127.0.0.1, all in one lobby.
+            "--max-rooms-per-address", "0", "--max-rooms-per-lobby", "0", "--directory", "unix://" + socket, "--public-address", "127.0.0.1:0",
             "--directory-key-file", c.folder + "/key"}));
         const std::uint16_t port = c.servers.back()->WaitForPort(30);
         if (port == 0 || !c.servers.back()->WaitForLine("room directory at", 30)) return false;
@@ -70,17 +73,33 @@ loadgen::LoadReport Load(const std::vector<std::string>& servers, int clients, i
     return loadgen::RunLoad(o);
 }
 
-// The largest count on the ladder held under the latency goal, stopping at the first miss.
+// One run at a count; true when it held the latency goal with nothing lost.
+bool Holds(const char* name, const std::vector<std::string>& servers, int clients, int& round) {
+    const loadgen::LoadReport r = Load(servers, clients, round++);
+    const bool ok = r.error.empty() && r.lost_reliable() == 0 && r.p99_ms < kLatencyGoalMs;
+    std::printf("%-6s %5d clients: p50 %.2f ms, p99 %.2f ms, %.0f msg/s, lost reliable %lld%s%s\n", name, clients,
+                r.p50_ms, r.p99_ms, r.messages_per_second(), static_cast<long long>(r.lost_reliable()),
+                r.error.empty() ? "" : ", error: ", r.error.c_str());
+    std::fflush(stdout);
+    return ok;
+}
+
+// The largest count held under the latency goal: up the ladder to the first miss, then a few
+// halvings of the gap between the last count held and that miss (in whole rooms of 10).
 int Capacity(const char* name, const std::vector<std::string>& servers, const std::vector<int>& ladder, int& round) {
-    int held = 0;
+    int held = 0, missed = 0;
     for (int clients : ladder) {
-        const loadgen::LoadReport r = Load(servers, clients, round++);
-        const bool ok = r.error.empty() && r.lost_reliable() == 0 && r.p99_ms < kLatencyGoalMs;
-        std::printf("%-6s %5d clients: p50 %.2f ms, p99 %.2f ms, %.0f msg/s%s%s\n", name, clients, r.p50_ms, r.p99_ms,
-                    r.messages_per_second(), r.error.empty() ? "" : ", error: ", r.error.c_str());
-        std::fflush(stdout);
-        if (!ok) break;
+        if (!Holds(name, servers, clients, round)) {
+            missed = clients;
+            break;
+        }
         held = clients;
+    }
+    if (missed == 0) return held;  // the top of the ladder held
+    for (int step = 0; step < 4; ++step) {
+        const int middle = (held + missed) / 20 * 10;
+        if (middle <= held || middle >= missed) break;
+        (Holds(name, servers, middle, round) ? held : missed) = middle;
     }
     return held;
 }

@@ -122,6 +122,8 @@ void BareRelay::Run() {
         for (auto& [peer, buffer] : batches) send_batch(peer, buffer);
         enet_host_flush(host);
         cpu_seconds_ = ThreadCpuSeconds() - start;
+        udp_sent_ = host->totalSentPackets;
+        udp_received_ = host->totalReceivedPackets;
     }
 }
 

@@ -21,6 +21,8 @@ public:
 
     std::uint16_t port() const { return port_; }
     double cpu_seconds() const { return cpu_seconds_.load(); }
+    std::uint64_t udp_sent() const { return udp_sent_.load(); }
+    std::uint64_t udp_received() const { return udp_received_.load(); }
 
 private:
     BareRelay() = default;
@@ -31,6 +33,8 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<double> cpu_seconds_{0};
+    std::atomic<std::uint64_t> udp_sent_{0};
+    std::atomic<std::uint64_t> udp_received_{0};
 };
 
 }  // namespace bench

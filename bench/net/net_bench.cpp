@@ -7,15 +7,19 @@
 // Then: flood_p99_ms_other_rooms (the p99 relay latency of 100 clients in 10 rooms while one more
 // client floods calls and property writes in a room of its own; quiet_p99_ms_other_rooms without
 // it), relay_capacity_ratio (a ramp of clients in rooms of 100 at 20 Hz, a fresh server per step,
-// until a side delivers under 95 % of what is offered: the most messages a second ours delivered
+// until a side delivers under 95 % of what is offered twice in a row: the most messages a second ours delivered
 // over the most the bare relay did, which batches each receiver's datagrams per host service as
-// ours does), and shed_point_clients (the first step of that ramp at which the server shed stream
+// ours does), and shed_point_clients (the first step of that ramp at which the overloaded server shed stream
 // entries; notice_point_clients: the first at which its clients got under 95 %).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "net/embedded_server.h"
@@ -128,21 +132,61 @@ double OtherRoomsP99(bool flood) {
     return r.error.empty() ? r.p99_ms : 0;
 }
 
+// UDP datagrams the kernel dropped for a full receive buffer, machine-wide (Linux; 0 elsewhere):
+// where a side that cannot keep up loses what it is sent.
+std::uint64_t ReceiveBufferDrops() {
+    std::FILE* f = std::fopen("/proc/net/snmp", "r");
+    if (!f) return 0;
+    char line[1024];
+    std::vector<std::string> names;
+    std::uint64_t drops = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "Udp:", 4) != 0) continue;
+        std::vector<std::string> fields;
+        for (char* t = std::strtok(line + 4, " \n"); t; t = std::strtok(nullptr, " \n")) fields.emplace_back(t);
+        if (names.empty()) {
+            names = fields;
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i) {
+            if (names[i] == "RcvbufErrors") drops = std::strtoull(fields[i].c_str(), nullptr, 10);
+        }
+        break;
+    }
+    std::fclose(f);
+    return drops;
+}
+
 // One step of the ramp of offered load: clients in rooms of 100 at 20 Hz (each update goes to 99
 // others), against a fresh server or bare relay.
 struct RampStep {
     int clients = 0;
-    double offered = 0;    // relayed messages a second the load asks for
+    double nominal = 0;    // relayed messages a second the load asks for
+    double offered = 0;    // relayed messages a second of what the bots sent
     double delivered = 0;  // relayed messages a second that arrived
     double p99_ms = 0;
-    std::uint64_t shed = 0;        // ours: stream entries shed
+    std::uint64_t shed = 0;        // ours: stream entries shed while overloaded
+    std::uint64_t replaced = 0;    // ours: all replaced by a later state before their relay
+    std::uint64_t rate_limited = 0;  // ours: messages dropped over their sender's budget
     std::uint64_t overloaded = 0;  // ours: host services behind on reading
+    double udp_sent = 0;           // server's UDP datagrams a second over the measured run
+    double udp_received = 0;
+    double relayed = 0;            // ours: stream entries a second the server relayed
+    double dropped = 0;            // datagrams a second the kernel dropped (machine-wide)
     bool kept_up() const { return offered > 0 && delivered >= 0.95 * offered; }
 };
 
 template <typename Server>
 RampStep MeasureStep(Server& server, int clients, bool bare) {
     loadgen::LoadOptions o = GameLoad(server.port(), bare);
+    std::uint64_t sent_start = 0, received_start = 0, sent_end = 0, received_end = 0;
+    std::uint64_t relayed_start = 0, relayed_end = 0, drops_start = 0, drops_end = 0;
+    o.on_measure = [&](bool start) {
+        (start ? drops_start : drops_end) = ReceiveBufferDrops();
+        if constexpr (requires { server.stats(); }) (start ? relayed_start : relayed_end) = server.stats().stream_entries_relayed;
+        (start ? sent_start : sent_end) = server.udp_sent();
+        (start ? received_start : received_end) = server.udp_received();
+    };
     o.clients = clients;
     o.rooms = clients / 100;
     o.bytes_seconds = 0.5;
@@ -151,15 +195,25 @@ RampStep MeasureStep(Server& server, int clients, bool bare) {
     const loadgen::LoadReport r = loadgen::RunLoad(o);
     RampStep step;
     step.clients = clients;
-    step.offered = static_cast<double>(clients) * 99 * (o.stream_rate + o.calls_per_second);
+    step.nominal = static_cast<double>(clients) * 99 * (o.stream_rate + o.calls_per_second);
+    // What the bots did send, each to its room's 99 others: a load generator short of CPU on a
+    // busy machine sends less than asked, and that is not the server's loss.
+    step.offered = r.seconds > 0 ? static_cast<double>(r.updates_sent + r.calls_sent) * 99 / r.seconds : 0;
     step.delivered = r.messages_per_second();
     step.p99_ms = r.p99_ms;
+    if (r.seconds > 0) {
+        step.udp_sent = static_cast<double>(sent_end - sent_start) / r.seconds;
+        step.udp_received = static_cast<double>(received_end - received_start) / r.seconds;
+        step.relayed = static_cast<double>(relayed_end - relayed_start) / r.seconds;
+        step.dropped = static_cast<double>(drops_end - drops_start) / r.seconds;
+    }
     return step;
 }
 
 std::vector<RampStep> Ramp(bool bare) {
     std::vector<RampStep> steps;
-    for (int clients : {200, 500, 1000, 1500, 2000, 3000}) {
+    // Finer where servers of this kind saturate, so that the most delivered is not jumped over.
+    for (int clients : {200, 500, 1000, 1250, 1500, 1750, 2000, 2500, 3000}) {
         RampStep step;
         if (bare) {
             auto relay = bench::BareRelay::Start(clients + 100);
@@ -170,15 +224,23 @@ std::vector<RampStep> Ramp(bool bare) {
             if (!server) break;
             step = MeasureStep(**server, clients, false);
             const net::ServerStats stats = (*server)->stats();
-            step.shed = stats.stream_entries_shed;
+            step.shed = stats.stream_entries_shed_overloaded;
+            step.replaced = stats.stream_entries_shed;
+            step.rate_limited = stats.rate_limited;
             step.overloaded = stats.overloaded_services;
         }
-        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered, p99 %.2f ms, %llu shed, "
-                    "%llu services behind\n",
-                    bare ? "bare" : "ours", clients, step.delivered, step.offered, step.p99_ms,
-                    static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.overloaded));
+        std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered (%.0f asked), p99 %.2f ms, %llu shed "
+                    "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
+                    "datagrams/s, %.0f entries/s relayed, %.0f datagrams/s dropped by the kernel, %llu rate-limited\n",
+                    bare ? "bare" : "ours", clients, step.delivered, step.offered, step.nominal, step.p99_ms,
+                    static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
+                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.relayed, step.dropped,
+                    static_cast<unsigned long long>(step.rate_limited));
         steps.push_back(step);
-        if (!step.kept_up()) break;  // saturated: more load only measures the overload
+        // Saturated: more load only measures the overload. One step more after the first miss,
+        // so that a single noisy step on a busy machine does not end the ramp below the limit.
+        const std::size_t n = steps.size();
+        if (!step.kept_up() && n >= 2 && !steps[n - 2].kept_up()) break;
     }
     return steps;
 }
@@ -189,6 +251,27 @@ double Saturation(const std::vector<RampStep>& steps) {
     return best;
 }
 
+// Capacity: a ramp of clients in rooms of 100 until a side delivers less than 95 % of what is
+// offered; the most each delivered, ours over the bare relay's (which ENet batches per host
+// service the same way, one datagram per peer per flush).
+void PrintCapacity() {
+    const std::vector<RampStep> ours_ramp = Ramp(false);
+    const std::vector<RampStep> bare_ramp = Ramp(true);
+    const double bare_saturation = Saturation(bare_ramp);
+    std::printf("figure relay_capacity_ratio %.3f x\n", bare_saturation > 0 ? Saturation(ours_ramp) / bare_saturation : 0);
+    std::printf("figure relay_saturation_messages_per_second %.0f msg/s\n", Saturation(ours_ramp));
+    std::printf("figure bare_saturation_messages_per_second %.0f msg/s\n", bare_saturation);
+    // Where the server starts to shed (0: not within the ramp), and where clients would notice:
+    // the first step that delivered less than 95 % of what was offered.
+    int shed_point = 0, notice_point = 0;
+    for (const RampStep& step : ours_ramp) {
+        if (shed_point == 0 && step.shed > 0) shed_point = step.clients;
+        if (notice_point == 0 && !step.kept_up()) notice_point = step.clients;
+    }
+    std::printf("figure shed_point_clients %d clients\n", shed_point);
+    std::printf("figure notice_point_clients %d clients\n", notice_point);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +280,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     net::SetLogLevel(net::LogLevel::Warning);
+    // --only-ramp: the capacity figures alone, for profiling the server at saturation.
+    if (argc > 1 && std::string_view(argv[1]) == "--only-ramp") {
+        PrintCapacity();
+        return 0;
+    }
     const double bytes_per_object = bench::ServerBytesPerObject(100000);
     const bench::BigRoomFigures big_room = bench::MeasureBigRoom(100000);
     const net::EnetServerHost::Options options = ServerOptions(2100);
@@ -252,24 +340,7 @@ int main(int argc, char** argv) {
     std::printf("figure flood_p99_ms_other_rooms %.2f ms\n", flood_p99);
     std::printf("figure quiet_p99_ms_other_rooms %.2f ms\n", quiet_p99);
 
-    // Capacity: a ramp of clients in rooms of 100 until a side delivers less than 95 % of what
-    // is offered; the most each delivered, ours over the bare relay's (which ENet batches per
-    // host service the same way, one datagram per peer per flush).
-    const std::vector<RampStep> ours_ramp = Ramp(false);
-    const std::vector<RampStep> bare_ramp = Ramp(true);
-    const double bare_saturation = Saturation(bare_ramp);
-    std::printf("figure relay_capacity_ratio %.3f x\n", bare_saturation > 0 ? Saturation(ours_ramp) / bare_saturation : 0);
-    std::printf("figure relay_saturation_messages_per_second %.0f msg/s\n", Saturation(ours_ramp));
-    std::printf("figure bare_saturation_messages_per_second %.0f msg/s\n", bare_saturation);
-    // Where the server starts to shed (0: not within the ramp), and where clients would notice:
-    // the first step that delivered less than 95 % of what was offered.
-    int shed_point = 0, notice_point = 0;
-    for (const RampStep& step : ours_ramp) {
-        if (shed_point == 0 && step.shed > 0) shed_point = step.clients;
-        if (notice_point == 0 && !step.kept_up()) notice_point = step.clients;
-    }
-    std::printf("figure shed_point_clients %d clients\n", shed_point);
-    std::printf("figure notice_point_clients %d clients\n", notice_point);
+    PrintCapacity();
     if (!big_room.ok) std::fprintf(stderr, "bench_net: the big room did not complete\n");
     return ours.report.error.empty() && bare.report.error.empty() && big_room.ok ? 0 : 1;
 }

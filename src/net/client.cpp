@@ -176,6 +176,12 @@ void Client::Service() {
         }
     }
     ProcessQueue();
+    // A Bye is the server's last word: once what came before it is handled, the session ends,
+    // without waiting for the transport's disconnect (a server frees a silent peer's link at once).
+    if (transport_ && bye_cause_ != DisconnectCause::None) {
+        LostConnection(bye_cause_);
+        return;
+    }
     // Stream states wait while the snapshot's objects are not all there.
     if (!held_ && !snapshot_reader_) {
         while (!datagrams_.empty()) {
@@ -499,8 +505,11 @@ void Client::On(PropertiesRefused& m) {
                            [&](const PendingWrite& w) { return w.request == m.request; });
     if (it != pending_.end()) pending_.erase(it);
     RebuildViews();
-    Logf(LogLevel::Warning, "the server refused a {} property write: {}", m.player ? "player" : "room",
-         RefusalReasonName(m.reason));
+    if (LogEnabled(LogLevel::Warning)) {
+        refused_write_log_.Write(LinkNow(), LogLevel::Warning,
+                                 fmt::format("the server refused a {} property write: {}", m.player ? "player" : "room",
+                                             RefusalReasonName(m.reason)));
+    }
     if (listener_) listener_->OnPropertiesRefused(m.player, m.reason);
 }
 
@@ -521,7 +530,10 @@ void Client::On(ObjectCreated& m) {
 
 void Client::On(ObjectRefused& m) {
     objects_.erase(m.id);
-    Logf(LogLevel::Warning, "the server refused object {}: {}", m.id, RefusalReasonName(m.reason));
+    if (LogEnabled(LogLevel::Warning)) {
+        refused_object_log_.Write(LinkNow(), LogLevel::Warning,
+                                  fmt::format("the server refused object {}: {}", m.id, RefusalReasonName(m.reason)));
+    }
     if (listener_) listener_->OnInstantiateRefused(m.id, m.reason);
 }
 

@@ -23,6 +23,7 @@
 
 #include "net/client_types.h"
 #include "net/clock.h"
+#include "net/log.h"
 #include "net/network_time.h"
 #include "net/protocol.h"
 #include "net/region.h"
@@ -295,6 +296,9 @@ private:
     Region region_ = Region::eu;
     std::string nickname_;
     DisconnectCause bye_cause_ = DisconnectCause::None;
+    // A flood's refusals come back one per write: a line a second says how many there were.
+    RepeatedLog refused_write_log_;
+    RepeatedLog refused_object_log_;
     double connect_started_ = 0;  // link clock
     double last_receive_ = 0;     // link clock
     double last_datagram_sent_ = 0;  // link clock; a heartbeat goes out when it is old

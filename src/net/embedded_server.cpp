@@ -41,6 +41,10 @@ math::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetSe
                 self->shed_ = s.stream_entries_shed;
                 self->overloaded_ = s.overloaded_services;
                 self->malformed_ = s.malformed;
+                self->shed_overloaded_ = s.stream_entries_shed_overloaded;
+                self->rate_limited_ = s.rate_limited;
+                self->udp_sent_ = self->host_->DatagramsSent();
+                self->udp_received_ = self->host_->DatagramsReceived();
                 self->cpu_seconds_ = ThreadCpuSeconds() - start;
             }
         }
@@ -64,6 +68,8 @@ ServerStats EmbeddedServer::stats() const {
     s.stream_entries_shed = shed_;
     s.overloaded_services = overloaded_;
     s.malformed = malformed_;
+    s.stream_entries_shed_overloaded = shed_overloaded_;
+    s.rate_limited = rate_limited_;
     return s;
 }
 

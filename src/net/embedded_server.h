@@ -32,6 +32,9 @@ public:
     double cpu_seconds() const { return cpu_seconds_.load(std::memory_order_relaxed); }
     // Statistics of the core, copied by the server thread about every 100 ms.
     ServerStats stats() const;
+    // UDP datagrams sent and received, copied as the statistics are.
+    std::uint64_t udp_sent() const { return udp_sent_; }
+    std::uint64_t udp_received() const { return udp_received_; }
 
 private:
     EmbeddedServer() = default;
@@ -42,6 +45,10 @@ private:
     std::atomic<double> cpu_seconds_{0};
     std::uint16_t port_ = 0;
     mutable std::atomic<std::uint64_t> relayed_{0};
+    mutable std::atomic<std::uint64_t> shed_overloaded_{0};
+    mutable std::atomic<std::uint64_t> rate_limited_{0};
+    mutable std::atomic<std::uint64_t> udp_sent_{0};
+    mutable std::atomic<std::uint64_t> udp_received_{0};
     mutable std::atomic<std::uint64_t> received_{0};
     mutable std::atomic<std::uint64_t> bytes_sent_{0};
     mutable std::atomic<std::uint64_t> shed_{0};

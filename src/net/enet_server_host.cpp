@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "net/enet_peer_tuning.h"
 #include "net/log.h"
@@ -71,6 +73,16 @@ public:
         peers.erase(it);
     }
 
+    void CloseSilent(ConnectionId connection) override {
+        auto it = peers.find(connection);
+        if (it == peers.end()) return;
+        static_cast<PeerInfo*>(it->second->data)->closed = true;
+        // Reset after the next flush has sent its Bye: a graceful disconnect would hold the
+        // slot until ENet's own time-out, since nobody answers.
+        to_reset.push_back({it->second, connection});
+        peers.erase(it);
+    }
+
     std::size_t ReliableBacklog(ConnectionId connection) const override {
         auto it = peers.find(connection);
         if (it == peers.end()) return 0;
@@ -83,6 +95,7 @@ public:
     }
 
     std::unordered_map<ConnectionId, ENetPeer*> peers;
+    std::vector<std::pair<ENetPeer*, ConnectionId>> to_reset;  // closed for silence, Bye queued
     ConnectionId next_id = 1;
 };
 
@@ -119,6 +132,7 @@ math::Result<std::unique_ptr<EnetServerHost>> EnetServerHost::Open(const Options
     enet_socket_get_address(h->host_->socket, &bound);
     h->port_ = bound.port;
     h->bind_ = options.bind.empty() ? "0.0.0.0" : options.bind;
+    h->read_rounds_ = std::max(1, options.read_rounds);
     h->transport_ = std::make_unique<Transport>();
     h->core_ = std::make_unique<ServerCore>(*h->transport_, clock, schema, options.limits);
     h->core_->SetServerVersion(options.server_version);
@@ -185,7 +199,7 @@ void EnetServerHost::Service(double max_wait) {
     int result = enet_host_service(host_, &event, timeout);
     // One service call reads what the socket holds; check_events drains it without another pass
     // over every peer, which matters with thousands of them.
-    for (int round = 0; result > 0 && round < 64; ++round) {
+    for (int round = 0; result > 0 && round < read_rounds_; ++round) {
         while (result > 0) {
             Dispatch(&event);
             result = enet_host_check_events(host_, &event);
@@ -201,7 +215,30 @@ void EnetServerHost::Service(double max_wait) {
         CapRetransmitDelays(host_);
     }
     enet_host_flush(host_);
+    ResetSilent();
 }
+
+void EnetServerHost::ResetSilent() {
+    for (const auto& [peer, id] : transport_->to_reset) {
+        auto* info = static_cast<PeerInfo*>(peer->data);
+        if (!info || info->id != id) continue;  // ENet reported its end first
+        // No disconnect command: one arriving with the Bye would make the far end drop the Bye.
+        enet_peer_reset(peer);
+        ReleaseBacklog(info->backlog);
+        delete info;
+        peer->data = nullptr;
+    }
+    transport_->to_reset.clear();
+}
+
+std::size_t EnetServerHost::PeersInUse() const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) n += host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+    return n;
+}
+
+std::uint64_t EnetServerHost::DatagramsSent() const { return host_->totalSentPackets; }
+std::uint64_t EnetServerHost::DatagramsReceived() const { return host_->totalReceivedPackets; }
 
 void EnetServerHost::Run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) Service(0.005);

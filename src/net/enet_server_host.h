@@ -38,6 +38,9 @@ public:
         // from it get no answer. 0 leaves only max_clients (load tests from one machine).
         std::size_t max_clients_per_address = kDefaultMaxClientsPerAddress;
         std::string server_version = "orvik-server";
+        // Reads per service (each takes up to 256 datagrams from the socket) after which packets
+        // still waiting mean the host is behind on reading, the core's sign of overload.
+        int read_rounds = 64;
     };
 
     // Fails with a message when the socket cannot be opened or the limits cannot be served.
@@ -57,12 +60,19 @@ public:
     std::uint16_t port() const { return port_; }
     const std::string& bind_address() const { return bind_; }
     ServerCore& core() { return *core_; }
+    // ENet peer slots not free: connected, connecting or still closing.
+    std::size_t PeersInUse() const;
+    // UDP datagrams the host has sent and received (ENet's own counts, acknowledgements included).
+    std::uint64_t DatagramsSent() const;
+    std::uint64_t DatagramsReceived() const;
 
     class Transport;
 
 private:
     EnetServerHost() = default;
     void Dispatch(void* event);
+    // Frees the slots of connections closed for silence, once their Bye went out.
+    void ResetSilent();
 
     EnetLibrary library_;
     ENetHost* host_ = nullptr;
@@ -71,6 +81,7 @@ private:
     std::uint16_t port_ = 0;
     std::string bind_;
     bool shut_down_ = false;
+    int read_rounds_ = 64;
     std::uint32_t last_retransmit_cap_ = 0;  // ENet service time of the last cap of retransmit delays
 };
 

@@ -55,4 +55,19 @@ void Log(LogLevel level, std::string_view message) {
                  LogLevelName(level).data(), static_cast<int>(message.size()), message.data());
 }
 
+void RepeatedLog::Write(double now, LogLevel level, std::string_view line) {
+    if (written_ && now - last_ < interval_) {
+        ++held_;
+        return;
+    }
+    if (held_ > 0) {
+        Logf(level, "{} (and {} more like it since the last)", line, held_);
+    } else {
+        Log(level, line);
+    }
+    written_ = true;
+    last_ = now;
+    held_ = 0;
+}
+
 }  // namespace net

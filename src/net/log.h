@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -31,5 +32,21 @@ template <typename... Args>
 void Logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
     if (LogEnabled(level)) Log(level, fmt::format(format, std::forward<Args>(args)...));
 }
+
+// One kind of line that may repeat thousands of times a second (a refusal answered to every
+// write of a flood): at most one goes out per interval, and it says how many were left out since
+// the one before, so that the log stays readable and nothing goes uncounted.
+class RepeatedLog {
+public:
+    explicit RepeatedLog(double interval_seconds = 1.0) : interval_(interval_seconds) {}
+    void Write(double now, LogLevel level, std::string_view line);
+    std::uint64_t held() const { return held_; }  // left out since the last line that went out
+
+private:
+    double interval_;
+    double last_ = 0;
+    bool written_ = false;
+    std::uint64_t held_ = 0;
+};
 
 }  // namespace net

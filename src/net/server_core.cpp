@@ -318,7 +318,11 @@ void ServerCore::Close(Session& s, DisconnectCause cause) {
     const ConnectionId connection = s.connection;
     if (cause != DisconnectCause::None) {
         transport_.Send(connection, Channel::Reliable, Encode(Bye{cause}));
-        transport_.Close(connection);
+        if (cause == DisconnectCause::Timeout) {
+            transport_.CloseSilent(connection);
+        } else {
+            transport_.Close(connection);
+        }
         if (cause != DisconnectCause::ServerShutdown) {
             Logf(LogLevel::Info, "connection {} ({}) closed: {}", connection, s.nickname,
                  DisconnectCauseName(cause));
@@ -701,7 +705,9 @@ void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagra
     s.room->SetNow(clock_.Now());
     const std::uint64_t shed_before = s.room->stream_entries_shed();
     s.room->OnStreams(s.actor, *batch);
-    stats_.stream_entries_shed += s.room->stream_entries_shed() - shed_before;
+    const std::uint64_t shed = s.room->stream_entries_shed() - shed_before;
+    stats_.stream_entries_shed += shed;
+    if (overloaded()) stats_.stream_entries_shed_overloaded += shed;
     if (s.room->HasStreamsToRelay()) streaming_rooms_.insert(s.room);
 }
 

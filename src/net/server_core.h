@@ -38,6 +38,9 @@ struct ServerStats {
     std::uint64_t refused = 0;       // decoded but against the rules
     std::uint64_t stream_entries_relayed = 0;
     std::uint64_t stream_entries_shed = 0;  // replaced by a later state before they were relayed
+    // Of those, the ones replaced while the server was overloaded (relays held to 20 a second);
+    // the others are the latest-wins of ordinary bursts.
+    std::uint64_t stream_entries_shed_overloaded = 0;
     std::uint64_t overloaded_services = 0;  // host services that left packets unread
 };
 

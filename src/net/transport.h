@@ -23,6 +23,10 @@ public:
     // Closes the connection after the messages already queued for it have gone out. The core
     // forgets the connection at once and expects no further events for it.
     virtual void Close(ConnectionId connection) = 0;
+    // Closes a connection whose other end has gone silent: what is queued goes out once, and the
+    // connection's resources are freed at once instead of waiting for acknowledgements that will
+    // not come.
+    virtual void CloseSilent(ConnectionId connection) { Close(connection); }
     // Bytes of reliable traffic queued or in flight (not yet acknowledged) to the connection.
     virtual std::size_t ReliableBacklog(ConnectionId connection) const = 0;
     // The network address the connection comes from, for limits per address (an IPv4 address

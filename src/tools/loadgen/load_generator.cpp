@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "net/enet_library.h"
+#include "net/enet_peer_tuning.h"
 #include "net/protocol.h"
 #include "net/region.h"
 #include "net/stream_batch.h"
@@ -94,6 +95,7 @@ struct Peer {
     double next_stream = 0;
     double next_call = 0;
     double retry_at = 0;
+    double next_ping = 0;
 };
 
 class Worker {
@@ -169,10 +171,7 @@ public:
             Send(phase);
             enet_host_flush(host_);
         }
-        for (Peer& p : peers_) {
-            if (p.enet) enet_peer_disconnect_now(p.enet, 0);
-        }
-        enet_host_flush(host_);
+        Leave();
         enet_host_destroy(host_);
         host_ = nullptr;
     }
@@ -182,6 +181,41 @@ private:
         result_->error = std::move(error);
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
+    }
+
+    // Says goodbye and waits a moment for the server to confirm. A burst of unanswered
+    // disconnects from thousands of peers can overflow the server's socket, and the sessions it
+    // missed would linger into the next run until its silence rule closes them.
+    void Leave() {
+        std::size_t open = 0;
+        for (Peer& p : peers_) {
+            if (!p.enet) continue;
+            if (p.enet->state != ENET_PEER_STATE_CONNECTED) {
+                enet_peer_reset(p.enet);  // still connecting: there is nothing to confirm
+                p.enet = nullptr;
+                continue;
+            }
+            enet_peer_disconnect(p.enet, 0);
+            ++open;
+        }
+        const double end = shared_.SecondsNow() + 3;
+        ENetEvent event;
+        while (open > 0 && shared_.SecondsNow() < end) {
+            int got = enet_host_service(host_, &event, 5);
+            while (got > 0) {
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    peers_[reinterpret_cast<std::size_t>(event.peer->data)].enet = nullptr;
+                    --open;
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(event.packet);
+                }
+                got = enet_host_check_events(host_, &event);
+            }
+        }
+        for (Peer& p : peers_) {
+            if (p.enet) enet_peer_disconnect_now(p.enet, 0);
+        }
+        enet_host_flush(host_);
     }
 
     void SendReliable(Peer& p, const std::vector<std::uint8_t>& bytes) {
@@ -205,6 +239,9 @@ private:
         if (event.type == ENET_EVENT_TYPE_NONE) return;
         Peer& p = peers_[reinterpret_cast<std::size_t>(event.peer->data)];
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            // Tuned as the game's client tunes its link: ENet's default throttle would drop the
+            // bot's own state updates whenever the round trip grows, which no player's client does.
+            TunePeer(event.peer);
             if (options_.bare) {
                 SendReliable(p, {kBareJoin, static_cast<std::uint8_t>(p.room), static_cast<std::uint8_t>(p.room >> 8)});
                 EnterRoom(p);
@@ -247,7 +284,12 @@ private:
                 }
             }
             EnterRoom(p);
-        } else if (std::holds_alternative<JoinFailed>(message)) {
+        } else if (auto* failed = std::get_if<JoinFailed>(&message)) {
+            if (failed->create && result_->error.empty()) {
+                // Its room never comes, and the others would wait for it until the setup ends.
+                result_->error = fmt::format("the server refused to create room {}: {}", RoomName(p.room),
+                                             JoinErrorName(failed->reason));
+            }
             p.stage = Peer::Stage::WaitingForRoom;
             p.retry_at = shared_.SecondsNow() + 0.1;
         } else if (auto* slot = std::get_if<StreamSlot>(&message)) {
@@ -287,6 +329,12 @@ private:
         if (phase < kWarm || phase >= kDrain) {
             const double now = shared_.SecondsNow();
             for (Peer& p : peers_) {
+                // Like the game's client, a ping a second while nothing else goes out: a long setup
+                // must not look like silence to the server.
+                if (!options_.bare && p.enet && p.stage != Peer::Stage::Connecting && now >= p.next_ping) {
+                    p.next_ping = now + 1;
+                    SendReliable(p, Encode(Ping{now}));
+                }
                 if (p.stage == Peer::Stage::WaitingForRoom && p.retry_at > 0 && now >= p.retry_at) {
                     p.retry_at = 0;
                     Join(p);
