@@ -324,10 +324,10 @@ private:
         std::memcpy(payload + 4, &counter, 4);
         if (options_.bare) {
             // The same bytes as a stream datagram with a known slot: type, sequence, no keyed
-            // entries, slot, length, payload.
+            // objects, the head of slot 0 with component 0, length, payload.
             std::uint8_t packet[6 + kUpdatePayload] = {static_cast<std::uint8_t>(MessageType::ClientStreams),
                                                        static_cast<std::uint8_t>(p.sequence),
-                                                       static_cast<std::uint8_t>(p.sequence >> 8), 0, 0,
+                                                       static_cast<std::uint8_t>(p.sequence >> 8), 0, 1,
                                                        static_cast<std::uint8_t>(kUpdatePayload)};
             ++p.sequence;
             std::memcpy(packet + 6, payload, kUpdatePayload);
