@@ -2,7 +2,8 @@
 // both over real ENet on loopback in this process: 200 rooms of 10 clients, each streaming one
 // moving character at 20 Hz and sending one reliable call a second to the room. Figures:
 // relay_ratio (our relayed messages per second over the bare relay's), bytes_per_moving_update
-// (received bytes per state update, ENet's headers included), messages/s, p99 latency, CPU,
+// (received bytes per state update, ENet's headers included; bytes_per_moving_update_wire with
+// 28 bytes of IPv4 and UDP header per datagram counted too), messages/s, p99 latency, CPU,
 // and server_bytes_per_object (heap per stored block object with one int of creation data).
 // Then: flood_p99_ms_other_rooms (the p99 relay latency of 100 clients in 10 rooms while one more
 // client floods calls and property writes in a room of its own; quiet_p99_ms_other_rooms without
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
     auto per_cpu = [](const Run& r) { return r.cpu_percent > 0 ? r.report.messages_per_second() / (r.cpu_percent / 100) : 0; };
     std::printf("figure relay_ratio %.3f x\n", ratio);
     std::printf("figure bytes_per_moving_update %.2f B\n", ours.report.bytes_per_update);
+    std::printf("figure bytes_per_moving_update_wire %.2f B\n", ours.report.bytes_per_update_wire);
     std::printf("figure messages_per_second %.0f msg/s\n", ours.report.messages_per_second());
     std::printf("figure bare_messages_per_second %.0f msg/s\n", bare.report.messages_per_second());
     // Relay latency of 2,000 clients in rooms of 10 at 20 Hz: ours against the bare relay's.
