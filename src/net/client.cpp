@@ -605,8 +605,10 @@ void Client::On(StreamSlot& m) {
 }
 
 void Client::On(StreamKeyframe& m) {
-    if (m.component >= kMaxStreamComponents) return;
-    DeliverStream(m.id, m.component, m.payload, WidenSequence(m.sequence, datagram_newest_), Sequenced::Keyframe);
+    const std::int64_t sequence = WidenSequence(m.sequence, datagram_newest_);
+    for (const KeyframeState& s : m.states) {
+        if (s.component < kMaxStreamComponents) DeliverStream(s.id, s.component, s.payload, sequence, Sequenced::Keyframe);
+    }
 }
 
 void Client::On(Refused& m) {
@@ -664,9 +666,19 @@ void Client::DeliverStream(ObjectId id, std::uint8_t component, std::span<const 
     if (listener_) listener_->OnStreamState({id, component, payload, object->second.owner});
 }
 
-void Client::SendKeyframe(const std::pair<ObjectId, std::uint8_t>& key, SentStream& sent) {
-    if (!IsMine(key.first) || !objects_.count(key.first)) return;
-    Send(StreamKeyframe{sent.sequence, key.first, key.second, std::move(sent.payload)});
+void Client::SendKeyframes(std::vector<std::pair<std::pair<ObjectId, std::uint8_t>, SentStream>> quiet) {
+    StreamKeyframe m;
+    auto send = [&] {
+        if (!m.states.empty()) Send(m);
+        m.states.clear();
+    };
+    for (auto& [key, sent] : quiet) {
+        if (!IsMine(key.first) || !objects_.count(key.first)) continue;
+        m.sequence = sent.sequence;  // one flush's: the same for all
+        m.states.push_back({key.first, key.second, std::move(sent.payload)});
+        if (m.states.size() == kMaxKeyframeStates) send();
+    }
+    send();
 }
 
 void Client::FlushStreams() {
@@ -682,7 +694,7 @@ void Client::FlushStreams() {
         const double wait = stream_flush_interval_ > 0 ? std::min(1.5 * stream_flush_interval_, kLongestQuietWait)
                                                        : kLongestQuietWait;
         if (streaming_.empty() || now - last_stream_flush_.value_or(now) <= wait) return;
-        for (auto& [key, sent] : streaming_) SendKeyframe(key, sent);
+        SendKeyframes({std::make_move_iterator(streaming_.begin()), std::make_move_iterator(streaming_.end())});
         streaming_.clear();
         return;
     }
@@ -706,9 +718,11 @@ void Client::FlushStreams() {
         transport_->Send(Channel::Unreliable, d);
     });
     const auto last_sequence = static_cast<std::uint16_t>(stream_sequence_ - 1);
+    std::vector<std::pair<std::pair<ObjectId, std::uint8_t>, SentStream>> quiet;
     for (auto& [key, sent] : streaming_) {
-        if (!outgoing_streams_.count(key)) SendKeyframe(key, sent);
+        if (!outgoing_streams_.count(key)) quiet.emplace_back(key, std::move(sent));
     }
+    SendKeyframes(std::move(quiet));
     streaming_.clear();
     for (const StreamEntry& e : entries) {
         streaming_[{e.id, e.component}] = {Bytes(e.payload.begin(), e.payload.end()), last_sequence};

@@ -273,7 +273,8 @@ private:
     void DeliverStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload,
                        std::int64_t sequence, Sequenced sequenced);
     void FlushStreams();
-    void SendKeyframe(const std::pair<ObjectId, std::uint8_t>& key, SentStream& sent);
+    // One StreamKeyframe per kMaxKeyframeStates of the quiet streams this client still controls.
+    void SendKeyframes(std::vector<std::pair<std::pair<ObjectId, std::uint8_t>, SentStream>> quiet);
     void LostConnection(DisconnectCause cause);
     void ResetRoom();
     math::Result<void> WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected);

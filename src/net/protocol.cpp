@@ -254,11 +254,15 @@ void Fields(auto& a, Of<StreamSlot> auto& m) {
     a.Varint(m.id);
 }
 
+void Fields(auto& a, Of<KeyframeState> auto& s) {
+    a.Varint(s.id);
+    a.U8(s.component);
+    a.Blob(s.payload, kMaxStreamPayload);
+}
+
 void Fields(auto& a, Of<StreamKeyframe> auto& m) {
     a.U16(m.sequence);
-    a.Varint(m.id);
-    a.U8(m.component);
-    a.Blob(m.payload, kMaxStreamPayload);
+    a.List(m.states, kMaxKeyframeStates, [](auto& a, auto& s) { Fields(a, s); });
 }
 
 void Fields(auto& a, Of<ObjectsCreated> auto& m) {

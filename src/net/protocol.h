@@ -315,18 +315,24 @@ struct ReleaseHold {
     ObjectId id = 0;
 };
 
-// The last state of a stream that went quiet, once, on the reliable channel: the unreliable entry
-// that carried it may have been lost. From a client, sequence is that of its last stream datagram
-// that carried the entry; the server stores the state and relays it to every member but the
-// sender, with sequence set to the last stream datagram it sent that member. A receiver applies
-// it unless it already applied an entry of a later datagram, and drops entries of datagrams not
-// later than it.
-struct StreamKeyframe {
-    static constexpr MessageType kType = MessageType::StreamKeyframe;
-    std::uint16_t sequence = 0;
+// The last states of streams that went quiet, once, on the reliable channel: the unreliable
+// entries that carried them may have been lost. From a client, sequence is that of its last
+// stream datagram that carried the entries; the server stores the states and relays them to
+// every member but the sender, with sequence set to the last stream datagram it sent that
+// member. A receiver applies a state unless it already applied an entry of a later datagram for
+// the stream, and drops the stream's entries of datagrams not later than it.
+struct KeyframeState {
     ObjectId id = 0;
     std::uint8_t component = 0;  // below kMaxStreamComponents
     Bytes payload;
+};
+
+inline constexpr std::size_t kMaxKeyframeStates = 64;  // in one StreamKeyframe; well within a message
+
+struct StreamKeyframe {
+    static constexpr MessageType kType = MessageType::StreamKeyframe;
+    std::uint16_t sequence = 0;
+    std::vector<KeyframeState> states;
 };
 
 using ClientMessage =

@@ -688,24 +688,34 @@ void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
 void Room::OnKeyframe(ActorId sender, const StreamKeyframe& m) {
     Member* member = FindMember(sender);
     if (!member) return;
-    StreamEntry entry;
-    entry.full_key = true;
-    entry.id = m.id;
-    entry.component = m.component;
-    Stream* s = AcceptStream(sender, entry);
-    if (!s) return Refuse(sender, "stream keyframe refused: not a stream the sender may send");
     const std::int64_t sequence = WidenSequence(m.sequence, member->stream_in);
-    // The entry of the same datagram may have come already; only a later one makes it stale.
-    if (s->last_sender == sender && sequence < s->last_sequence) return;
-    s->payload = m.payload;
-    s->last_sequence = sequence;
-    s->last_sender = sender;
-    s->updated_at = now_;
-    s->dirty = false;  // the reliable relay below takes the place of the datagram entry
+    StreamKeyframe relay;
+    bool refused = false;
+    for (const KeyframeState& state : m.states) {
+        StreamEntry entry;
+        entry.full_key = true;
+        entry.id = state.id;
+        entry.component = state.component;
+        Stream* s = AcceptStream(sender, entry);
+        if (!s) {
+            refused = true;
+            continue;
+        }
+        // The entry of the same datagram may have come already; only a later one makes it stale.
+        if (s->last_sender == sender && sequence < s->last_sequence) continue;
+        s->payload = state.payload;
+        s->last_sequence = sequence;
+        s->last_sender = sender;
+        s->updated_at = now_;
+        s->dirty = false;  // the reliable relay below takes the place of the datagram entry
+        relay.states.push_back(state);
+    }
+    if (refused) Refuse(sender, "stream keyframe refused: not a stream the sender may send");
+    if (relay.states.empty()) return;
     for (const Member& other : members_) {
         if (other.actor == sender) continue;
-        const auto last_sent = static_cast<std::uint16_t>(other.stream_sequence - 1);
-        outbox_.Send(other.connection, Encode(ServerMessage{StreamKeyframe{last_sent, m.id, m.component, m.payload}}));
+        relay.sequence = static_cast<std::uint16_t>(other.stream_sequence - 1);
+        outbox_.Send(other.connection, Encode(ServerMessage{relay}));
     }
 }
 

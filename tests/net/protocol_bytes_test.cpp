@@ -115,8 +115,8 @@ const std::vector<Case<ClientMessage>>& ClientCases() {
          "12804004"},
         {"ReleaseHold", ReleaseHold{.id = 8192},
          "138040"},
-        {"StreamKeyframe", StreamKeyframe{.sequence = 0x0102, .id = 4097, .component = 3, .payload = {5, 6, 7}},
-         "5e0201812003" "03050607"},
+        {"StreamKeyframe", StreamKeyframe{.sequence = 0x0102, .states = {{4097, 3, {5, 6, 7}}, {4098, 0, {}}}},
+         "5e0201" "02" "812003" "03050607" "822000" "00"},
     };
     return cases;
 }
@@ -206,8 +206,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "5c03ac0203010203"},
         {"HoldChanged", HoldChanged{.id = 4096, .holder = 7},
          "5d80200e"},
-        {"StreamKeyframe", StreamKeyframe{.sequence = 0xFFFE, .id = 8192, .component = 15, .payload = {1}},
-         "5efeff8040" "0f" "0101"},
+        {"StreamKeyframe", StreamKeyframe{.sequence = 0xFFFE, .states = {{8192, 15, {1}}}},
+         "5efeff" "01" "8040" "0f" "0101"},
     };
     return cases;
 }
@@ -315,8 +315,10 @@ TEST(ProtocolBytes, EveryFieldBoundHoldsAtItsLimitAndRefusesBeyond) {
         {"stream payload of 513 bytes", server(streams(1, 513)), false},
         {"stream slot 65535", {87, 0xFF, 0xFF, 0x03, 0}, true},
         {"stream slot 65536", {87, 0x80, 0x80, 0x04, 0}, false},
-        {"keyframe payload of 512 bytes", server(StreamKeyframe{1, 4096, 0, Bytes(512, 0)}), true},
-        {"keyframe payload of 513 bytes", server(StreamKeyframe{1, 4096, 0, Bytes(513, 0)}), false},
+        {"keyframe payload of 512 bytes", server(StreamKeyframe{1, {{4096, 0, Bytes(512, 0)}}}), true},
+        {"keyframe payload of 513 bytes", server(StreamKeyframe{1, {{4096, 0, Bytes(513, 0)}}}), false},
+        {"64 keyframe states of 512 bytes", server(StreamKeyframe{1, std::vector<KeyframeState>(64, {4096, 0, Bytes(512, 0)})}), true},
+        {"65 keyframe states", server(StreamKeyframe{1, std::vector<KeyframeState>(65, {4096, 0, {}})}), false},
         {"last disconnect cause", server(Bye{DisconnectCause::EventBacklog}), true},
         {"disconnect cause past the last", {65, static_cast<std::uint8_t>(DisconnectCause::EventBacklog) + 1}, false},
         {"refusal of a type this build does not know", {89, 250, 0}, true},

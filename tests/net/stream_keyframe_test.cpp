@@ -86,7 +86,12 @@ TEST(StreamKeyframe, OnlyAStreamThatStopsSendsOneKeyframe) {
             h.Run(0.05);
         }
     };
-    auto keyframes = [&] { return observer.All<StreamKeyframe>(); };
+    // Every relayed keyframe state, in order.
+    auto keyframes = [&] {
+        std::vector<KeyframeState> states;
+        for (const StreamKeyframe& m : observer.All<StreamKeyframe>()) states.insert(states.end(), m.states.begin(), m.states.end());
+        return states;
+    };
 
     send({0, 1}, 40, 1);
     EXPECT_FALSE(observer.datagrams.empty()) << "the streams ran";
@@ -140,7 +145,7 @@ TEST(StreamKeyframe, TheServerOrdersKeyframesAndEntriesBySequence) {
         const std::size_t heard = h.events(0).streams.size();
         const std::vector<std::uint8_t> payload = State(s.component, s.value);
         if (s.kind == Kind::Keyframe) {
-            owner.Send(StreamKeyframe{s.sequence, id, static_cast<std::uint8_t>(s.component), payload});
+            owner.Send(StreamKeyframe{s.sequence, {{id, static_cast<std::uint8_t>(s.component), payload}}});
         } else {
             StreamEntry e;
             e.full_key = true;

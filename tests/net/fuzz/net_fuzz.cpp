@@ -161,7 +161,7 @@ void WriteSeeds(const std::string& dir) {
         RequestIdBlock{3},
         InstantiateMany{{{kIdBlockSize + 2, "Blocks/x1x2x", {1, 2, 3}, {0, 0, 0, 1}, 0, false, {Value::Int32(5)}},
                          {kIdBlockSize + 3, "Objects/Barrel", {}, {0, 0, 0, 1}, 0, false, {}}}},
-        StreamKeyframe{7, 2 * kIdBlockSize, 1, {1, 2, 3}},
+        StreamKeyframe{7, {{2 * kIdBlockSize, 1, {1, 2, 3}}, {kIdBlockSize, 0, {4}}}},
     };
     int n = 0;
     for (const ClientMessage& m : messages) {
