@@ -1079,6 +1079,7 @@ math::Result<void> Client::Destroy(ObjectId id) {
     objects_.erase(it);
     std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == id; });
     std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == id; });
+    std::erase_if(streaming_, [&](const auto& e) { return e.first.first == id; });
     own_slots_.erase(id);
     if (!offline_) Send(net::Destroy{id});
     return {};

@@ -94,8 +94,8 @@ public:
     // Grants up to count blocks, as many as keep the sender's unused ids within its share.
     void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
     void OnStreams(ActorId sender, const StreamBatch& batch);
-    // The sender's last state of a stream that went quiet: stored unless an entry of a later
-    // datagram already came, and relayed reliably to every other member.
+    // The sender's last states of streams that went quiet: each stored unless an entry of a
+    // later datagram already came, and those stored relayed reliably to every other member.
     void OnKeyframe(ActorId sender, const StreamKeyframe& m);
     bool HasStreamsToRelay() const { return !dirty_.empty(); }
     // Sends the actor the last state of every stream that changed since the given time (the
