@@ -3,6 +3,9 @@
 // server orders keyframes and datagrams of one stream by their sequence numbers.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "net/clock.h"
 #include "net/stream_batch.h"
 #include "net/stream_codec.h"
 #include "support/net_harness.h"
@@ -162,6 +165,120 @@ TEST(StreamKeyframe, TheServerOrdersKeyframesAndEntriesBySequence) {
             EXPECT_EQ(Value(h.events(0).streams.back().second), s.component * 1000 + s.value) << s.what;
         } else {
             EXPECT_EQ(h.events(0).streams.size(), heard) << s.what;
+        }
+    }
+}
+
+// A server played by the test: it lets the client into a room with one object of another player
+// (id 8192 in slot 3), then sends what each step says.
+class ScriptedServer final : public ClientTransport {
+public:
+    static constexpr ObjectId kObject = 8192;
+    static constexpr std::uint16_t kSlot = 3;
+
+    void Send(Channel channel, std::span<const std::uint8_t> bytes) override {
+        if (channel != Channel::Reliable) return;
+        auto m = DecodeClientMessage(bytes);
+        if (!m) return;
+        if (std::holds_alternative<Hello>(*m)) {
+            Reply(Welcome{kProtocolVersion, "scripted"});
+            Reply(LobbyJoined{});
+        } else if (std::holds_alternative<JoinRoom>(*m)) {
+            RoomJoined joined;
+            joined.name = "Room";
+            joined.actor = 1;
+            joined.master = 2;
+            joined.players = {{1, "Me", {}}, {2, "Other", {}}};
+            joined.id_block = 4096;
+            Reply(joined);
+            ObjectCreated created;
+            created.sender = created.owner = created.creator = 2;
+            created.id = kObject;
+            created.path = "MyPlayer";
+            Reply(created);
+            Reply(StreamSlot{kSlot, kObject});
+        } else if (const auto* ping = std::get_if<Ping>(&*m)) {
+            Reply(Pong{ping->client_time, 0});
+        }
+    }
+    void Poll(std::vector<TransportEvent>& out) override {
+        if (!connected_) {
+            connected_ = true;
+            out.push_back({TransportEvent::Kind::Connected, Channel::Reliable, {}});
+        }
+        for (auto& e : pending_) out.push_back(std::move(e));
+        pending_.clear();
+    }
+    void Flush() override {}
+    void Disconnect() override {}
+
+    void Reply(const ServerMessage& m) { pending_.push_back({TransportEvent::Kind::Received, Channel::Reliable, Encode(m)}); }
+    void Datagram(std::uint16_t sequence, int value) {
+        const std::vector<std::uint8_t> payload = State(0, value);
+        StreamEntry e;
+        e.slot = kSlot;
+        e.payload = payload;
+        EncodeStreamBatches(true, sequence, std::span(&e, 1), [&](std::span<const std::uint8_t> d) {
+            pending_.push_back({TransportEvent::Kind::Received, Channel::Unreliable, {d.begin(), d.end()}});
+        });
+    }
+
+private:
+    bool connected_ = false;
+    std::vector<TransportEvent> pending_;
+};
+
+// What a receiving client applies of datagrams and keyframes that the network delivers out of
+// order; the sequences are those of the server's datagrams to this client.
+TEST(StreamKeyframe, AReceiverAppliesWhatIsLatestByTheServersSequence) {
+    ManualClock clock;
+    Client client(clock, OrvikSchema());
+    test::NetEvents events;
+    client.SetListener(&events);
+    auto owned = std::make_unique<ScriptedServer>();
+    ScriptedServer& server = *owned;
+    ASSERT_TRUE(client.Connect(std::move(owned), "OrvikTest0.1.0", Region::eu).ok());
+    for (int i = 0; i < 5 && !client.InLobby(); ++i) client.Service();
+    ASSERT_TRUE(client.JoinRoom("Room").ok());
+    for (int i = 0; i < 5 && !client.FindObject(ScriptedServer::kObject); ++i) client.Service();
+    ASSERT_TRUE(client.FindObject(ScriptedServer::kObject));
+
+    enum class Kind { Datagram, Keyframe };
+    struct Step {
+        const char* what;
+        Kind kind;
+        std::uint16_t sequence;
+        int value;
+        bool applied;
+    };
+    const Step steps[] = {
+        {"a first datagram", Kind::Datagram, 5, 1, true},
+        {"a keyframe relayed after datagram 7", Kind::Keyframe, 7, 2, true},
+        {"datagram 7, late", Kind::Datagram, 7, 3, false},
+        {"datagram 6, later still", Kind::Datagram, 6, 4, false},
+        {"datagram 8", Kind::Datagram, 8, 5, true},
+        {"a keyframe of before datagram 8, retransmitted late", Kind::Keyframe, 7, 6, false},
+        {"a keyframe of datagram 8 itself", Kind::Keyframe, 8, 7, true},
+        // Other streams keep the server's datagrams going while this one is quiet.
+        {"far on", Kind::Datagram, 30000, 8, true},
+        {"further", Kind::Datagram, 60000, 9, true},
+        {"past the wrap", Kind::Datagram, static_cast<std::uint16_t>(90000), 10, true},
+        {"a keyframe past the wrap", Kind::Keyframe, static_cast<std::uint16_t>(90001), 11, true},
+        {"a datagram from before the wrap", Kind::Datagram, 60001, 12, false},
+    };
+    for (const Step& s : steps) {
+        const std::size_t heard = events.streams.size();
+        if (s.kind == Kind::Keyframe) {
+            server.Reply(StreamKeyframe{s.sequence, {{ScriptedServer::kObject, 0, State(0, s.value)}}});
+        } else {
+            server.Datagram(s.sequence, s.value);
+        }
+        client.Service();
+        if (s.applied) {
+            ASSERT_EQ(events.streams.size(), heard + 1) << s.what;
+            EXPECT_EQ(Value(events.streams.back().second), s.value) << s.what;
+        } else {
+            EXPECT_EQ(events.streams.size(), heard) << s.what;
         }
     }
 }
