@@ -2,7 +2,10 @@
 // both over real ENet on loopback in this process: 200 rooms of 10 clients, each streaming one
 // moving character at 20 Hz and sending one reliable call a second to the room. Figures:
 // relay_ratio (our relayed messages per second over the bare relay's), bytes_per_moving_update
-// (received bytes per state update, ENet's headers included), messages/s, p99 latency, CPU,
+// (received bytes per state update, ENet's headers included; bytes_per_moving_update_wire with
+// 28 bytes of IPv4 and UDP header per datagram counted too; format_bytes_per_player_update and
+// format_bytes_per_prop_update: the stream format alone, a room of ten's datagram of nine
+// objects, with every header), messages/s, p99 latency, CPU,
 // and server_bytes_per_object (heap per stored block object with one int of creation data).
 // Then: flood_p99_ms_other_rooms (the p99 relay latency of 100 clients in 10 rooms while one more
 // client floods calls and property writes in a room of its own; quiet_p99_ms_other_rooms without
@@ -93,6 +96,32 @@ Run Measure(Server& server, bool bare) {
     run.report = loadgen::RunLoad(o);
     if (run.report.seconds > 0) run.cpu_percent = 100 * (cpu_end - cpu_start) / run.report.seconds;
     return run;
+}
+
+// The stream format alone, without timing: the bytes per object update when a datagram to one
+// member of a room of ten carries the updates of the nine others (in slots 0 to 8), headers
+// counted: ENet's 10 (its 2-byte header and an 8-byte unreliable send command) and IPv4 and
+// UDP's 28. components holds each stream's payload size.
+double FormatBytesPerUpdate(const std::vector<std::size_t>& components) {
+    constexpr std::size_t kObjects = 9, kEnetHeader = 2 + 8, kIpv4UdpHeader = 20 + 8;
+    const std::vector<std::uint8_t> payload(512, 7);
+    std::vector<net::StreamEntry> entries;
+    for (std::size_t o = 0; o < kObjects; ++o) {
+        for (std::size_t c = 0; c < components.size(); ++c) {
+            net::StreamEntry e;
+            e.id = static_cast<net::ObjectId>(8192 + o);
+            e.slot = static_cast<std::uint16_t>(o);
+            e.component = static_cast<std::uint8_t>(c);
+            e.payload = std::span(payload.data(), components[c]);
+            entries.push_back(e);
+        }
+    }
+    std::uint16_t sequence = 0;
+    std::size_t bytes = 0;
+    net::EncodeStreamBatches(true, sequence, entries, [&](std::span<const std::uint8_t> d) {
+        bytes += d.size() + kEnetHeader + kIpv4UdpHeader;
+    });
+    return static_cast<double>(bytes) / kObjects;
 }
 
 void Print(const char* name, const Run& r) {
@@ -285,6 +314,9 @@ int main(int argc, char** argv) {
         PrintCapacity();
         return 0;
     }
+    // A player's streams (a 10-byte transform and a 9-byte animation) and a prop's (its transform).
+    std::printf("figure format_bytes_per_player_update %.2f B\n", FormatBytesPerUpdate({10, 9}));
+    std::printf("figure format_bytes_per_prop_update %.2f B\n", FormatBytesPerUpdate({10}));
     const double bytes_per_object = bench::ServerBytesPerObject(100000);
     const bench::BigRoomFigures big_room = bench::MeasureBigRoom(100000);
     const net::EnetServerHost::Options options = ServerOptions(2100);
@@ -318,6 +350,7 @@ int main(int argc, char** argv) {
     auto per_cpu = [](const Run& r) { return r.cpu_percent > 0 ? r.report.messages_per_second() / (r.cpu_percent / 100) : 0; };
     std::printf("figure relay_ratio %.3f x\n", ratio);
     std::printf("figure bytes_per_moving_update %.2f B\n", ours.report.bytes_per_update);
+    std::printf("figure bytes_per_moving_update_wire %.2f B\n", ours.report.bytes_per_update_wire);
     std::printf("figure messages_per_second %.0f msg/s\n", ours.report.messages_per_second());
     std::printf("figure bare_messages_per_second %.0f msg/s\n", bare.report.messages_per_second());
     // Relay latency of 2,000 clients in rooms of 10 at 20 Hz: ours against the bare relay's.

@@ -239,7 +239,7 @@ std::pair<std::size_t, std::size_t> BytesPerCarUpdate(game::VH_Car& car) {
             net::StreamEntry e;
             e.id = 1000;
             e.component = static_cast<std::uint8_t>(i);
-            e.slot = static_cast<std::uint16_t>(i + 1);  // steady state: slots assigned
+            e.slot = 1;  // steady state: the car's slot assigned, one for all its streams
             e.payload = payloads[i];
             entries.push_back(e);
         }

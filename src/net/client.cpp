@@ -523,8 +523,8 @@ void Client::On(ObjectCreated& m) {
     objects_[m.id] = o;
     if (listener_) listener_->OnObjectCreated(o);
     for (const StreamState& s : m.streams) {
-        slots_[s.slot] = {m.id, s.component};
-        DeliverStream(m.id, s.component, s.payload, 0, false);
+        slots_[s.slot] = m.id;
+        DeliverStream(m.id, s.component, s.payload, 0, Sequenced::No);
     }
 }
 
@@ -542,7 +542,8 @@ void Client::On(ObjectDestroyed& m) {
     if (!objects_.erase(m.id)) return;
     std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == m.id; });
     std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == m.id; });
-    std::erase_if(own_slots_, [&](const auto& e) { return e.first.first == m.id; });
+    std::erase_if(streaming_, [&](const auto& e) { return e.first.first == m.id; });
+    own_slots_.erase(m.id);
     if (listener_) listener_->OnObjectDestroyed(m.id, m.sender);
 }
 
@@ -610,9 +611,16 @@ void Client::On(ObjectsCreated& m) {
 }
 
 void Client::On(StreamSlot& m) {
-    slots_[m.slot] = {m.id, m.component};
+    slots_[m.slot] = m.id;
     std::erase_if(own_slots_, [&](const auto& e) { return e.second == m.slot; });
-    own_slots_[{m.id, m.component}] = m.slot;
+    own_slots_[m.id] = m.slot;
+}
+
+void Client::On(StreamKeyframe& m) {
+    const std::int64_t sequence = WidenSequence(m.sequence, datagram_newest_);
+    for (const KeyframeState& s : m.states) {
+        if (s.component < kMaxStreamComponents) DeliverStream(s.id, s.component, s.payload, sequence, Sequenced::Keyframe);
+    }
 }
 
 void Client::On(Refused& m) {
@@ -635,41 +643,75 @@ void Client::On(Refused& m) {
 void Client::ApplyDatagram(std::span<const std::uint8_t> datagram) {
     if (state_ != State::InRoom) return;
     std::optional<StreamBatch> batch = DecodeStreamBatch(datagram);
-    if (!batch || !batch->from_server) return;
+    // Empty ones are heartbeats, whose sequence means nothing.
+    if (!batch || !batch->from_server || batch->entries.empty()) return;
+    const std::int64_t sequence = WidenSequence(batch->sequence, datagram_newest_);
+    datagram_newest_ = std::max(datagram_newest_, sequence);
     for (const StreamEntry& e : batch->entries) {
         ObjectId id = e.id;
-        std::uint8_t component = e.component;
         if (e.full_key) {
-            slots_[e.slot] = {id, component};
+            slots_[e.slot] = id;
         } else {
             auto it = slots_.find(e.slot);
             if (it == slots_.end()) continue;  // its announcement is still on the way
-            id = it->second.first;
-            component = it->second.second;
+            id = it->second;
         }
-        DeliverStream(id, component, e.payload, batch->sequence, true);
+        DeliverStream(id, e.component, e.payload, sequence, Sequenced::Datagram);
     }
 }
 
+// A keyframe stands for the last datagram the server had sent when it relayed it: it loses
+// only to an entry of a later datagram, and entries of that datagram or earlier lose to it.
 void Client::DeliverStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload,
-                           std::uint16_t sequence, bool sequenced) {
+                           std::int64_t sequence, Sequenced sequenced) {
     auto object = objects_.find(id);
     if (object == objects_.end()) return;
     ObjectStreams& record = stream_received_[{id, component}];
-    if (sequenced) {
-        if (record.received && !SequenceNewer(sequence, record.last_sequence)) return;  // older
+    if (sequenced != Sequenced::No) {
+        if (record.received && (sequenced == Sequenced::Keyframe ? sequence < record.last_sequence
+                                                                  : sequence <= record.last_sequence)) {
+            return;  // older
+        }
         record.received = true;
         record.last_sequence = sequence;
     }
     if (listener_) listener_->OnStreamState({id, component, payload, object->second.owner});
 }
 
+void Client::SendKeyframes(std::vector<std::pair<std::pair<ObjectId, std::uint8_t>, SentStream>> quiet) {
+    StreamKeyframe m;
+    auto send = [&] {
+        if (!m.states.empty()) Send(m);
+        m.states.clear();
+    };
+    for (auto& [key, sent] : quiet) {
+        if (!IsMine(key.first) || !objects_.count(key.first)) continue;
+        m.sequence = sent.sequence;  // one flush's: the same for all
+        m.states.push_back({key.first, key.second, std::move(sent.payload)});
+        if (m.states.size() == kMaxKeyframeStates) send();
+    }
+    send();
+}
+
 void Client::FlushStreams() {
-    if (outgoing_streams_.empty()) return;
     if (!transport_ || state_ != State::InRoom) {
         outgoing_streams_.clear();
+        streaming_.clear();
         return;
     }
+    const double now = clock_.Now();
+    if (outgoing_streams_.empty()) {
+        // Nothing at all to send: every stream went quiet once a flush is clearly overdue.
+        constexpr double kLongestQuietWait = 0.5;
+        const double wait = stream_flush_interval_ > 0 ? std::min(1.5 * stream_flush_interval_, kLongestQuietWait)
+                                                       : kLongestQuietWait;
+        if (streaming_.empty() || now - last_stream_flush_.value_or(now) <= wait) return;
+        SendKeyframes({std::make_move_iterator(streaming_.begin()), std::make_move_iterator(streaming_.end())});
+        streaming_.clear();
+        return;
+    }
+    stream_flush_interval_ = last_stream_flush_ ? now - *last_stream_flush_ : 0;
+    last_stream_flush_ = now;
     std::vector<StreamEntry> entries;
     entries.reserve(outgoing_streams_.size());
     for (const auto& [key, payload] : outgoing_streams_) {
@@ -678,7 +720,7 @@ void Client::FlushStreams() {
         e.id = key.first;
         e.component = key.second;
         e.payload = payload;
-        auto slot = own_slots_.find(key);
+        auto slot = own_slots_.find(key.first);
         if (slot != own_slots_.end()) e.slot = slot->second;
         else e.full_key = true;
         entries.push_back(e);
@@ -687,6 +729,16 @@ void Client::FlushStreams() {
     EncodeStreamBatches(false, stream_sequence_, entries, [this](std::span<const std::uint8_t> d) {
         transport_->Send(Channel::Unreliable, d);
     });
+    const auto last_sequence = static_cast<std::uint16_t>(stream_sequence_ - 1);
+    std::vector<std::pair<std::pair<ObjectId, std::uint8_t>, SentStream>> quiet;
+    for (auto& [key, sent] : streaming_) {
+        if (!outgoing_streams_.count(key)) quiet.emplace_back(key, std::move(sent));
+    }
+    SendKeyframes(std::move(quiet));
+    streaming_.clear();
+    for (const StreamEntry& e : entries) {
+        streaming_[{e.id, e.component}] = {Bytes(e.payload.begin(), e.payload.end()), last_sequence};
+    }
     outgoing_streams_.clear();
 }
 
@@ -694,6 +746,7 @@ math::Result<void> Client::SendStream(ObjectId id, std::uint8_t component, std::
     if (!InRoom()) return math::Error{"not in a room"};
     if (!objects_.count(id) || !IsMine(id)) return math::Error{"streams come only from the object's owner"};
     if (payload.size() > kMaxStreamPayload) return math::Error{"stream payload too large"};
+    if (component >= kMaxStreamComponents) return math::Error{"stream component number too large"};
     if (offline_) return {};  // nobody to tell
     outgoing_streams_[{id, component}].assign(payload.begin(), payload.end());
     return {};
@@ -721,6 +774,10 @@ void Client::ResetRoom() {
     slots_.clear();
     own_slots_.clear();
     outgoing_streams_.clear();
+    streaming_.clear();
+    last_stream_flush_.reset();
+    stream_flush_interval_ = 0;
+    datagram_newest_ = 0;
     ResetSnapshot();
 }
 
@@ -1034,7 +1091,8 @@ math::Result<void> Client::Destroy(ObjectId id) {
     objects_.erase(it);
     std::erase_if(outgoing_streams_, [&](const auto& e) { return e.first.first == id; });
     std::erase_if(stream_received_, [&](const auto& e) { return e.first.first == id; });
-    std::erase_if(own_slots_, [&](const auto& e) { return e.first.first == id; });
+    std::erase_if(streaming_, [&](const auto& e) { return e.first.first == id; });
+    own_slots_.erase(id);
     if (!offline_) Send(net::Destroy{id});
     return {};
 }

@@ -197,8 +197,11 @@ public:
     // schema. target_actor is used with Target::Player only.
     math::Result<void> Call(ObjectId id, const std::string& name, Target target, ValueArray args = {},
                 ActorId target_actor = 0);
-    // Queues the latest state of one component of an object this client controls; sent with
-    // the next Service(), one datagram per flush, latest wins.
+    // Queues the latest state of one component (below kMaxStreamComponents) of an object this
+    // client controls; sent with the next Service(), one datagram per flush, latest wins. A
+    // stream that had an entry in one flush and none in the next (or none for a while after the
+    // last flush) sends its last state once more on the reliable channel, so that receivers end
+    // with it even when its last datagram was lost.
     math::Result<void> SendStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload);
 
     // ---- time ----
@@ -215,8 +218,13 @@ private:
         ValueMap add;
     };
     struct ObjectStreams {
-        std::uint16_t last_sequence = 0;
+        std::int64_t last_sequence = 0;  // widened against datagram_newest_
         bool received = false;
+    };
+    // A stream's entry in the last flush that sent any: what its keyframe repeats.
+    struct SentStream {
+        Bytes payload;
+        std::uint16_t sequence = 0;  // the flush's last datagram
     };
 
     void Send(const ClientMessage& message);
@@ -254,6 +262,7 @@ private:
     void EndSnapshotIfDone();
     void ResetSnapshot();
     void On(HoldChanged& m);
+    void On(StreamKeyframe& m);
     // Sends the queued creations, many to a message; every other reliable send calls it first,
     // so that the server sees everything in the order the game did it.
     void FlushCreations();
@@ -261,9 +270,12 @@ private:
     // Encodes and checks the message against the decoder's bounds; sends it when send is true.
     math::Result<void> SendChecked(const ClientMessage& message, bool send = true);
     void ApplyDatagram(std::span<const std::uint8_t> datagram);
+    enum class Sequenced { No, Datagram, Keyframe };
     void DeliverStream(ObjectId id, std::uint8_t component, std::span<const std::uint8_t> payload,
-                       std::uint16_t sequence, bool sequenced);
+                       std::int64_t sequence, Sequenced sequenced);
     void FlushStreams();
+    // One StreamKeyframe per kMaxKeyframeStates of the quiet streams this client still controls.
+    void SendKeyframes(std::vector<std::pair<std::pair<ObjectId, std::uint8_t>, SentStream>> quiet);
     void LostConnection(DisconnectCause cause);
     void ResetRoom();
     math::Result<void> WriteProperties(bool player, const ValueMap& set, const ValueMap& add, const ValueMap& expected);
@@ -359,10 +371,14 @@ private:
     double retry_room_request_at_ = 0;  // link clock; 0: nothing to retry
     static constexpr double kRateLimitedRetry = 0.5;  // asked for, not yet granted
     std::vector<net::Instantiate> outgoing_creations_;
-    std::unordered_map<std::uint16_t, std::pair<ObjectId, std::uint8_t>> slots_;
-    std::map<std::pair<ObjectId, std::uint8_t>, std::uint16_t> own_slots_;
+    std::unordered_map<std::uint16_t, ObjectId> slots_;  // an object's slot names all its streams
+    std::map<ObjectId, std::uint16_t> own_slots_;
     std::map<std::pair<ObjectId, std::uint8_t>, std::vector<std::uint8_t>> outgoing_streams_;
+    std::map<std::pair<ObjectId, std::uint8_t>, SentStream> streaming_;  // sent in the last flush
+    std::optional<double> last_stream_flush_;  // game clock, of the last flush that sent entries
+    double stream_flush_interval_ = 0;  // between the last two of them; 0 before the second
     std::uint16_t stream_sequence_ = 0;
+    std::int64_t datagram_newest_ = 0;  // the newest stream datagram from the server, widened
 
     NetworkTime time_;
 };

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxLobbyKeys = 64;
 constexpr std::size_t kMaxListedRooms = 1024;
 constexpr std::size_t kMaxListedPlayers = 1024;
-constexpr std::size_t kMaxStreamsPerObject = 256;
+constexpr std::size_t kMaxStreamsPerObject = kMaxStreamComponents;
 
 void LobbyKeys(auto& a, auto& keys) {
     a.List(keys, kMaxLobbyKeys, [](auto& a, auto& key) { a.String(key, kMaxNameBytes); });
@@ -252,7 +252,17 @@ void Fields(auto& a, Of<IdBlock> auto& m) { a.Varint(m.base); }
 void Fields(auto& a, Of<StreamSlot> auto& m) {
     a.Varint16(m.slot);
     a.Varint(m.id);
-    a.U8(m.component);
+}
+
+void Fields(auto& a, Of<KeyframeState> auto& s) {
+    a.Varint(s.id);
+    a.U8(s.component);
+    a.Blob(s.payload, kMaxStreamPayload);
+}
+
+void Fields(auto& a, Of<StreamKeyframe> auto& m) {
+    a.U16(m.sequence);
+    a.List(m.states, kMaxKeyframeStates, [](auto& a, auto& s) { Fields(a, s); });
 }
 
 void Fields(auto& a, Of<ObjectsCreated> auto& m) {
@@ -409,6 +419,7 @@ std::string_view MessageTypeName(MessageType type) {
         case MessageType::Redirect: return "Redirect";
         case MessageType::SnapshotPart: return "SnapshotPart";
         case MessageType::HoldChanged: return "HoldChanged";
+        case MessageType::StreamKeyframe: return "StreamKeyframe";
     }
     return "Unknown";
 }

@@ -20,7 +20,7 @@
 namespace net {
 
 // Bumped on any change of the bytes; a hello with another version is refused.
-inline constexpr std::uint16_t kProtocolVersion = 5;
+inline constexpr std::uint16_t kProtocolVersion = 6;
 
 inline constexpr std::size_t kMaxReliableMessage = 64 * 1024;
 inline constexpr std::size_t kMaxDatagram = 1200;
@@ -41,6 +41,8 @@ constexpr std::size_t CallArgumentStringBound(std::string_view name) {
     return name == kLongTextCall ? kMaxLongTextBytes : 0;
 }
 inline constexpr std::size_t kMaxStreamPayload = 512;  // one stream entry
+// Stream component numbers of one object run from 0 to kMaxStreamComponents - 1 (a 16-bit set).
+inline constexpr std::size_t kMaxStreamComponents = 16;
 // Encoded creation data of one object. Bounded well below a message so that every form the
 // server relays an object in (ObjectCreated with 16 stream states, an entry of ObjectsCreated)
 // still fits kMaxReliableMessage.
@@ -177,6 +179,8 @@ enum class MessageType : std::uint8_t {
     Redirect = 91,
     SnapshotPart = 92,
     HoldChanged = 93,
+    // both ways
+    StreamKeyframe = 94,
 };
 
 // ---- client to server ----
@@ -311,10 +315,30 @@ struct ReleaseHold {
     ObjectId id = 0;
 };
 
+// The last states of streams that went quiet, once, on the reliable channel: the unreliable
+// entries that carried them may have been lost. From a client, sequence is that of its last
+// stream datagram that carried the entries; the server stores the states and relays them to
+// every member but the sender, with sequence set to the last stream datagram it sent that
+// member. A receiver applies a state unless it already applied an entry of a later datagram for
+// the stream, and drops the stream's entries of datagrams not later than it.
+struct KeyframeState {
+    ObjectId id = 0;
+    std::uint8_t component = 0;  // below kMaxStreamComponents
+    Bytes payload;
+};
+
+inline constexpr std::size_t kMaxKeyframeStates = 64;  // in one StreamKeyframe; well within a message
+
+struct StreamKeyframe {
+    static constexpr MessageType kType = MessageType::StreamKeyframe;
+    std::uint16_t sequence = 0;
+    std::vector<KeyframeState> states;
+};
+
 using ClientMessage =
     std::variant<Hello, SetNickname, CreateRoom, JoinRoom, LeaveRoom, SetProperties, SetRoomFlags,
                  SetMaster, Kick, Instantiate, Destroy, RequestOwnership, Call, Ping, RequestIdBlock,
-                 InstantiateMany, RequestHold, ReleaseHold>;
+                 InstantiateMany, RequestHold, ReleaseHold, StreamKeyframe>;
 
 // ---- server to client ----
 
@@ -428,7 +452,7 @@ struct RoomFlagsChanged {
 
 struct StreamState {
     std::uint8_t component = 0;
-    std::uint16_t slot = 0;
+    std::uint16_t slot = 0;  // the object's slot: every stream of an object has the same
     Bytes payload;
 };
 
@@ -492,11 +516,11 @@ struct IdBlock {
     ObjectId base = 0;
 };
 
+// The slot that names an object's streams in stream datagrams from now on.
 struct StreamSlot {
     static constexpr MessageType kType = MessageType::StreamSlot;
     std::uint16_t slot = 0;
     ObjectId id = 0;
-    std::uint8_t component = 0;
 };
 
 struct Refused {
@@ -545,7 +569,8 @@ using ServerMessage =
                  RoomLeft, PlayerEntered, PlayerLeft, MasterChanged, NicknameChanged,
                  PropertiesChanged, PropertiesRefused, RoomFlagsChanged, ObjectCreated,
                  ObjectRefused, ObjectDestroyed, OwnerChanged, OwnershipRefused, CallEvent, Pong,
-                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect, SnapshotPart, HoldChanged>;
+                 IdBlock, StreamSlot, Refused, ObjectsCreated, Redirect, SnapshotPart, HoldChanged,
+                 StreamKeyframe>;
 
 // Encoding: appends the type byte and the fields.
 void EncodeClientMessage(const ClientMessage& message, std::vector<std::uint8_t>& out);

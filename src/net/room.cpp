@@ -504,10 +504,11 @@ void Room::RemoveObject(ObjectId id, ActorId sender) {
     auto it = object_index_.find(id);
     if (it == object_index_.end()) return;
     const Object& object = objects_.at(it->second);
-    for (const Stream& s : object.streams) {
-        slots_[s.slot].used = false;
-        slots_[s.slot].freed_at = now_;
-        free_slots_.push_back(s.slot);
+    if (!object.streams.empty()) {
+        const std::uint16_t slot = object.streams.front().slot;
+        slots_[slot].used = false;
+        slots_[slot].freed_at = now_;
+        free_slots_.push_back(slot);
     }
     objects_.erase(it->second);
     object_index_.erase(it);
@@ -624,7 +625,7 @@ void Room::OnRequestIdBlock(ActorId sender, std::uint16_t count) {
 
 // Freed slots queue up in the order they were freed, so the oldest is the only one whose
 // quarantine needs a look: constant time however many slots the room uses.
-std::uint16_t Room::AssignSlot(ObjectId id, std::uint8_t component) {
+std::uint16_t Room::AssignSlot(ObjectId id) {
     std::size_t index = slots_.size();
     if (!free_slots_.empty() && now_ - slots_[free_slots_.front()].freed_at >= kSlotQuarantine) {
         index = free_slots_.front();
@@ -634,42 +635,46 @@ std::uint16_t Room::AssignSlot(ObjectId id, std::uint8_t component) {
     } else {
         slots_.emplace_back();
     }
-    slots_[index] = {id, component, true, now_, -1e9};
+    slots_[index] = {id, true, now_, -1e9};
     const auto slot = static_cast<std::uint16_t>(index);
-    Broadcast(Encode(StreamSlot{slot, id, component}));
+    Broadcast(Encode(StreamSlot{slot, id}));
     return slot;
 }
 
+// One slot names the object; its first stream takes it, the others share it.
 Room::Stream* Room::AcceptStream(ActorId sender, const StreamEntry& entry) {
     ObjectId id = entry.id;
-    std::uint8_t component = entry.component;
     if (!entry.full_key) {
         if (entry.slot >= slots_.size() || !slots_[entry.slot].used) return nullptr;
         id = slots_[entry.slot].id;
-        component = slots_[entry.slot].component;
     }
+    if (entry.component >= kMaxStreamComponents) return nullptr;
     Object* object = FindObject(id);
     if (!object || !MayControl(sender, *object)) return nullptr;
     for (Stream& s : object->streams) {
-        if (s.component == component) return &s;
+        if (s.component == entry.component) return &s;
     }
     if (object->streams.size() >= kMaxStreamsPerObject) return nullptr;
-    const std::uint16_t slot = AssignSlot(id, component);
+    const std::uint16_t slot = object->streams.empty() ? AssignSlot(id) : object->streams.front().slot;
     if (slot == 0xFFFF) return nullptr;
     Stream s;
-    s.component = component;
+    s.component = entry.component;
     s.slot = slot;
     object->streams.push_back(std::move(s));
     return &object->streams.back();
 }
 
 void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
+    Member* member = FindMember(sender);
+    if (!member || batch.entries.empty()) return;
+    const std::int64_t sequence = WidenSequence(batch.sequence, member->stream_in);
+    member->stream_in = std::max(member->stream_in, sequence);
     for (const StreamEntry& entry : batch.entries) {
         Stream* s = AcceptStream(sender, entry);
         if (!s) continue;
-        if (s->last_sender == sender && !SequenceNewer(batch.sequence, s->last_sequence)) continue;
+        if (s->last_sender == sender && sequence <= s->last_sequence) continue;
         s->payload.assign(entry.payload.begin(), entry.payload.end());
-        s->last_sequence = batch.sequence;
+        s->last_sequence = sequence;
         s->last_sender = sender;
         s->updated_at = now_;
         if (s->dirty) ++stream_entries_shed_;
@@ -677,6 +682,40 @@ void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
             s->dirty = true;
             dirty_.push_back({slots_[s->slot].id, s->component});
         }
+    }
+}
+
+void Room::OnKeyframe(ActorId sender, const StreamKeyframe& m) {
+    Member* member = FindMember(sender);
+    if (!member) return;
+    const std::int64_t sequence = WidenSequence(m.sequence, member->stream_in);
+    StreamKeyframe relay;
+    bool refused = false;
+    for (const KeyframeState& state : m.states) {
+        StreamEntry entry;
+        entry.full_key = true;
+        entry.id = state.id;
+        entry.component = state.component;
+        Stream* s = AcceptStream(sender, entry);
+        if (!s) {
+            refused = true;
+            continue;
+        }
+        // The entry of the same datagram may have come already; only a later one makes it stale.
+        if (s->last_sender == sender && sequence < s->last_sequence) continue;
+        s->payload = state.payload;
+        s->last_sequence = sequence;
+        s->last_sender = sender;
+        s->updated_at = now_;
+        s->dirty = false;  // the reliable relay below takes the place of the datagram entry
+        relay.states.push_back(state);
+    }
+    if (refused) Refuse(sender, "stream keyframe refused: not a stream the sender may send");
+    if (relay.states.empty()) return;
+    for (const Member& other : members_) {
+        if (other.actor == sender) continue;
+        relay.sequence = static_cast<std::uint16_t>(other.stream_sequence - 1);
+        outbox_.Send(other.connection, Encode(ServerMessage{relay}));
     }
 }
 

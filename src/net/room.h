@@ -94,6 +94,9 @@ public:
     // Grants up to count blocks, as many as keep the sender's unused ids within its share.
     void OnRequestIdBlock(ActorId sender, std::uint16_t count = 1);
     void OnStreams(ActorId sender, const StreamBatch& batch);
+    // The sender's last states of streams that went quiet: each stored unless an entry of a
+    // later datagram already came, and those stored relayed reliably to every other member.
+    void OnKeyframe(ActorId sender, const StreamKeyframe& m);
     bool HasStreamsToRelay() const { return !dirty_.empty(); }
     // Sends the actor the last state of every stream that changed since the given time (the
     // stream datagrams it missed while its snapshot was on its way), with full keys.
@@ -117,15 +120,16 @@ private:
         std::string nickname;
         ValueMap properties;
         std::vector<ObjectId> held_blocks;  // block numbers with ids still unused
-        std::uint16_t stream_sequence = 0;
+        std::uint16_t stream_sequence = 0;  // of the next stream datagram to this member
+        std::int64_t stream_in = 0;         // the newest stream datagram from it, widened
         bool creator = false;         // joined from the creator's install
         bool creator_refused = false;  // a refused creator mark was logged
     };
     struct Stream {
         std::uint8_t component = 0;
-        std::uint16_t slot = 0;
+        std::uint16_t slot = 0;  // the object's: every stream of an object has the same
         Bytes payload;
-        std::uint16_t last_sequence = 0;
+        std::int64_t last_sequence = 0;  // widened (WidenSequence) against the sender's newest
         ActorId last_sender = 0;
         bool dirty = false;
         double updated_at = 0;
@@ -148,7 +152,6 @@ private:
     };
     struct Slot {
         ObjectId id = 0;
-        std::uint8_t component = 0;
         bool used = false;
         double assigned_at = 0;
         double freed_at = -1e9;
@@ -183,7 +186,7 @@ private:
     void ReleaseBlocks(Member& member);
     void FreeBlockIfDone(ObjectId block);
     Stream* AcceptStream(ActorId sender, const StreamEntry& entry);
-    std::uint16_t AssignSlot(ObjectId id, std::uint8_t component);
+    std::uint16_t AssignSlot(ObjectId id);
 
     std::string name_;
     std::uint16_t max_players_;

@@ -671,6 +671,10 @@ void ServerCore::Handle(Session& s, const ReleaseHold& m) {
     if (s.room) s.room->OnReleaseHold(s.actor, m);
 }
 
+void ServerCore::Handle(Session& s, const StreamKeyframe& m) {
+    if (s.room) s.room->OnKeyframe(s.actor, m);  // like a stream datagram, dropped outside a room
+}
+
 void ServerCore::Handle(Session& s, const Call& m) {
     if (s.room) s.room->OnCall(s.actor, m);  // calls outside a room are dropped quietly
 }

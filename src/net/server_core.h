@@ -158,6 +158,7 @@ private:
     void Handle(Session& s, const Ping& m);
     void Handle(Session& s, const RequestIdBlock& m);
     void Handle(Session& s, const InstantiateMany& m);
+    void Handle(Session& s, const StreamKeyframe& m);
     void HandleStreams(Session& s, std::span<const std::uint8_t> datagram);
     // Refuses a room message that arrives outside a room; true when the session is in one.
     bool RequireRoom(Session& s, MessageType type);

@@ -115,6 +115,8 @@ const std::vector<Case<ClientMessage>>& ClientCases() {
          "12804004"},
         {"ReleaseHold", ReleaseHold{.id = 8192},
          "138040"},
+        {"StreamKeyframe", StreamKeyframe{.sequence = 0x0102, .states = {{4097, 3, {5, 6, 7}}, {4098, 0, {}}}},
+         "5e0201" "02" "812003" "03050607" "822000" "00"},
     };
     return cases;
 }
@@ -185,8 +187,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "55000000000000f43f0000000080842e41"},
         {"IdBlock", IdBlock{.base = 5 * kIdBlockSize},
          "5680a001"},
-        {"StreamSlot", StreamSlot{.slot = 200, .id = 4096, .component = 2},
-         "57c801802002"},
+        {"StreamSlot", StreamSlot{.slot = 200, .id = 4096},
+         "57c8018020"},
         {"Refused", Refused{.message = MessageType::Kick, .reason = RefusalReason::NotAllowed},
          "590901"},
         {"ObjectsCreated", ObjectsCreated{.objects = {
@@ -204,6 +206,8 @@ const std::vector<Case<ServerMessage>>& ServerCases() {
          "5c03ac0203010203"},
         {"HoldChanged", HoldChanged{.id = 4096, .holder = 7},
          "5d80200e"},
+        {"StreamKeyframe", StreamKeyframe{.sequence = 0xFFFE, .states = {{8192, 15, {1}}}},
+         "5efeff" "01" "8040" "0f" "0101"},
     };
     return cases;
 }
@@ -305,13 +309,16 @@ TEST(ProtocolBytes, EveryFieldBoundHoldsAtItsLimitAndRefusesBeyond) {
         {"1025 listed rooms", server(rooms(1025)), false},
         {"1024 players in a room", server(players(1024)), true},
         {"1025 players in a room", server(players(1025)), false},
-        {"256 streams of 512 bytes", server(streams(256, 512)), false},  // over the message size
-        {"256 streams", server(streams(256, 1)), true},
-        {"257 streams", server(streams(257, 1)), false},
+        {"16 streams of 512 bytes", server(streams(16, 512)), true},
+        {"17 streams", server(streams(17, 1)), false},
         {"stream payload of 512 bytes", server(streams(1, 512)), true},
         {"stream payload of 513 bytes", server(streams(1, 513)), false},
-        {"stream slot 65535", {87, 0xFF, 0xFF, 0x03, 0, 0}, true},
-        {"stream slot 65536", {87, 0x80, 0x80, 0x04, 0, 0}, false},
+        {"stream slot 65535", {87, 0xFF, 0xFF, 0x03, 0}, true},
+        {"stream slot 65536", {87, 0x80, 0x80, 0x04, 0}, false},
+        {"keyframe payload of 512 bytes", server(StreamKeyframe{1, {{4096, 0, Bytes(512, 0)}}}), true},
+        {"keyframe payload of 513 bytes", server(StreamKeyframe{1, {{4096, 0, Bytes(513, 0)}}}), false},
+        {"64 keyframe states of 512 bytes", server(StreamKeyframe{1, std::vector<KeyframeState>(64, {4096, 0, Bytes(512, 0)})}), true},
+        {"65 keyframe states", server(StreamKeyframe{1, std::vector<KeyframeState>(65, {4096, 0, {}})}), false},
         {"last disconnect cause", server(Bye{DisconnectCause::EventBacklog}), true},
         {"disconnect cause past the last", {65, static_cast<std::uint8_t>(DisconnectCause::EventBacklog) + 1}, false},
         {"refusal of a type this build does not know", {89, 250, 0}, true},

@@ -2,8 +2,10 @@
 // order, call targets, buffered calls, and latest-wins streams on a lossy channel 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "net/stream_batch.h"
 #include "net/stream_codec.h"
 #include "support/net_harness.h"
 
@@ -355,6 +357,36 @@ TEST(RoomOrder, StreamsAreLatestWinsOverALossyChannel) {
         EXPECT_EQ(previous, last_sent);
     }
     EXPECT_TRUE(h.events(0).streams.empty());  // the owner hears no echo
+}
+
+// Once the object's slot is known everywhere, its two streams travel behind one header of one
+// byte: the datagram is its own 4 bytes, the head, and two length-prefixed payloads.
+TEST(RoomOrder, TheStreamsOfOneObjectShareOneHeaderOnTheWire) {
+    NetHarness h;
+    h.StartRoom(1);
+    auto& observer = h.AddRawPeerInRoom();
+    auto player = h.client(0).Instantiate("MyPlayer", {}, {});
+    ASSERT_TRUE(player.ok());
+    h.Run(0.2);
+    const std::uint8_t transform[10] = {1}, animation[9] = {2};
+    for (int tick = 0; tick < 30; ++tick) {  // past the second in which entries carry full keys
+        ASSERT_TRUE(h.client(0).SendStream(*player, 0, transform).ok());
+        ASSERT_TRUE(h.client(0).SendStream(*player, 1, animation).ok());
+        h.Run(0.05);
+    }
+    // The last datagram with entries (not a heartbeat).
+    auto with_entries = std::find_if(observer.datagrams.rbegin(), observer.datagrams.rend(),
+                                     [](const auto& d) { return d.size() > 4; });
+    ASSERT_NE(with_entries, observer.datagrams.rend());
+    const std::vector<std::uint8_t>& last = *with_entries;
+    EXPECT_EQ(last.size(), 4u + 1 + (1 + 10) + (1 + 9));
+    const auto batch = DecodeStreamBatch(last);
+    ASSERT_TRUE(batch.has_value());
+    ASSERT_EQ(batch->entries.size(), 2u);
+    EXPECT_FALSE(batch->entries[0].full_key);
+    EXPECT_EQ(batch->entries[0].slot, batch->entries[1].slot);
+    EXPECT_EQ(batch->entries[0].component, 0);
+    EXPECT_EQ(batch->entries[1].component, 1);
 }
 
 TEST(RoomOrder, OnlyTheOwnerStreams) {

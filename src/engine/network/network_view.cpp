@@ -32,7 +32,7 @@ void NetworkView::Enabled() {
 void NetworkView::Destroyed() {}
 
 void NetworkView::WriteChangedStreams(const StreamSender& send) {
-    const std::size_t count = std::min<std::size_t>(observed.size(), 256);
+    const std::size_t count = std::min<std::size_t>(observed.size(), net::kMaxStreamComponents);
     if (sent_streams_.size() < count) sent_streams_.resize(count);
     net::StreamWriter writer;
     for (std::size_t i = 0; i < count; ++i) {

@@ -73,6 +73,7 @@ struct Shared {
 struct Result {
     std::array<std::uint64_t, kPhases> updates_received{};
     std::array<std::uint64_t, kPhases> bytes_received_at{};  // when the phase began
+    std::array<std::uint64_t, kPhases> datagrams_received_at{};
     std::array<std::uint64_t, kPhases> bytes_sent_at{};
     std::uint64_t updates_sent = 0;
     std::uint64_t calls_sent = 0;
@@ -150,6 +151,7 @@ public:
             if (phase != seen_phase) {
                 for (int p = seen_phase + 1; p <= phase; ++p) {
                     result.bytes_received_at[p] = host_->totalReceivedData;
+                    result.datagrams_received_at[p] = host_->totalReceivedPackets;
                     result.bytes_sent_at[p] = host_->totalSentData;
                 }
                 const double now = shared_.SecondsNow();
@@ -372,10 +374,10 @@ private:
         std::memcpy(payload + 4, &counter, 4);
         if (options_.bare) {
             // The same bytes as a stream datagram with a known slot: type, sequence, no keyed
-            // entries, slot, length, payload.
+            // objects, the head of slot 0 with component 0, length, payload.
             std::uint8_t packet[6 + kUpdatePayload] = {static_cast<std::uint8_t>(MessageType::ClientStreams),
                                                        static_cast<std::uint8_t>(p.sequence),
-                                                       static_cast<std::uint8_t>(p.sequence >> 8), 0, 0,
+                                                       static_cast<std::uint8_t>(p.sequence >> 8), 0, 1,
                                                        static_cast<std::uint8_t>(kUpdatePayload)};
             ++p.sequence;
             std::memcpy(packet + 6, payload, kUpdatePayload);
@@ -462,7 +464,7 @@ LoadReport RunLoad(const LoadOptions& options) {
     for (std::thread& w : workers) w.join();
 
     Histogram latency;
-    std::uint64_t bytes_phase = 0, updates_phase = 0;
+    std::uint64_t bytes_phase = 0, updates_phase = 0, datagrams_phase = 0;
     for (const Result& r : results) {
         if (!r.error.empty() && report.error.empty()) report.error = r.error;
         report.updates_sent += r.updates_sent;
@@ -472,6 +474,7 @@ LoadReport RunLoad(const LoadOptions& options) {
         report.bytes_received += r.bytes_received_at[kDrain] - r.bytes_received_at[kFull];
         report.bytes_sent += r.bytes_sent_at[kDrain] - r.bytes_sent_at[kFull];
         bytes_phase += r.bytes_received_at[kFull] - r.bytes_received_at[kBytes];
+        datagrams_phase += r.datagrams_received_at[kFull] - r.datagrams_received_at[kBytes];
         updates_phase += r.updates_received[kBytes];
         latency.Merge(r.latency);
     }
@@ -480,6 +483,9 @@ LoadReport RunLoad(const LoadOptions& options) {
     }
     report.calls_expected = report.calls_sent * static_cast<std::uint64_t>(per_room - 1);
     report.bytes_per_update = updates_phase ? static_cast<double>(bytes_phase) / static_cast<double>(updates_phase) : 0;
+    constexpr std::uint64_t kIpv4UdpHeader = 20 + 8;
+    report.bytes_per_update_wire =
+        updates_phase ? static_cast<double>(bytes_phase + kIpv4UdpHeader * datagrams_phase) / static_cast<double>(updates_phase) : 0;
     report.p50_ms = latency.Percentile(0.50);
     report.p99_ms = latency.Percentile(0.99);
     return report;

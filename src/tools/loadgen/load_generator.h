@@ -56,6 +56,7 @@ struct LoadReport {
     double p99_ms = 0;
     // First phase.
     double bytes_per_update = 0;         // received bytes per state update received
+    double bytes_per_update_wire = 0;    // the same with 28 bytes of IPv4 and UDP header per datagram
     // Derived.
     double updates_per_second() const { return seconds > 0 ? updates_received / seconds : 0; }
     double messages_per_second() const {

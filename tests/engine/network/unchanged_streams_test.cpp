@@ -118,8 +118,8 @@ TEST_F(UnchangedStreams, AViewSwitchedOffAndOnStatesItselfOnceMore) {
     ASSERT_TRUE(Reaches(1, 7));
     h.Step(Ticks(2));
     gauges[0]->SetActive(false);
-    At(1).value = 0;  // as a copy that lost its way while the owner was away
-    h.Step(Ticks(5));
+    h.Step(Ticks(5));  // the quiet stream's last state has come and gone
+    At(1).value = 0;   // as a copy that lost its way while the owner was away
     const std::uint64_t before = Relayed();
     gauges[0]->SetActive(true);
     EXPECT_TRUE(Reaches(1, 7));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,7 +64,23 @@ void Decoders(std::span<const std::uint8_t> input) {
         auto again = DecodeServerMessage(once);
         Check(again.has_value() && Encode(*again) == once, "server message encoding is not stable");
     }
-    (void)DecodeStreamBatch(input);
+    if (auto batch = DecodeStreamBatch(input)) {
+        // Encoded again, one header per object, every stream keeps its latest payload.
+        const auto key = [](const StreamEntry& e) { return std::pair{std::uint64_t{e.id} << 16 | e.slot, e.component}; };
+        std::map<std::pair<std::uint64_t, std::uint8_t>, std::vector<std::uint8_t>> first, again;
+        for (const StreamEntry& e : batch->entries) first[key(e)].assign(e.payload.begin(), e.payload.end());
+        std::uint16_t sequence = batch->sequence;
+        EncodeStreamBatches(batch->from_server, sequence, batch->entries, [&](std::span<const std::uint8_t> d) {
+            Check(d.size() <= kMaxDatagram, "a re-encoded stream datagram is over the size bound");
+            auto decoded = DecodeStreamBatch(d);
+            Check(decoded.has_value() && decoded->from_server == batch->from_server, "a re-encoded stream datagram does not decode");
+            for (const StreamEntry& e : decoded->entries) {
+                Check(!again.contains(key(e)), "a re-encoded stream datagram repeats a stream");
+                again[key(e)].assign(e.payload.begin(), e.payload.end());
+            }
+        });
+        Check(first == again, "stream entries change when encoded again");
+    }
     WireReader r(input);
     (void)r.Value();
     StreamReader s(input);
@@ -144,6 +161,7 @@ void WriteSeeds(const std::string& dir) {
         RequestIdBlock{3},
         InstantiateMany{{{kIdBlockSize + 2, "Blocks/x1x2x", {1, 2, 3}, {0, 0, 0, 1}, 0, false, {Value::Int32(5)}},
                          {kIdBlockSize + 3, "Objects/Barrel", {}, {0, 0, 0, 1}, 0, false, {}}}},
+        StreamKeyframe{7, {{2 * kIdBlockSize, 1, {1, 2, 3}}, {kIdBlockSize, 0, {4}}}},
     };
     int n = 0;
     for (const ClientMessage& m : messages) {
@@ -163,20 +181,35 @@ void WriteSeeds(const std::string& dir) {
     StreamWriter w;
     w.Position({1, 2, 3});
     w.Heading(10);
-    StreamEntry e;
-    e.full_key = true;
-    e.id = kIdBlockSize;
-    e.payload = w.bytes();
-    std::uint16_t sequence = 0;
-    EncodeStreamBatches(false, sequence, std::span(&e, 1), [&](std::span<const std::uint8_t> d) {
-        std::vector<std::uint8_t> seed = {4, static_cast<std::uint8_t>(d.size())};
-        seed.insert(seed.end(), d.begin(), d.end());
-        const std::string path = dir + "/seed_stream";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(seed.data(), 1, seed.size(), f);
-            std::fclose(f);
-        }
-    });
+    // Stream datagrams in each form: keyed objects, then the short and the masked component sets
+    // of slotted ones (slot 0 is the first object that streams).
+    auto entry = [&](ObjectId id, std::uint16_t slot, std::uint8_t component, bool keyed) {
+        StreamEntry e;
+        e.full_key = keyed;
+        e.id = id;
+        e.slot = slot;
+        e.component = component;
+        e.payload = w.bytes();
+        return e;
+    };
+    const std::vector<std::vector<StreamEntry>> datagrams = {
+        {entry(kIdBlockSize, 0, 0, true), entry(kIdBlockSize, 0, 1, true)},
+        {entry(0, 0, 0, false), entry(0, 0, 1, false)},
+        {entry(0, 0, 3, false), entry(0, 1, 0, false), entry(2 * kIdBlockSize, 0, 9, true)},
+    };
+    int d_n = 0;
+    for (const auto& entries : datagrams) {
+        std::uint16_t sequence = static_cast<std::uint16_t>(d_n);
+        EncodeStreamBatches(false, sequence, entries, [&](std::span<const std::uint8_t> d) {
+            std::vector<std::uint8_t> seed = {4, static_cast<std::uint8_t>(d.size())};
+            seed.insert(seed.end(), d.begin(), d.end());
+            const std::string path = dir + "/seed_stream" + std::to_string(d_n++);
+            if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(seed.data(), 1, seed.size(), f);
+                std::fclose(f);
+            }
+        });
+    }
 }
 
 }  // namespace
