@@ -1,6 +1,8 @@
 # libFuzzer targets. They need clang while the main build may use g++, so each target is compiled
 # by a separate clang++ command from the few sources its decoder needs; a target defines stand-ins
-# for the odd call into a layer it does not link.
+# for the odd call into a layer it does not link. They go through ccache like the main build,
+# all from the top build folder: the sources several targets share (net, math) are then compiled
+# once, and a rebuild takes them from the cache.
 #
 # orvik_fuzz_target(name SOURCES src... [LIBS -lx...] [SEEDS dir] [SECONDS n])
 #   builds bin/<name> and registers the ctest "<name>" (label fuzz), a short run of n seconds
@@ -24,6 +26,10 @@ function(orvik_fuzz_target name)
 
   set(_flags -std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
       -I${CMAKE_SOURCE_DIR}/src -I${CMAKE_BINARY_DIR}/generated -I/usr/include/stb)
+  set(_clang ${ORVIK_CLANGXX})
+  if(CCACHE_PROGRAM)
+    set(_clang ${CCACHE_PROGRAM} ${ORVIK_CLANGXX})
+  endif()
   set(_objdir ${CMAKE_CURRENT_BINARY_DIR}/${name}_obj)
   set(_objects)
   foreach(_src ${ARG_SOURCES})
@@ -34,7 +40,8 @@ function(orvik_fuzz_target name)
     set(_obj ${_objdir}/${_dir}_${_stem}.o)
     add_custom_command(OUTPUT ${_obj}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${_objdir}
-      COMMAND ${ORVIK_CLANGXX} ${_flags} -MD -MF ${_obj}.d -c ${_src} -o ${_obj}
+      COMMAND ${_clang} ${_flags} -MD -MF ${_obj}.d -c ${_src} -o ${_obj}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DEPENDS ${_src}
       DEPFILE ${_obj}.d
       COMMENT "Building fuzz object ${name}/${_dir}_${_stem}.o (clang)"

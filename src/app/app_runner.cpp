@@ -211,6 +211,8 @@ int RunApp(const AppOptions& options) {
     auto* render = engine->AddSubsystem<engine::RenderSystem>(std::move(device));
     // A window keeps showing its last frame: a still menu need not be drawn again and again.
     render->SetSkipUnchangedFrames(window != nullptr);
+    // Nobody sees a scripted run's offscreen window: only its screenshots need drawing.
+    render->SetDrawOnlyCapturedFrames(script && window && window->videoDriver() == "offscreen");
     auto* ui = engine->AddSubsystem<engine::ui::UiSystem>();
     render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
     engine->AddSubsystem<engine::AudioSystem>(options.headless ? engine::AudioBackend::Null : engine::AudioBackend::Auto);

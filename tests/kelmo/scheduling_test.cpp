@@ -3,7 +3,9 @@
 // constant-speed interpolation.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "kelmo/services/delayed_call_handler.h"
 #include "kelmo/services/do_smooth_instruction.h"
@@ -84,6 +86,48 @@ TEST(NextFrameCall, TakesActionsFromOtherThreads) {
     for (auto& t : workers) t.join();
     w.k.world.Step(1);
     EXPECT_EQ(ran.load(), 400);
+}
+
+// Workers keep queueing while the main thread adds subsystems (as a game does while it starts)
+// and then shuts the engine down: what they queued before the stop runs on the main thread, what
+// comes after is refused quietly, and no worker looks at the engine's changing parts.
+TEST(NextFrameCall, WorkersQueueingWhileTheEngineGrowsAndStopsAreRunOrRefused) {
+    struct Extra final : engine::Subsystem {
+        using engine::Subsystem::Subsystem;
+    };
+    for (int round = 0; round < 20; ++round) {
+        SchedWorld w;
+        w.k.world.Step(1);
+        const std::thread::id main = std::this_thread::get_id();
+        std::atomic<bool> stop{false};
+        std::atomic<int> ran{0}, off_main{0}, started{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 3; ++t)
+            workers.emplace_back([&] {
+                engine::Engine::Scope scope(w.k.engine());
+                const Action probe([] {});
+                for (bool first = true; !stop; first = false) {
+                    NextFrameCall::Add([&] {
+                        ++ran;
+                        if (std::this_thread::get_id() != main) ++off_main;
+                    });
+                    (void)NextFrameCall::Contains(probe);
+                    if (first) ++started;
+                }
+            });
+        while (started < 3) std::this_thread::yield();  // every worker is queueing
+        for (int i = 0; i < 40; ++i) {
+            w.k.engine().AddSubsystem<Extra>();
+            w.k.world.Step(1);
+        }
+        w.k.engine().Shutdown();
+        const int ran_at_stop = ran.load();
+        stop = true;
+        for (auto& t : workers) t.join();
+        EXPECT_GT(ran_at_stop, 0) << "round " << round;
+        EXPECT_EQ(ran.load(), ran_at_stop) << "round " << round << ": nothing runs after the stop";
+        EXPECT_EQ(off_main.load(), 0) << "round " << round;
+    }
 }
 
 TEST(DelayedCalls, GameTimeCallsStallAtTimeScaleZeroAndRealTimeOnesGoOn) {

@@ -20,6 +20,10 @@ int NetHarness::AddClient() {
     // read the same time.
     c.world->clock().Advance(loopback_->clock().Now());
     c.network = c.world->engine().AddSubsystem<engine::Network>(&schema_);
+    // The clients share this process's device and so its unique id, which the server takes for
+    // one install (a room's creator is told by it): each is an install of its own, as on its own
+    // machine. A test may still name the installs before connecting.
+    c.network->client().SetInstallId("harness-install-" + std::to_string(clients_.size() + 1));
     if (setup_) setup_(*c.world);
     clients_.push_back(std::move(c));
     return size() - 1;

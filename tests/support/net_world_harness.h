@@ -1,6 +1,7 @@
 // NetHarness: a loopback room server and several full clients (each a TestWorld with a Network
 // subsystem) in one process, all driven by one manual time line. Multiplayer behaviour of the
-// engine and the game is tested with it.
+// engine and the game is tested with it. Each client is an install of its own (its own install
+// id), though all share the process's device.
 #pragma once
 
 #include <functional>

@@ -96,6 +96,11 @@ void RenderSystem::Render() {
     std::stable_sort(world_lists.begin(), world_lists.end(), by_order);
     std::stable_sort(screen_lists.begin(), screen_lists.end(), by_order);
     const std::vector<Camera*> cameras = Camera::AllCameras(engine());
+    if (draw_only_captured_ && captures_.empty()) {
+        renderers_.Update();  // moving renderers settle by frames, drawn or not
+        ++frames_skipped_;
+        return;
+    }
     if (skip_unchanged_ && captures_.empty() && SameAsLastFrame(width, height, !cameras.empty(), screen_lists)) {
         ++frames_skipped_;
         return;

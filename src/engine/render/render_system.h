@@ -13,6 +13,10 @@
 // the same 2D lists, byte for byte, textures' versions included. A static menu then costs only
 // its logic; software GL spends tens of milliseconds of CPU a frame on its full-screen layers.
 // A requested capture always draws its frame.
+//
+// With SetDrawOnlyCapturedFrames on (scripted offscreen runs, picture tests: nobody watches their
+// frames), only frames with a capture asked for are drawn. The others still collect their 2D
+// lists and bring the batches up to date, so that a drawn frame is the one it would have been.
 #pragma once
 
 #include <algorithm>
@@ -86,6 +90,8 @@ public:
     std::uint64_t framesSkipped() const { return frames_skipped_; }
 
     void SetSkipUnchangedFrames(bool skip) { skip_unchanged_ = skip; }
+    // Draws only the frames a capture or screenshot was asked for (see the top).
+    void SetDrawOnlyCapturedFrames(bool only) { draw_only_captured_ = only; }
     // The next frame is drawn whatever it holds: the window's pixels were lost (uncovered,
     // resized, restored).
     void Invalidate() { last_signature_.clear(); }
@@ -122,6 +128,7 @@ private:
     // this frame's signature for the next.
     bool SameAsLastFrame(int width, int height, bool has_cameras, const std::vector<const DrawList2D*>& screen_lists);
     bool skip_unchanged_ = false;
+    bool draw_only_captured_ = false;
     std::vector<unsigned char> signature_, last_signature_;
     // The textures the signatures name, held so that no other image can take an address in them.
     std::vector<std::shared_ptr<const Image>> textures_, last_textures_;

@@ -9,6 +9,7 @@
 namespace Kelmo {
 
 KelmoRuntime::KelmoRuntime(engine::Engine& engine) : engine::Subsystem(engine) {
+    NextFrameCall::Open(engine);
     // Utility and debug sit below services; what they ask of the framework comes from here.
     Utility::UtilityHooks& hooks = Utility::UtilityHooks::Of(engine);
     hooks.storage = [] {
@@ -23,7 +24,7 @@ KelmoRuntime::KelmoRuntime(engine::Engine& engine) : engine::Subsystem(engine) {
     });
 }
 
-KelmoRuntime::~KelmoRuntime() = default;
+KelmoRuntime::~KelmoRuntime() { NextFrameCall::Close(engine()); }
 
 KelmoRuntime* KelmoRuntime::Current() {
     engine::Engine* e = engine::Engine::Current();

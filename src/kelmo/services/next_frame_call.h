@@ -1,7 +1,8 @@
 // NextFrameCall: a queue of actions run on the main thread at the next frame, by the persistent
-// NextFrameCall agent. Add, AddOneTimeCall and Contains may be called from any thread (the queue
-// is locked); everything else is main-thread only. SavePrefs folds every request of a frame into
-// one write of the stored preferences.
+// NextFrameCall agent. Add, AddOneTimeCall and Contains may be called from any thread inside an
+// engine::Engine::Scope (the queue is locked, and a worker never reads the engine's subsystems,
+// which the main thread changes); everything else is main-thread only. SavePrefs folds every
+// request of a frame into one write of the stored preferences.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,10 @@
 
 #include "kelmo/services/agent_object.h"
 #include "kelmo/utility/delegate.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace Kelmo {
 
@@ -32,6 +37,11 @@ public:
     // What SavePrefs runs; by default it saves engine::Prefs::Current(). For hosts with their own
     // store, and tests.
     static void SetPrefsSaver(std::function<void()> saver);
+
+    // The framework's runtime opens the queue of its engine when it starts there and closes it
+    // when it goes: queued actions are then dropped, and later ones refused quietly.
+    static void Open(engine::Engine& engine);
+    static void Close(engine::Engine& engine);
 
 protected:
     void Update() override;

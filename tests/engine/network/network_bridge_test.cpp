@@ -5,6 +5,7 @@
 #include "engine/network/network_transform.h"
 #include "engine/network/network_view.h"
 #include "engine/network/remote_call_registry.h"
+#include "net/orvik_schema.h"
 #include "support/net_world_harness.h"
 
 using namespace testing_support;
@@ -167,6 +168,26 @@ TEST(BridgeOffline, MismatchedArgumentsAreDroppedWithAWarning) {
     engine::RemoteCallRegistry::Dispatch(*go, "Ping", {net::Value::Int32(1)}, {});
     EXPECT_TRUE(go->GetComponent<Pinger>()->heard.empty());
     EXPECT_EQ(w.CountLogs(engine::LogLevel::Warning, "Ping"), 2);
+}
+
+// The harness's clients share the process's device, yet the server must see separate installs:
+// only the client that made the room may mark itself its creator.
+TEST(NetHarness, EachClientIsAnInstallOfItsOwn) {
+    NetHarness h{3, net::OrvikSchema()};
+    ASSERT_TRUE(h.EveryoneInRoom());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.net(i).SetLocalPlayerProperties({{"IsCreator", net::Value(true)}}).ok());
+    h.Step(10);
+    const auto marked = [&](int viewer, int who) {
+        const net::Player* p = h.net(viewer).FindPlayer(h.net(who).LocalPlayer()->actor);
+        if (!p) return false;
+        const auto it = p->properties.find("IsCreator");
+        return it != p->properties.end() && it->second == net::Value(true);
+    };
+    for (int viewer = 0; viewer < 3; ++viewer) {
+        EXPECT_TRUE(marked(viewer, 0)) << "viewer " << viewer;
+        EXPECT_FALSE(marked(viewer, 1)) << "viewer " << viewer;
+        EXPECT_FALSE(marked(viewer, 2)) << "viewer " << viewer;
+    }
 }
 
 }  // namespace

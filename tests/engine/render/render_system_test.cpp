@@ -117,6 +117,46 @@ TEST(RenderSystem, AMovingRendererIsDrawnOnceEveryFrameAndRejoinsItsChunkAtRest)
     EXPECT_EQ(w.Frame().draw_calls, 1) << "back in the first chunk once at rest";
 }
 
+// Frames left undrawn still count: the one frame captured after a move shows the mover back in
+// its chunk's batch, as a system drawing every frame does, and only captured frames are drawn.
+TEST(RenderSystem, DrawingOnlyCapturedFramesGivesTheFramesAnEveryFrameSystemDraws) {
+    struct Case {
+        const char* name;
+        int moves, rest;  // frames moving, then frames at rest before the capture
+    };
+    const Case cases[] = {
+        {"still moving", 3, 0},
+        {"settling", 10, 3},
+        {"at rest in its new chunk", 10, 7},
+    };
+    for (const Case& c : cases) {
+        render_test::NullWorld every(engine::RenderSystemOptions{32, 5}), captured(engine::RenderSystemOptions{32, 5});
+        captured.render->SetDrawOnlyCapturedFrames(true);
+        std::vector<engine::GameObject*> movers;
+        for (render_test::NullWorld* w : {&every, &captured}) {
+            Overview(w->e);
+            auto mat = Colored(Color::White());
+            for (int i = 0; i < 20; ++i) AddMeshObject(w->e, Cube(), mat, {0.5f + i, 0, 0.5f});
+            movers.push_back(AddMeshObject(w->e, Cube(), mat, {0.5f, 2, 0.5f}));
+        }
+        for (int f = 0; f < c.moves + c.rest; ++f) {
+            for (std::size_t i = 0; i < 2; ++i)
+                if (f < c.moves) movers[i]->transform().SetPosition({0.5f + f * 5.0f, 2, 0.5f});
+            every.Frame();
+            captured.Frame();
+        }
+        EXPECT_EQ(captured.render->framesRendered(), 0u) << c.name;
+        captured.render->CaptureNextFrame([](const engine::Image&) {});
+        const engine::DeviceStats want = every.Frame();
+        const engine::DeviceStats got = captured.Frame();
+        EXPECT_EQ(captured.render->framesRendered(), 1u) << c.name;
+        EXPECT_EQ(got.draw_calls, want.draw_calls) << c.name;
+        EXPECT_EQ(got.instances, want.instances) << c.name;
+        captured.Frame();
+        EXPECT_EQ(captured.render->framesRendered(), 1u) << c.name << ": the capture was for one frame";
+    }
+}
+
 TEST(RenderSystem, ARendererMovedToAnotherParentIsDrawnWhereItNowIs) {
     render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
     Overview(w.e);

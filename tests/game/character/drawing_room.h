@@ -1,7 +1,7 @@
 // Several full clients in one room over the loopback server, on one manual clock; one client
 // (the first unless told) draws with OpenGL in an offscreen window as the app does, the others
-// only play. For pictures of what
-// one player sees of the others.
+// only play. It draws only the frames Frame() takes. For pictures of what one player sees of
+// the others.
 #pragma once
 
 #include <cstdlib>
@@ -37,6 +37,8 @@ struct DrawingRoom {
                 window->DrawableSize(dw, dh);
                 e.screen().SetSize(dw, dh);
                 render = e.AddSubsystem<engine::RenderSystem>(std::move(device));
+                // Software GL would spend most of a test drawing frames that no picture keeps.
+                render->SetDrawOnlyCapturedFrames(true);
                 auto* ui = e.AddSubsystem<engine::ui::UiSystem>();
                 render->AddDrawListSource([ui](std::vector<const engine::DrawList2D*>& out) { ui->CollectDrawLists(out); });
             } else {

@@ -89,6 +89,8 @@ struct ListRoom {
                                       w.engine().Instantiate(game::kPlayerHudPath);
                                   }};
     ListRoom() {
+        // One device for all three: the server lets any of them mark itself the room's creator.
+        for (int i = 0; i < 3; ++i) h.net(i).client().SetInstallId("one-device");
         EXPECT_TRUE(h.EveryoneInRoom());
         for (int i = 0; i < 3; ++i) h.net(i).SetNickName(Name(i));
         h.Step(10);

@@ -3,6 +3,7 @@
 // panel shows and "Default graphics" picks.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <ostream>
 #include <string>
 
@@ -38,7 +39,7 @@ bool PlayAfterChoosing(const std::string& name, int option_y, Png& shot, std::st
 }
 
 // Each case is two runs of the client (a case of four would outlast ctest's limit on a loaded
-// 2-core machine): the first picture against the second, on the distant ground where filtering
+// 2-core machine), at the same time: the first picture against the second, on the distant ground where filtering
 // shows, or nearly the whole screen when they must be the same.
 constexpr int kUntouched = 0, kLow = 245, kMedium = 289, kHigh = 333;
 struct GraphicsCase {
@@ -61,13 +62,17 @@ TEST_P(MenuGraphics, TheChoiceOnTheSettingsPanelShowsInPlayAndTheStartIsMedium) 
     auto name = [](int option) {
         return std::string("gfx-") + (option == kLow ? "low" : option == kMedium ? "medium" : option == kHigh ? "high" : "untouched");
     };
+    // The two runs go side by side: each spends most of its time waiting out its frames.
     Png first, second;
-    std::string why;
-    if (!PlayAfterChoosing(name(c.first), c.first, first, why)) {
+    std::string why, why_second;
+    auto second_run = std::async(std::launch::async, [&] { return PlayAfterChoosing(name(c.second), c.second, second, why_second); });
+    const bool first_ok = PlayAfterChoosing(name(c.first), c.first, first, why);
+    const bool second_ok = second_run.get();
+    if (!first_ok) {
         if (why.find("OpenGL 3.3") != std::string::npos) GTEST_SKIP() << why;
         FAIL() << why;
     }
-    ASSERT_TRUE(PlayAfterChoosing(name(c.second), c.second, second, why)) << why;
+    ASSERT_TRUE(second_ok) << why_second;
     if (c.differ)
         EXPECT_GT(Differing(first, second, 0, 372, 1280, 150), 2000) << c.name;
     else

@@ -56,10 +56,11 @@ TEST(GameFunctions, GetCurrentTextureFromSaveReadsTheNumberAfterTexture) {
 
 TEST(GameFunctions, CreatorOnServerSeesAnyPlayersMark) {
     play_test::RoomPlay w(2);
+    for (int i = 0; i < 2; ++i) w.h.net(i).client().SetInstallId("one-device");
     ASSERT_TRUE(w.Enter(play_test::RoomOf(game::RoomProperties::GameMode::Creative_Private)));
     // The first spawn marks the room's creator: the master, which made the room and wrote this
-    // device's id as "RoomCreatorKey", and any later arrival from the same device (both test
-    // clients run on one), as a creator who comes back does.
+    // device's id as "RoomCreatorKey", and any later arrival from the same device (both clients
+    // are named as one install here), as a creator who comes back does.
     EXPECT_TRUE(w.As(1, [] { return GameFunctions::CreatorOnServer(); }));
     for (int i = 0; i < 2; ++i) {
         const net::ActorId actor = w.Actor(i);
