@@ -111,7 +111,10 @@ struct BuildingMap {
         camera->farClipPlane = 4000;
     }
 
-    double FrameMs(int frames, int first_step) {
+    // Kept out of line so that its instructions can be counted alone:
+    //   valgrind --tool=callgrind --toggle-collect='*BuildingMap::FrameMs*' bench_building
+    // (instruction counts repeat exactly, where times on a busy machine do not).
+    [[gnu::noinline]] double FrameMs(int frames, int first_step) {
         const auto t0 = Clock::now();
         for (int f = 0; f < frames; ++f) {
             AimAt(first_step + f);
@@ -141,7 +144,10 @@ void BM_PreviewSweep(benchmark::State& state) {
     BuildingMap& map = MapOf(n);
     engine::Engine::Scope scope(map.world.engine());
     int k = 0;
-    map.FrameMs(60, 0);  // warm-up: the preview's trigger pairs and caches
+    for (int f = 0; f < 60; ++f) {  // warm-up: the preview's trigger pairs and caches
+        map.AimAt(f);
+        map.world.Step(1);
+    }
     std::vector<double> ms;
     for (auto _ : state) ms.push_back(map.FrameMs(1, k++));
     preview_frame_ms[n == 10000 ? 0 : 1] = Median(ms);

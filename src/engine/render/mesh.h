@@ -37,6 +37,8 @@ public:
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangle list
+    // Per vertex, the layer of a texture-array material (see texture_array.h); empty: all 0.
+    std::vector<std::uint16_t> layers;
     std::uint64_t version = 1;           // bump (or call Changed) after editing
 
     Mesh() = default;
@@ -54,6 +56,8 @@ public:
     void Append(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
     // The same without Changed, for many appends in a row (call Changed once after them).
     void AppendGeometry(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
+    // AppendGeometry with every appended vertex on texture-array layer `layer`.
+    void AppendLayered(const Mesh& other, const math::Mat4& transform, std::uint16_t layer);
 
 private:
     Bounds bounds_;
