@@ -195,6 +195,18 @@ void BM_DrawCalls100k(benchmark::State& state) {
     state.counters["shadow_draw_calls"] = s.shadow_draw_calls;
     state.counters["instances"] = static_cast<double>(s.instances);
     bench::RecordFigure("block_draw_calls_100k", s.draw_calls, "calls");
+    // The CPU memory the merged chunk meshes hold (the GPU holds as much again, at their size).
+    double held = 0, used = 0;
+    for (const auto& batch : map.world.engine().GetSubsystem<engine::RenderSystem>()->renderers().batches()) {
+        if (!batch->merged) continue;
+        const engine::Mesh& m = *batch->merged;
+        held += static_cast<double>(m.vertices.capacity() * sizeof(engine::MeshVertex) +
+                                    m.indices.capacity() * sizeof(std::uint32_t) + m.layers.capacity() * sizeof(std::uint16_t));
+        used += static_cast<double>(m.vertices.size() * sizeof(engine::MeshVertex) +
+                                    m.indices.size() * sizeof(std::uint32_t) + m.layers.size() * sizeof(std::uint16_t));
+    }
+    bench::RecordFigure("merged_mesh_mb_100k", held / 1e6, "MB");
+    bench::RecordFigure("merged_mesh_used_mb_100k", used / 1e6, "MB");
 }
 BENCHMARK(BM_DrawCalls100k)->Iterations(10)->Unit(benchmark::kMillisecond);
 

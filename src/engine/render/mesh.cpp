@@ -10,6 +10,12 @@ void Mesh::Changed() {
     ++version;
 }
 
+void Mesh::ChangedFrom(std::size_t first_vertex) {
+    if (first_vertex == 0) bounds_ = Bounds{};
+    for (std::size_t i = first_vertex; i < vertices.size(); ++i) bounds_.Encapsulate(vertices[i].position);
+    ++version;
+}
+
 bool Mesh::IsValid() const {
     if (indices.size() % 3 != 0) return false;
     for (std::uint32_t i : indices)

@@ -46,6 +46,9 @@ public:
 
     // Recomputes the bounds and bumps the version.
     void Changed();
+    // Changed after appending only: the vertices before `first_vertex` are as they were, so the
+    // bounds grow by the rest alone.
+    void ChangedFrom(std::size_t first_vertex);
     const Bounds& bounds() const { return bounds_; }
     std::size_t TriangleCount() const { return indices.size() / 3; }
     // Every index points at a vertex and the index count is a multiple of 3.

@@ -205,11 +205,11 @@ void RendererRegistry::Update() {
         Batch* batch = batches_[static_cast<std::size_t>(b)].get();
         batch->dirty = false;
         ++batches_version_;
-        batch->bounds = Bounds{};
         if (batch->merged) {
             BuildMerged(*batch);
             continue;
         }
+        batch->bounds = Bounds{};
         auto& instances = batch->buffer->instances;
         instances.resize(batch->entries.size());
         for (std::size_t k = 0; k < batch->entries.size(); ++k) {
@@ -320,12 +320,35 @@ void RendererRegistry::BuildMerged(Batch& batch) {
         batch.rebuild = false;
         batch.built = 0;
         batch.sources.clear();
-        mesh.vertices.clear();
-        mesh.indices.clear();
     }
+    if (batch.built == 0) {
+        // A build from scratch takes what it needs and an eighth more: a map loaded in one go then
+        // holds little spare capacity (growing by doubling leaves up to half of it unused), and
+        // the first blocks placed later do not copy their chunk.
+        std::size_t vertices = 0, indices = 0;
+        bool layered = false;
+        for (std::uint32_t idx : batch.entries) {
+            const Mesh& source = *entries_[idx].renderer->mesh();
+            vertices += source.vertices.size();
+            indices += source.indices.size();
+            layered = layered || entries_[idx].array_layer != 0;
+        }
+        mesh.vertices = {};
+        mesh.indices = {};
+        mesh.layers = {};
+        vertices += vertices / 8;
+        indices += indices / 8;
+        mesh.vertices.reserve(vertices);
+        mesh.indices.reserve(indices);
+        if (layered) mesh.layers.reserve(vertices);
+        batch.bounds = Bounds{};
+    }
+    // Joins cost by the joining members, not by the chunk: the rest is as it was.
+    const std::size_t first_vertex = mesh.vertices.size();
     for (; batch.built < batch.entries.size(); ++batch.built) {
         const Entry& e = entries_[batch.entries[batch.built]];
         const MeshPtr& source = e.renderer->mesh();
+        batch.bounds.Encapsulate(e.bounds);
         mesh.AppendLayered(*source, e.model, e.array_layer);
         if (std::none_of(batch.sources.begin(), batch.sources.end(),
                          [&](const auto& s) { return s.first.get() == source.get(); })) {
@@ -333,8 +356,7 @@ void RendererRegistry::BuildMerged(Batch& batch) {
             Watch(source);
         }
     }
-    for (std::uint32_t idx : batch.entries) batch.bounds.Encapsulate(entries_[idx].bounds);
-    mesh.Changed();
+    mesh.ChangedFrom(first_vertex);
 }
 
 bool RendererRegistry::KeyOfMaterial(const Material& m, FamilyKey& key) {
@@ -368,7 +390,7 @@ RendererRegistry::Drawn RendererRegistry::FamilyOf(const MaterialPtr& material) 
         FamilyKey key;
         if (KeyOfMaterial(*material, key)) {
             const TexturePtr texture = material->mainTexture();
-            m.texture = texture.get();
+            m.texture = texture;
             m.texture_version = texture->version;
             std::size_t f = 0;
             while (f < families_.size() &&
@@ -402,19 +424,19 @@ RendererRegistry::Drawn RendererRegistry::FamilyOf(const MaterialPtr& material) 
 void RendererRegistry::WatchFamilies() {
     std::vector<const Material*> left;
     for (auto& [raw, m] : members_) {
-        const std::shared_ptr<const Material> material = m.material.lock();
-        if (!material) {
+        if (m.material.expired()) {
             left.push_back(raw);  // its renderers are gone or use another now
             continue;
         }
-        const TexturePtr texture = m.family >= 0 ? material->mainTexture() : nullptr;
-        const bool texture_same = m.family < 0 || (texture.get() == m.texture && texture->version == m.texture_version);
-        if (material->version() == m.version && texture_same) continue;
+        // Asked every frame of every member: no property lookups until something changed.
+        if (raw->version() == m.version && (!m.texture || m.texture->version == m.texture_version)) continue;
+        const Material* material = raw;
+        const TexturePtr texture = material->mainTexture();
         FamilyKey key;
         if (m.family >= 0 && KeyOfMaterial(*material, key) && key == families_[static_cast<std::size_t>(m.family)].key) {
             // A like texture in place of the old one: only the layer changes.
             m.version = material->version();
-            m.texture = texture.get();
+            m.texture = texture;
             m.texture_version = texture->version;
             TextureArray& array = *families_[static_cast<std::size_t>(m.family)].array;
             array.layers[m.layer] = texture;

@@ -188,7 +188,7 @@ private:
         int family = -1;  // -1: does not merge across
         std::uint16_t layer = 0;
         std::uint64_t version = 0;  // of the material when looked at
-        const Image* texture = nullptr;
+        TexturePtr texture;  // its main texture when it joined: pixel edits leave `version` alone
         std::uint64_t texture_version = 0;
     };
     static bool KeyOfMaterial(const Material& material, FamilyKey& key);
