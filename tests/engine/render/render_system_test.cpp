@@ -325,6 +325,47 @@ TEST(RenderSystem, EachFrameDrawsSkyThenOpaqueThenTransparentFarthestFirstThenLi
     EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "sky"), 0) << "no sky material: plain colour";
 }
 
+// A still camera keeps what it culled and sorted while the batches stay the same; every change
+// that alters what it sees, or the order it is drawn in, must still show in the next frame.
+TEST(RenderSystem, AStillCameraSeesEveryChangeOfWhatItLooksAt) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Engine& e, engine::Camera& cam, engine::Material& glass)> change;
+        std::vector<std::string> meshes;  // drawn in the next frame, in order
+    };
+    const Case cases[] = {
+        {"nothing", [](engine::Engine&, engine::Camera&, engine::Material&) {}, {"mesh wall x1", "mesh glass x1"}},
+        {"the camera turns away", [](engine::Engine&, engine::Camera& cam, engine::Material&) {
+             cam.transform().SetRotation(math::Quat::Euler(0, 180, 0));
+         }, {}},
+        {"the camera moves past the glass", [](engine::Engine&, engine::Camera& cam, engine::Material&) {
+             cam.transform().SetPosition({0, 0, 30});
+         }, {"mesh wall x1"}},
+        {"only another layer is seen", [](engine::Engine&, engine::Camera& cam, engine::Material&) { cam.cullingMask = 1u << 3; }, {}},
+        {"a block joins in view", [](engine::Engine& e, engine::Camera&, engine::Material&) {
+             AddMeshObject(e, Cube(), Colored(Color::Red(), engine::MaterialShader::Standard, "new"), {0, 0, 10});
+         }, {"mesh new x1", "mesh wall x1", "mesh glass x1"}},
+        {"the glass turns opaque: nearest first now", [](engine::Engine&, engine::Camera&, engine::Material& glass) {
+             glass.SetShader(engine::MaterialShader::Standard);
+         }, {"mesh glass x1", "mesh wall x1"}},
+    };
+    for (const Case& c : cases) {
+        render_test::RecordingWorld w;
+        engine::Camera* cam = AddCamera(w.e, {0, 0, -10}, {});
+        const auto glass = Colored({1, 1, 1, 0.5f}, engine::MaterialShader::Transparent, "glass");
+        AddMeshObject(w.e, Cube(), glass, {0, 0, 20});
+        AddMeshObject(w.e, Cube(), Colored(Color::White(), engine::MaterialShader::Standard, "wall"), {0, 0, 40});
+        w.Frame();
+        w.Frame();
+        c.change(w.e, *cam, *glass);
+        w.Frame();
+        std::vector<std::string> meshes;
+        for (const std::string& call : w.device->calls)
+            if (call.starts_with("mesh")) meshes.push_back(call);
+        EXPECT_EQ(meshes, c.meshes) << c.name;
+    }
+}
+
 TEST(RenderSystem, WorldListsDrawWithEveryCameraAndScreenListsOnceInSortOrder) {
     render_test::NullWorld w;
     AddCamera(w.e, {}, {});
