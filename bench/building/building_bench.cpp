@@ -111,7 +111,10 @@ struct BuildingMap {
         camera->farClipPlane = 4000;
     }
 
-    double FrameMs(int frames, int first_step) {
+    // Kept out of line so that its instructions can be counted alone:
+    //   valgrind --tool=callgrind --toggle-collect='*BuildingMap::FrameMs*' bench_building
+    // (instruction counts repeat exactly, where times on a busy machine do not).
+    [[gnu::noinline]] double FrameMs(int frames, int first_step) {
         const auto t0 = Clock::now();
         for (int f = 0; f < frames; ++f) {
             AimAt(first_step + f);
@@ -141,7 +144,10 @@ void BM_PreviewSweep(benchmark::State& state) {
     BuildingMap& map = MapOf(n);
     engine::Engine::Scope scope(map.world.engine());
     int k = 0;
-    map.FrameMs(60, 0);  // warm-up: the preview's trigger pairs and caches
+    for (int f = 0; f < 60; ++f) {  // warm-up: the preview's trigger pairs and caches
+        map.AimAt(f);
+        map.world.Step(1);
+    }
     std::vector<double> ms;
     for (auto _ : state) ms.push_back(map.FrameMs(1, k++));
     preview_frame_ms[n == 10000 ? 0 : 1] = Median(ms);
@@ -189,6 +195,18 @@ void BM_DrawCalls100k(benchmark::State& state) {
     state.counters["shadow_draw_calls"] = s.shadow_draw_calls;
     state.counters["instances"] = static_cast<double>(s.instances);
     bench::RecordFigure("block_draw_calls_100k", s.draw_calls, "calls");
+    // The CPU memory the merged chunk meshes hold (the GPU holds as much again, at their size).
+    double held = 0, used = 0;
+    for (const auto& batch : map.world.engine().GetSubsystem<engine::RenderSystem>()->renderers().batches()) {
+        if (!batch->merged) continue;
+        const engine::Mesh& m = *batch->merged;
+        held += static_cast<double>(m.vertices.capacity() * sizeof(engine::MeshVertex) +
+                                    m.indices.capacity() * sizeof(std::uint32_t) + m.layers.capacity() * sizeof(std::uint16_t));
+        used += static_cast<double>(m.vertices.size() * sizeof(engine::MeshVertex) +
+                                    m.indices.size() * sizeof(std::uint32_t) + m.layers.size() * sizeof(std::uint16_t));
+    }
+    bench::RecordFigure("merged_mesh_mb_100k", held / 1e6, "MB");
+    bench::RecordFigure("merged_mesh_used_mb_100k", used / 1e6, "MB");
 }
 BENCHMARK(BM_DrawCalls100k)->Iterations(10)->Unit(benchmark::kMillisecond);
 

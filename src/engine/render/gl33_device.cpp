@@ -16,6 +16,7 @@ namespace {
 
 constexpr GLuint kMainTexUnit = 0;
 constexpr GLuint kShadowTexUnit = 1;
+constexpr GLuint kArrayTexUnit = 2;
 constexpr int kGarbageEveryFrames = 30;
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
@@ -64,7 +65,7 @@ void SetColor(GLint loc, math::Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); 
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint view_proj, shadow_matrix, tex_st, color, tex, has_tex, lit, light_dir, light_color, ambient, shadow_map,
+    GLint view_proj, shadow_matrix, tex_st, color, tex, tex_array, has_tex, lit, light_dir, light_color, ambient, shadow_map,
         shadow_mode, shadow_strength, shadow_texel, fog, fog_color, fog_range, camera_pos;
     void Locate() {
         auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -73,6 +74,7 @@ struct MeshProgram {
         tex_st = u("u_tex_st");
         color = u("u_color");
         tex = u("u_tex");
+        tex_array = u("u_tex_array");
         has_tex = u("u_has_tex");
         lit = u("u_lit");
         light_dir = u("u_light_dir");
@@ -129,8 +131,15 @@ struct ListProgram {
 struct GLMesh {
     std::weak_ptr<const Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint lbo = 0;  // texture-array layers, when the mesh has them
     std::uint64_t version = 0;
     GLsizei index_count = 0;
+};
+struct GLTextureArray {
+    std::weak_ptr<const TextureArray> owner;
+    GLuint id = 0;
+    std::uint64_t content = 0;  // the array's version plus its layers' versions when uploaded
+    bool mipmapped = false;
 };
 struct GLTexture {
     std::weak_ptr<const Image> owner;
@@ -162,6 +171,7 @@ struct GL33Device::Impl {
     std::unordered_map<const Mesh*, GLMesh> meshes;
     std::unordered_map<const Image*, GLTexture> textures;
     std::unordered_map<const InstanceBuffer*, GLInstances> instance_buffers;
+    std::unordered_map<const TextureArray*, GLTextureArray> arrays;
 
     Pass pass = Pass::None;
     int frame_width = 0, frame_height = 0;
@@ -183,6 +193,7 @@ struct GL33Device::Impl {
         for (auto& [key, m] : meshes) DeleteMesh(m);
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
         for (auto& [key, b] : instance_buffers) glDeleteBuffers(1, &b.vbo);
+        for (auto& [key, a] : arrays) glDeleteTextures(1, &a.id);
         GLuint programs[] = {mesh_program.id, depth_program.id, sky_program.id, list_program.id};
         for (GLuint p : programs)
             if (p) glDeleteProgram(p);
@@ -199,6 +210,7 @@ struct GL33Device::Impl {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.lbo) glDeleteBuffers(1, &m.lbo);
         m = {};
     }
 
@@ -237,6 +249,16 @@ struct GL33Device::Impl {
                      mesh->vertices.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                      mesh->indices.data(), GL_STATIC_DRAW);
+        if (mesh->layers.size() == mesh->vertices.size() && !mesh->layers.empty()) {
+            if (!m.lbo) glGenBuffers(1, &m.lbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.lbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->layers.size() * sizeof(std::uint16_t)),
+                         mesh->layers.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(9);
+            glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, 0, nullptr);
+        } else {
+            glDisableVertexAttribArray(9);  // reads as layer 0
+        }
         m.version = mesh->version;
         m.index_count = static_cast<GLsizei>(mesh->indices.size());
         ++*uploads;
@@ -275,6 +297,48 @@ struct GL33Device::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         t.version = image->version;
+        t.mipmapped = mip;
+        ++*uploads;
+        return t.id;
+    }
+
+    GLuint Upload(const TextureArrayPtr& array) {
+        if (!array || array->layers.empty() || array->width <= 0 || array->height <= 0) return 0;
+        GLTextureArray& t = arrays[array.get()];
+        if (t.owner.lock() != array) {
+            if (t.id) glDeleteTextures(1, &t.id);
+            t = {};
+            t.owner = array;
+        }
+        std::uint64_t content = array->version;
+        for (const auto& layer : array->layers) content += layer ? layer->version : 0;
+        if (t.id && t.content == content && t.mipmapped == *mipmaps) return t.id;
+        if (!t.id) glGenTextures(1, &t.id);
+        glActiveTexture(GL_TEXTURE0 + kArrayTexUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const GLsizei count = static_cast<GLsizei>(array->layers.size());
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, array->width, array->height, count, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        const std::size_t bytes = static_cast<std::size_t>(array->width) * static_cast<std::size_t>(array->height) * 4;
+        for (GLsizei i = 0; i < count; ++i) {
+            const auto& layer = array->layers[static_cast<std::size_t>(i)];
+            // A layer of another size is left blank rather than read out of bounds.
+            if (!layer || layer->width != array->width || layer->height != array->height || layer->rgba.size() < bytes)
+                continue;
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, array->width, array->height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            layer->rgba.data());
+        }
+        // Sampled as each layer's own texture would be (see the 2D upload above).
+        const bool point = array->filter == TextureFilter::Point;
+        const bool mip = *mipmaps;
+        if (mip) glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : (point ? GL_NEAREST : GL_LINEAR));
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        const GLint wrap = array->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, wrap);
+        t.content = content;
         t.mipmapped = mip;
         ++*uploads;
         return t.id;
@@ -332,6 +396,14 @@ struct GL33Device::Impl {
                 ++it;
             }
         }
+        for (auto it = arrays.begin(); it != arrays.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = arrays.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     bool EnsureShadowMap(int size) {
@@ -379,6 +451,7 @@ struct GL33Device::Impl {
         glUniform2f(p.fog_range, lighting.fog_start, lighting.fog_end);
         glUniform3f(p.camera_pos, view.camera_position.x, view.camera_position.y, view.camera_position.z);
         glUniform1i(p.tex, kMainTexUnit);
+        glUniform1i(p.tex_array, kArrayTexUnit);
         glUniform1i(p.shadow_map, kShadowTexUnit);
         glActiveTexture(GL_TEXTURE0 + kShadowTexUnit);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadow_tex : 0);
@@ -390,10 +463,16 @@ struct GL33Device::Impl {
         SetColor(p.color, material.color());
         const math::Vec2 s = material.mainTextureScale(), o = material.mainTextureOffset();
         glUniform4f(p.tex_st, s.x, s.y, o.x, o.y);
-        const GLuint tex = Upload(material.mainTexture());
-        glUniform1i(p.has_tex, tex ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0 + kMainTexUnit);
-        glBindTexture(GL_TEXTURE_2D, tex);
+        if (const GLuint array = Upload(material.mainTextureArray())) {
+            glUniform1i(p.has_tex, 2);
+            glActiveTexture(GL_TEXTURE0 + kArrayTexUnit);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, array);
+        } else {
+            const GLuint tex = Upload(material.mainTexture());
+            glUniform1i(p.has_tex, tex ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0 + kMainTexUnit);
+            glBindTexture(GL_TEXTURE_2D, tex);
+        }
         glUniform1i(p.lit, material.shader() == MaterialShader::Unlit ? 0 : 1);
         if (material.IsTransparent()) {
             glEnable(GL_BLEND);
@@ -742,7 +821,7 @@ void GL33Device::EndFrame() {
 }
 
 std::size_t GL33Device::CachedObjectCount() const {
-    return impl_->meshes.size() + impl_->textures.size() + impl_->instance_buffers.size();
+    return impl_->meshes.size() + impl_->textures.size() + impl_->instance_buffers.size() + impl_->arrays.size();
 }
 
 void GL33Device::CollectGarbage() {

@@ -2,7 +2,8 @@
 
 namespace engine::gl33_shaders {
 
-// Per-vertex attributes 0-3, per-instance model matrix 4-7 and tint 8.
+// Per-vertex attributes 0-3, per-instance model matrix 4-7 and tint 8, per-vertex texture-array
+// layer 9 (0 when the mesh has none).
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -13,6 +14,7 @@ layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
 layout(location = 7) in vec4 a_model3;
 layout(location = 8) in vec4 a_tint;
+layout(location = 9) in float a_layer;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 uniform vec4 u_tex_st;
@@ -21,7 +23,9 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_shadow_pos;
 out vec3 v_world;
+flat out float v_layer;
 void main() {
+    v_layer = a_layer;
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
@@ -39,8 +43,10 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shadow_pos;
 in vec3 v_world;
+flat in float v_layer;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
+uniform sampler2DArray u_tex_array;
 uniform int u_has_tex;
 uniform int u_lit;
 uniform vec3 u_light_dir;
@@ -70,6 +76,7 @@ void main() {
     vec4 base = u_color * v_color;
     // Mesh v runs up the texture; images are stored top row first.
     if (u_has_tex == 1) base *= texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
+    if (u_has_tex == 2) base *= texture(u_tex_array, vec3(v_uv.x, 1.0 - v_uv.y, v_layer));
     vec3 rgb = base.rgb;
     if (u_lit == 1) {
         vec3 n = normalize(v_normal);

@@ -114,6 +114,7 @@ void Material::CopyPropertiesFrom(const Material& other) {
     shader_ = other.shader_;
     properties_ = other.properties_;
     keywords_ = other.keywords_;
+    main_array_ = other.main_array_;
     ++version_;
 }
 

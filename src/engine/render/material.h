@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/image.h"
+#include "engine/render/texture_array.h"
 #include "math/color.h"
 #include "math/mat4.h"
 #include "math/vec2.h"
@@ -54,6 +55,14 @@ public:
     void SetMainTextureScale(math::Vec2 scale);
     void SetMainTextureOffset(math::Vec2 offset);
 
+    // The layered main texture of a material that stands for several (see texture_array.h);
+    // when set, it is drawn instead of "_MainTex", each vertex taking its mesh's layer.
+    const TextureArrayPtr& mainTextureArray() const { return main_array_; }
+    void SetMainTextureArray(TextureArrayPtr array) {
+        main_array_ = std::move(array);
+        ++version_;
+    }
+
     // Named properties. A getter for a name that was never set (or was set with another type)
     // gives the documented default: white for "_Color", otherwise black/transparent colour,
     // zero vector, 0, identity matrix, null texture.
@@ -70,6 +79,7 @@ public:
     math::Mat4 GetMatrix(std::string_view name) const;
     TexturePtr GetTexture(std::string_view name) const;
     bool HasProperty(std::string_view name) const;
+    std::size_t propertyCount() const { return properties_.size(); }
 
     // Keywords switch shader features on and off; names are case-sensitive.
     void EnableKeyword(std::string_view keyword);
@@ -98,6 +108,7 @@ private:
     MaterialShader shader_;
     std::vector<Property> properties_;
     std::vector<std::string> keywords_;
+    TextureArrayPtr main_array_;
     std::uint64_t version_ = 1;
 };
 

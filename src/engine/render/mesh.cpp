@@ -10,6 +10,12 @@ void Mesh::Changed() {
     ++version;
 }
 
+void Mesh::ChangedFrom(std::size_t first_vertex) {
+    if (first_vertex == 0) bounds_ = Bounds{};
+    for (std::size_t i = first_vertex; i < vertices.size(); ++i) bounds_.Encapsulate(vertices[i].position);
+    ++version;
+}
+
 bool Mesh::IsValid() const {
     if (indices.size() % 3 != 0) return false;
     for (std::uint32_t i : indices)
@@ -44,6 +50,18 @@ void Mesh::AppendGeometry(const Mesh& other, const math::Mat4& transform, math::
         indices.push_back(base + other.indices[mirrored ? t + 2 : t + 1]);
         indices.push_back(base + other.indices[mirrored ? t + 1 : t + 2]);
     }
+    if (!layers.empty() || !other.layers.empty()) {
+        layers.resize(base, 0);
+        for (std::size_t i = 0; i < other.vertices.size(); ++i) layers.push_back(i < other.layers.size() ? other.layers[i] : 0);
+    }
+}
+
+void Mesh::AppendLayered(const Mesh& other, const math::Mat4& transform, std::uint16_t layer) {
+    const std::size_t base = vertices.size();
+    AppendGeometry(other, transform);
+    if (layer == 0 && layers.empty()) return;
+    layers.resize(base, 0);
+    layers.resize(vertices.size(), layer);
 }
 
 }  // namespace engine

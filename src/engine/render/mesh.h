@@ -37,6 +37,8 @@ public:
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangle list
+    // Per vertex, the layer of a texture-array material (see texture_array.h); empty: all 0.
+    std::vector<std::uint16_t> layers;
     std::uint64_t version = 1;           // bump (or call Changed) after editing
 
     Mesh() = default;
@@ -44,6 +46,9 @@ public:
 
     // Recomputes the bounds and bumps the version.
     void Changed();
+    // Changed after appending only: the vertices before `first_vertex` are as they were, so the
+    // bounds grow by the rest alone.
+    void ChangedFrom(std::size_t first_vertex);
     const Bounds& bounds() const { return bounds_; }
     std::size_t TriangleCount() const { return indices.size() / 3; }
     // Every index points at a vertex and the index count is a multiple of 3.
@@ -54,6 +59,8 @@ public:
     void Append(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
     // The same without Changed, for many appends in a row (call Changed once after them).
     void AppendGeometry(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
+    // AppendGeometry with every appended vertex on texture-array layer `layer`.
+    void AppendLayered(const Mesh& other, const math::Mat4& transform, std::uint16_t layer);
 
 private:
     Bounds bounds_;

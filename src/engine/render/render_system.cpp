@@ -127,7 +127,8 @@ void RenderSystem::Render() {
             DrawShadows(*sun, *focus, lighting);
     }
 
-    for (Camera* camera : cameras) DrawCamera(*camera, lighting, world_lists);
+    culled_.resize(cameras.size());
+    for (std::size_t i = 0; i < cameras.size(); ++i) DrawCamera(i, *cameras[i], lighting, world_lists);
 
     device_->BeginOverlay();
     if (!screen_lists.empty()) {
@@ -232,7 +233,7 @@ void RenderSystem::DrawShadows(Light& sun, const Camera& focus, SceneLighting& l
     lighting.shadow_matrix = light_vp;
 }
 
-void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
+void RenderSystem::DrawCamera(std::size_t index, Camera& camera, const SceneLighting& lighting,
                               const std::vector<const DrawList2D*>& world_lists) {
     ViewSetup view;
     view.viewport = camera.pixelRect();
@@ -270,17 +271,37 @@ void RenderSystem::DrawCamera(Camera& camera, const SceneLighting& lighting,
     auto distance_to = [&](const Bounds& b) { return math::Vec3::Distance(b.center(), view.camera_position); };
 
     // Opaque batches nearest first, so that the depth test spares the shading of what is hidden.
-    opaque_.clear();
-    for (const auto& batch : renderers_.batches()) {
-        if (!InMask(mask, batch->layer) || !frustum.Intersects(batch->bounds)) continue;
-        if (batch->material->IsTransparent()) {
-            transparent.push_back({distance_to(batch->bounds), batch.get(), nullptr});
-            continue;
+    CulledView& culled = culled_[index];
+    // Materials are read as they are drawn, not through the batches: one turned see-through (or
+    // back) is sorted anew.
+    auto sorted_as_drawn = [&culled] {
+        for (const RendererRegistry::Batch* batch : culled.opaque)
+            if (batch->material->IsTransparent()) return false;
+        for (const auto& [distance, batch] : culled.transparent)
+            if (!batch->material->IsTransparent()) return false;
+        return true;
+    };
+    if (!culled.Same(view_proj, view.camera_position, mask, renderers_.batchesVersion()) || !sorted_as_drawn()) {
+        culled.view_projection = view_proj;
+        culled.eye = view.camera_position;
+        culled.mask = mask;
+        culled.batches_version = renderers_.batchesVersion();
+        culled.opaque.clear();
+        culled.transparent.clear();
+        opaque_.clear();
+        for (const auto& batch : renderers_.batches()) {
+            if (!InMask(mask, batch->layer) || !frustum.Intersects(batch->bounds)) continue;
+            if (batch->material->IsTransparent()) {
+                culled.transparent.push_back({distance_to(batch->bounds), batch.get()});
+                continue;
+            }
+            opaque_.push_back({NearestDistance(batch->bounds, view.camera_position), batch.get()});
         }
-        opaque_.push_back({NearestDistance(batch->bounds, view.camera_position), batch.get()});
+        std::sort(opaque_.begin(), opaque_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [distance, batch] : opaque_) culled.opaque.push_back(batch);
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, batch] : opaque_)
+    for (const auto& [distance, batch] : culled.transparent) transparent.push_back({distance, batch, nullptr});
+    for (const RendererRegistry::Batch* batch : culled.opaque)
         device_->DrawMesh(batch->mesh, *batch->material, batch->buffer, batch->receive_shadows);
     for (const auto& group : renderers_.dynamicGroups()) {
         if (!InMask(mask, group.layer) || !frustum.Intersects(group.bounds)) continue;

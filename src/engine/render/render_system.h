@@ -100,7 +100,8 @@ public:
 
 private:
     void DrawShadows(Light& sun, const Camera& focus, SceneLighting& lighting);
-    void DrawCamera(Camera& camera, const SceneLighting& lighting, const std::vector<const DrawList2D*>& world_lists);
+    void DrawCamera(std::size_t index, Camera& camera, const SceneLighting& lighting,
+                    const std::vector<const DrawList2D*>& world_lists);
 
     std::unique_ptr<RenderDevice> device_;
     RenderSettings settings_;
@@ -111,6 +112,21 @@ private:
     std::vector<std::function<void(const Image&)>> captures_;
     std::vector<const DrawList2D*> lists_;
     std::vector<InstanceData> scratch_;
+    // What each camera (in drawing order) saw of the batches last frame: while its view and the
+    // batches stay the same, a frame draws the kept lists instead of culling and sorting anew.
+    struct CulledView {
+        math::Mat4 view_projection = math::Mat4::Zero();
+        math::Vec3 eye;
+        std::uint32_t mask = 0;
+        std::uint64_t batches_version = 0;
+        std::vector<const RendererRegistry::Batch*> opaque;                         // nearest first
+        std::vector<std::pair<float, const RendererRegistry::Batch*>> transparent;  // with distances
+        bool Same(const math::Mat4& vp, math::Vec3 e, std::uint32_t m, std::uint64_t version) const {
+            return batches_version == version && mask == m && eye.x == e.x && eye.y == e.y && eye.z == e.z &&
+                   std::equal(vp.m, vp.m + 16, view_projection.m);
+        }
+    };
+    std::vector<CulledView> culled_;
     std::vector<std::pair<float, const RendererRegistry::Batch*>> opaque_;
     // What the last shadow map was drawn from; while all of it stays the same the map is kept.
     struct ShadowKey {

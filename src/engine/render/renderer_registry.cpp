@@ -84,7 +84,7 @@ void RendererRegistry::Queue(std::uint32_t index) {
 RendererRegistry::Key RendererRegistry::KeyOf(const Entry& e) const {
     const math::Vec3 c = e.bounds.empty ? e.model.GetPosition() : e.bounds.center();
     return {(e.flags & 4) ? nullptr : e.mesh,
-            e.material,
+            (e.flags & 4) ? e.drawn : e.material,
             e.layer,
             e.flags,
             static_cast<int>(std::floor(c.x / chunk_size_)),
@@ -102,6 +102,9 @@ void RendererRegistry::Insert(std::uint32_t index) {
         auto batch = std::make_unique<Batch>();
         batch->mesh = e.renderer->mesh();
         batch->material = e.renderer->sharedMaterial();
+        if (e.drawn != e.material)
+            if (auto m = members_.find(e.material); m != members_.end() && m->second.family >= 0)
+                batch->material = families_[static_cast<std::size_t>(m->second.family)].material;
         batch->layer = e.layer;
         batch->cast_shadows = e.flags & 1;
         batch->receive_shadows = e.flags & 2;
@@ -111,6 +114,7 @@ void RendererRegistry::Insert(std::uint32_t index) {
             batch->mesh = batch->merged;
             batch->buffer->instances.assign(1, InstanceData{});
         }
+        if (!batch->merged) Watch(batch->mesh);
         batches_.push_back(std::move(batch));
         batch_keys_.push_back(key);
         batch_index_.emplace(key, b);
@@ -121,7 +125,14 @@ void RendererRegistry::Insert(std::uint32_t index) {
     e.batch = b;
     e.slot = static_cast<std::uint32_t>(batch.entries.size());
     batch.entries.push_back(index);
+    MarkDirty(b);
+}
+
+void RendererRegistry::MarkDirty(int b) {
+    Batch& batch = *batches_[static_cast<std::size_t>(b)];
+    if (batch.dirty) return;
     batch.dirty = true;
+    dirty_.push_back(b);
 }
 
 void RendererRegistry::Detach(std::uint32_t index) {
@@ -132,9 +143,9 @@ void RendererRegistry::Detach(std::uint32_t index) {
     batch.entries[e.slot] = last;
     entries_[last].slot = e.slot;
     batch.entries.pop_back();
-    batch.dirty = true;
     batch.rebuild = true;
     const int b = e.batch;
+    MarkDirty(b);
     e.batch = -1;
     if (batch.entries.empty()) RemoveBatch(b);
 }
@@ -148,6 +159,7 @@ void RendererRegistry::RemoveBatch(int b) {
         batch_keys_[bi] = batch_keys_[last];
         batch_index_[batch_keys_[bi]] = b;
         for (std::uint32_t idx : batches_[bi]->entries) entries_[idx].batch = b;
+        if (batches_[bi]->dirty) dirty_.push_back(b);
     }
     batches_.pop_back();
     batch_keys_.pop_back();
@@ -156,20 +168,24 @@ void RendererRegistry::RemoveBatch(int b) {
 
 void RendererRegistry::Update() {
     dynamic_.clear();
+    WatchFamilies();
     // An edited mesh changes the bounds and the drawability of every member of its batches.
-    for (const auto& batch : batches_) {
-        if (batch->merged) {
-            for (const auto& [mesh, version] : batch->sources)
-                if (mesh->version != version) {
-                    for (std::uint32_t idx : batch->entries) Queue(idx);
-                    break;
-                }
-            continue;
+    const bool edited = AnyBatchMeshEdited();
+    if (edited) {
+        for (const auto& batch : batches_) {
+            if (batch->merged) {
+                for (const auto& [mesh, version] : batch->sources)
+                    if (mesh->version != version) {
+                        for (std::uint32_t idx : batch->entries) Queue(idx);
+                        break;
+                    }
+                continue;
+            }
+            const std::uint64_t v = batch->mesh ? batch->mesh->version : 0;
+            if (v == batch->mesh_version) continue;
+            batch->mesh_version = v;
+            for (std::uint32_t idx : batch->entries) Queue(idx);
         }
-        const std::uint64_t v = batch->mesh ? batch->mesh->version : 0;
-        if (v == batch->mesh_version) continue;
-        batch->mesh_version = v;
-        for (std::uint32_t idx : batch->entries) Queue(idx);
     }
     work_.clear();
     work_.swap(pending_);
@@ -183,15 +199,17 @@ void RendererRegistry::Update() {
         // Outside a batch: counted towards settling, or polled for a mesh, every frame.
         if (entries_[i].batch < 0) Queue(i);
     }
-    for (auto& batch : batches_) {
-        if (!batch->dirty) continue;
+    for (std::size_t d = 0; d < dirty_.size(); ++d) {
+        const int b = dirty_[d];
+        if (b < 0 || static_cast<std::size_t>(b) >= batches_.size() || !batches_[static_cast<std::size_t>(b)]->dirty) continue;
+        Batch* batch = batches_[static_cast<std::size_t>(b)].get();
         batch->dirty = false;
         ++batches_version_;
-        batch->bounds = Bounds{};
         if (batch->merged) {
             BuildMerged(*batch);
             continue;
         }
+        batch->bounds = Bounds{};
         auto& instances = batch->buffer->instances;
         instances.resize(batch->entries.size());
         for (std::size_t k = 0; k < batch->entries.size(); ++k) {
@@ -201,7 +219,48 @@ void RendererRegistry::Update() {
         }
         batch->buffer->Changed();
     }
+    dirty_.clear();
+    if (edited || watched_.size() > 2 * watched_after_rewatch_ + 16) RewatchAll();
     RebuildGroups();
+}
+
+bool RendererRegistry::AnyBatchMeshEdited() {
+    bool edited = false;
+    for (Watched& w : watched_) {
+        if (w.mesh.expired()) continue;  // its batches are gone: it cannot be edited through them
+        if (w.raw->version != w.version) edited = true;
+    }
+    return edited;
+}
+
+void RendererRegistry::Watch(const MeshPtr& mesh) {
+    if (!mesh) return;
+    for (Watched& w : watched_) {
+        if (w.raw != mesh.get()) continue;
+        // A mesh at a freed one's address is another mesh.
+        if (w.mesh.expired()) w = {mesh, mesh.get(), mesh->version};
+        return;
+    }
+    watched_.push_back({mesh, mesh.get(), mesh->version});
+}
+
+void RendererRegistry::RewatchAll() {
+    watched_.clear();
+    for (const auto& batch : batches_) {
+        if (batch->merged) {
+            for (const auto& [mesh, version] : batch->sources) {
+                Watch(mesh);
+                // The version it was merged at: an edit made since is found next frame.
+                for (Watched& w : watched_)
+                    if (w.raw == mesh.get()) w.version = std::min(w.version, version);
+            }
+        } else {
+            Watch(batch->mesh);
+            for (Watched& w : watched_)
+                if (w.raw == batch->mesh.get()) w.version = std::min(w.version, batch->mesh_version);
+        }
+    }
+    watched_after_rewatch_ = watched_.size();
 }
 
 void RendererRegistry::Look(std::uint32_t i) {
@@ -223,6 +282,11 @@ void RendererRegistry::Look(std::uint32_t i) {
             e.version = version;
             e.model = r.transform().localToWorldMatrix();
         }
+        const Drawn drawn = merge && material ? FamilyOf(material) : Drawn{material.get(), 0};
+        const bool refamily = drawn.material != e.drawn || drawn.layer != e.array_layer;
+        if (refamily && !rekey && e.batch >= 0) Detach(i);
+        e.drawn = drawn.material;
+        e.array_layer = drawn.layer;
         if (rekey) {
             e.mesh = mesh.get();
             e.material = material.get();
@@ -256,19 +320,136 @@ void RendererRegistry::BuildMerged(Batch& batch) {
         batch.rebuild = false;
         batch.built = 0;
         batch.sources.clear();
-        mesh.vertices.clear();
-        mesh.indices.clear();
     }
+    if (batch.built == 0) {
+        // A build from scratch takes what it needs and an eighth more: a map loaded in one go then
+        // holds little spare capacity (growing by doubling leaves up to half of it unused), and
+        // the first blocks placed later do not copy their chunk.
+        std::size_t vertices = 0, indices = 0;
+        bool layered = false;
+        for (std::uint32_t idx : batch.entries) {
+            const Mesh& source = *entries_[idx].renderer->mesh();
+            vertices += source.vertices.size();
+            indices += source.indices.size();
+            layered = layered || entries_[idx].array_layer != 0;
+        }
+        mesh.vertices = {};
+        mesh.indices = {};
+        mesh.layers = {};
+        vertices += vertices / 8;
+        indices += indices / 8;
+        mesh.vertices.reserve(vertices);
+        mesh.indices.reserve(indices);
+        if (layered) mesh.layers.reserve(vertices);
+        batch.bounds = Bounds{};
+    }
+    // Joins cost by the joining members, not by the chunk: the rest is as it was.
+    const std::size_t first_vertex = mesh.vertices.size();
     for (; batch.built < batch.entries.size(); ++batch.built) {
         const Entry& e = entries_[batch.entries[batch.built]];
         const MeshPtr& source = e.renderer->mesh();
-        mesh.AppendGeometry(*source, e.model);
+        batch.bounds.Encapsulate(e.bounds);
+        mesh.AppendLayered(*source, e.model, e.array_layer);
         if (std::none_of(batch.sources.begin(), batch.sources.end(),
-                         [&](const auto& s) { return s.first.get() == source.get(); }))
+                         [&](const auto& s) { return s.first.get() == source.get(); })) {
             batch.sources.emplace_back(source, source->version);
+            Watch(source);
+        }
     }
-    for (std::uint32_t idx : batch.entries) batch.bounds.Encapsulate(entries_[idx].bounds);
-    mesh.Changed();
+    mesh.ChangedFrom(first_vertex);
+}
+
+bool RendererRegistry::KeyOfMaterial(const Material& m, FamilyKey& key) {
+    const MaterialShader shader = m.shader();
+    if (shader != MaterialShader::Standard && shader != MaterialShader::Unlit && shader != MaterialShader::Transparent)
+        return false;
+    if (!m.shaderKeywords().empty() || m.mainTextureArray()) return false;
+    const TexturePtr texture = m.mainTexture();
+    if (!texture || texture->Empty() ||
+        texture->rgba.size() != static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4)
+        return false;
+    // Nothing else may be set: the family's material could not show it per layer.
+    const std::size_t known = 1 + (m.HasProperty("_Color") ? 1 : 0) + (m.HasProperty("_MainTex_ST") ? 1 : 0);
+    if (m.propertyCount() != known) return false;
+    const math::Vec2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+    key = {shader, m.color(), {scale.x, scale.y, offset.x, offset.y}, texture->width, texture->height, texture->filter,
+           texture->wrap};
+    return true;
+}
+
+RendererRegistry::Drawn RendererRegistry::FamilyOf(const MaterialPtr& material) {
+    auto it = members_.find(material.get());
+    if (it != members_.end() && it->second.material.expired()) {  // a new material at a freed one's address
+        members_.erase(it);
+        it = members_.end();
+    }
+    if (it == members_.end()) {
+        Member m;
+        m.material = material;
+        m.version = material->version();
+        FamilyKey key;
+        if (KeyOfMaterial(*material, key)) {
+            const TexturePtr texture = material->mainTexture();
+            m.texture = texture;
+            m.texture_version = texture->version;
+            std::size_t f = 0;
+            while (f < families_.size() &&
+                   (!(families_[f].key == key) || families_[f].array->layers.size() >= TextureArray::kMaxLayers))
+                ++f;
+            if (f == families_.size()) {
+                Family family{key, std::make_shared<Material>(key.shader, "Merged materials"), std::make_shared<TextureArray>()};
+                family.material->SetColor(key.color);
+                family.material->SetMainTextureScale({key.st.x, key.st.y});
+                family.material->SetMainTextureOffset({key.st.z, key.st.w});
+                family.array->width = key.width;
+                family.array->height = key.height;
+                family.array->filter = key.filter;
+                family.array->wrap = key.wrap;
+                family.material->SetMainTextureArray(family.array);
+                families_.push_back(std::move(family));
+            }
+            Family& family = families_[f];
+            m.family = static_cast<int>(f);
+            m.layer = static_cast<std::uint16_t>(family.array->layers.size());
+            family.array->layers.push_back(texture);
+            ++family.array->version;
+        }
+        it = members_.emplace(material.get(), m).first;
+    }
+    const Member& m = it->second;
+    if (m.family < 0) return {material.get(), 0};
+    return {families_[static_cast<std::size_t>(m.family)].material.get(), m.layer};
+}
+
+void RendererRegistry::WatchFamilies() {
+    std::vector<const Material*> left;
+    for (auto& [raw, m] : members_) {
+        if (m.material.expired()) {
+            left.push_back(raw);  // its renderers are gone or use another now
+            continue;
+        }
+        // Asked every frame of every member: no property lookups until something changed.
+        if (raw->version() == m.version && (!m.texture || m.texture->version == m.texture_version)) continue;
+        const Material* material = raw;
+        const TexturePtr texture = material->mainTexture();
+        FamilyKey key;
+        if (m.family >= 0 && KeyOfMaterial(*material, key) && key == families_[static_cast<std::size_t>(m.family)].key) {
+            // A like texture in place of the old one: only the layer changes.
+            m.version = material->version();
+            m.texture = texture;
+            m.texture_version = texture->version;
+            TextureArray& array = *families_[static_cast<std::size_t>(m.family)].array;
+            array.layers[m.layer] = texture;
+            ++array.version;
+            continue;
+        }
+        // It joins, leaves or changes family: its renderers are batched anew. Rare enough (a
+        // material edited while drawn) to look for them among all renderers.
+        left.push_back(raw);
+        for (std::uint32_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].material == raw) Queue(i);
+    }
+    for (const Material* raw : left) members_.erase(raw);
 }
 
 void RendererRegistry::RebuildGroups() {

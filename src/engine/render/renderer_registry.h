@@ -10,6 +10,11 @@
 // by (material, layer, shadow flags, chunk) alone: their batch draws one mesh holding all of
 // their triangles in world space, so a chunk of blocks of many shapes is one draw call per
 // material. A member joining is appended; a member leaving rebuilds its chunk's mesh.
+// Merged renderers whose materials differ only in their main texture (the same shader, colour,
+// tiling, texture size and sampling, nothing else set) share one batch further: their textures
+// become the layers of one TextureArray held by a material standing for them all, and each
+// copied vertex carries its material's layer. A map of many block materials then costs one
+// draw call per chunk, not one per chunk and material; it looks the same.
 //
 // A frame costs by what changed, not by what is registered: batched renderers are looked at
 // only when their transform, mesh, material, layer or shadow flags report a change (or their
@@ -44,7 +49,7 @@ public:
     struct Batch : Group {
         std::shared_ptr<InstanceBuffer> buffer = std::make_shared<InstanceBuffer>();
         std::vector<std::uint32_t> entries;  // registry slots
-        bool dirty = true;
+        bool dirty = false;  // listed for rebuilding in the next Update
         std::uint64_t mesh_version = 0;  // of `mesh`, when its members were last looked at
         // A merged batch: `mesh` is `merged`, its members' triangles in world space, drawn as
         // one identity instance. `built` members are in it; a member left: rebuild it whole.
@@ -99,6 +104,8 @@ private:
         MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
+        const Material* drawn = nullptr;  // material, or the family's when merged across materials
+        std::uint16_t array_layer = 0;    // in the family's texture array
         std::uint64_t mesh_version = 0;
         int layer = 0;
         std::uint8_t flags = 0;  // 1 casts, 2 receives, 4 merged
@@ -120,8 +127,23 @@ private:
     void Insert(std::uint32_t index);
     void Detach(std::uint32_t index);
     void RemoveBatch(int batch);
+    void MarkDirty(int batch);
     void RebuildGroups();
     void BuildMerged(Batch& batch);
+    // The material a merged renderer of `material` is batched and drawn with, and its layer.
+    struct Drawn {
+        const Material* material;
+        std::uint16_t layer;
+    };
+    Drawn FamilyOf(const MaterialPtr& material);
+    // Follows edits of the materials in families (and of their textures): a texture swapped
+    // for a like one replaces its layer; any other edit takes the material out of its family.
+    void WatchFamilies();
+    // Whether a mesh drawn by a batch was edited since the last Update (then every batch is
+    // looked at); otherwise a frame does not visit the batches at all.
+    bool AnyBatchMeshEdited();
+    void Watch(const MeshPtr& mesh);
+    void RewatchAll();
 
     float chunk_size_;
     int settle_frames_;
@@ -133,6 +155,45 @@ private:
     // Entries to look at in the next Update (a hint: an entry counts only while `queued`).
     std::vector<std::uint32_t> pending_;
     std::vector<std::uint32_t> work_;
+    // Batches whose instances or merged mesh must be rebuilt (a hint: a batch counts only while
+    // `dirty`; indices may repeat or be stale).
+    std::vector<int> dirty_;
+    // Every mesh some batch draws or merges, with the version last seen: a few dozen meshes
+    // shared by thousands of batches. May hold meshes no batch uses any more until the next
+    // RewatchAll.
+    struct Watched {
+        std::weak_ptr<const Mesh> mesh;
+        const Mesh* raw = nullptr;
+        std::uint64_t version = 0;
+    };
+    std::vector<Watched> watched_;
+    std::size_t watched_after_rewatch_ = 0;
+    // Materials that merge across: a family per shader, colour, tiling and texture format.
+    struct FamilyKey {
+        MaterialShader shader;
+        math::Color color;
+        math::Vec4 st;
+        int width, height;
+        TextureFilter filter;
+        TextureWrap wrap;
+        bool operator==(const FamilyKey&) const = default;
+    };
+    struct Family {
+        FamilyKey key;
+        MaterialPtr material;
+        std::shared_ptr<TextureArray> array;
+    };
+    struct Member {
+        std::weak_ptr<const Material> material;
+        int family = -1;  // -1: does not merge across
+        std::uint16_t layer = 0;
+        std::uint64_t version = 0;  // of the material when looked at
+        TexturePtr texture;  // its main texture when it joined: pixel edits leave `version` alone
+        std::uint64_t texture_version = 0;
+    };
+    static bool KeyOfMaterial(const Material& material, FamilyKey& key);
+    std::vector<Family> families_;
+    std::unordered_map<const Material*, Member> members_;
     std::uint64_t batches_version_ = 1;
     std::vector<DynamicGroup> dynamic_groups_;
 };

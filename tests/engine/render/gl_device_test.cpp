@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/render/png.h"
 #include "engine/render/sky_material.h"
 #include "render_fixture.h"
 
@@ -225,9 +226,12 @@ TEST(GlDevice, ACaptureOfAStillPictureHasItsPixels) {
 }
 
 // Merging blocks into their chunk's mesh is a way of drawing them, not a change of picture: lit,
-// shadowed, textured, rotated blocks of several shapes look the same either way.
+// shadowed, rotated blocks of several shapes and several textured materials look the same either
+// way. The textured materials merge into one draw through a texture array, so a block showing
+// another layer's texture would differ here.
 TEST(GlDevice, MergedChunksLookLikeTheirInstances) {
-    auto draw = [](bool merge) {
+    int draw_calls[2] = {0, 0};
+    auto draw = [&draw_calls](bool merge) {
         GlWorld gl(160, 120);
         if (!gl.ok) return Image{};
         engine::Engine& e = *gl.e;
@@ -236,13 +240,20 @@ TEST(GlDevice, MergedChunksLookLikeTheirInstances) {
         sun->transform().SetRotation(math::Quat::Euler(50, 30, 0));
         auto* light = sun->AddComponent<engine::Light>();
         light->shadows = engine::LightShadows::Hard;
-        auto checker = std::make_shared<Image>("Checker", 2, 2);
-        checker->SetPixel(0, 0, Color32(250, 200, 40, 255));
-        checker->SetPixel(1, 1, Color32(250, 200, 40, 255));
-        checker->SetPixel(1, 0, Color32(40, 60, 200, 255));
-        checker->SetPixel(0, 1, Color32(40, 60, 200, 255));
-        auto textured = Colored(Color::White(), engine::MaterialShader::Standard, "Textured");
-        textured->SetMainTexture(checker);
+        // Checkers of like brightness and unlike colour.
+        const Color32 pairs[3][2] = {{Color32(250, 200, 40, 255), Color32(40, 60, 200, 255)},
+                                     {Color32(40, 200, 250, 255), Color32(200, 60, 40, 255)},
+                                     {Color32(200, 40, 250, 255), Color32(60, 200, 40, 255)}};
+        std::vector<engine::MaterialPtr> textured;
+        for (const auto& pair : pairs) {
+            auto checker = std::make_shared<Image>("Checker", 2, 2);
+            checker->SetPixel(0, 0, pair[0]);
+            checker->SetPixel(1, 1, pair[0]);
+            checker->SetPixel(1, 0, pair[1]);
+            checker->SetPixel(0, 1, pair[1]);
+            textured.push_back(Colored(Color::White(), engine::MaterialShader::Standard, "Textured"));
+            textured.back()->SetMainTexture(checker);
+        }
         const auto plain = Colored(Color(0.8f, 0.3f, 0.3f, 1), engine::MaterialShader::Standard, "Plain");
         AddMeshObject(e, std::make_shared<engine::Mesh>(engine::meshes::Plane(30, 30)), plain, {0, 0, 0});
         const auto shapes = {std::make_shared<engine::Mesh>(engine::meshes::Box({1, 2, 1}, true)),
@@ -250,11 +261,14 @@ TEST(GlDevice, MergedChunksLookLikeTheirInstances) {
         int i = 0;
         for (const auto& shape : shapes)
             for (int k = 0; k < 4; ++k, ++i) {
-                auto* go = AddMeshObject(e, shape, i % 3 ? textured : plain, {-4.0f + 3 * k, 1.0f + (i / 4) * 2.5f, 2.0f * (i % 2)});
+                const engine::MaterialPtr& material = i % 4 ? textured[static_cast<std::size_t>(i % 4 - 1)] : plain;
+                auto* go = AddMeshObject(e, shape, material, {-4.0f + 3 * k, 1.0f + (i / 4) * 2.5f, 2.0f * (i % 2)});
                 go->transform().SetRotation(math::Quat::Euler(0, 90.0f * k, 0));
                 go->GetComponent<engine::MeshRenderer>()->mergeInChunk = merge;
             }
-        return gl.Frame();
+        Image frame = gl.Frame();
+        draw_calls[merge ? 1 : 0] = gl.render->lastFrameStats().draw_calls;
+        return frame;
     };
     const Image instanced = draw(false);
     if (instanced.Empty()) GTEST_SKIP() << "no OpenGL 3.3 here";
@@ -266,12 +280,21 @@ TEST(GlDevice, MergedChunksLookLikeTheirInstances) {
         for (int x = 0; x < instanced.width; ++x) {
             const Color32 a = At(instanced, x, y), b = At(merged, x, y);
             if (Brightness(a) > 0) ++lit;
-            if (std::abs(Brightness(a) - Brightness(b)) > 12) ++differ;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12) ++differ;
         }
     EXPECT_GT(lit, instanced.width * instanced.height / 2) << "the scene fills the view";
     // World-space vertices round a little differently from the device's own transform: an edge
     // pixel may flip, nothing more.
     EXPECT_LE(differ, instanced.width * instanced.height / 200) << differ << " pixels differ";
+    // Instanced: the ground, and per shape the plain and three textured materials. Merged: the
+    // ground, the plain blocks, and the textured ones of each of the two chunks the rows cross
+    // (x = 0 is a chunk boundary).
+    EXPECT_EQ(draw_calls[0], 9);
+    EXPECT_EQ(draw_calls[1], 4);
+    if (const char* dir = std::getenv("ORVIK_SCREENSHOT_DIR")) {
+        (void)engine::SavePng(instanced, std::string(dir) + "/merged-chunks-instanced.png");
+        (void)engine::SavePng(merged, std::string(dir) + "/merged-chunks-merged.png");
+    }
 }
 
 }  // namespace

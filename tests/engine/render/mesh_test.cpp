@@ -128,3 +128,30 @@ TEST(Meshes, ValidityCatchesBadIndices) {
 }
 
 }  // namespace
+
+// Appends that say where they began keep the bounds a full recount would give, layers included.
+TEST(Meshes, AppendingOnlyGrowsTheBoundsAndTheLayersByWhatWasAppended) {
+    struct Case {
+        const char* name;
+        Vec3 first, second;  // where two unit boxes go
+    };
+    const Case cases[] = {
+        {"the second beyond the first", {0, 0, 0}, {5, 1, 0}},
+        {"the second below and behind", {0, 0, 0}, {-3, -2, -7}},
+        {"the second inside the first's box", {0, 0, 0}, {0.1f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Mesh appended, recounted;
+        for (Mesh* m : {&appended, &recounted}) m->AppendLayered(meshes::Box(), math::Mat4::Translate(c.first), 0);
+        appended.ChangedFrom(0);
+        const std::size_t from = appended.vertices.size();
+        for (Mesh* m : {&appended, &recounted}) m->AppendLayered(meshes::Box(), math::Mat4::Translate(c.second), 3);
+        appended.ChangedFrom(from);
+        recounted.Changed();
+        EXPECT_EQ(appended.bounds().min, recounted.bounds().min) << c.name;
+        EXPECT_EQ(appended.bounds().max, recounted.bounds().max) << c.name;
+        ASSERT_EQ(appended.layers.size(), appended.vertices.size()) << c.name;
+        EXPECT_EQ(appended.layers.front(), 0) << c.name;
+        EXPECT_EQ(appended.layers.back(), 3) << c.name;
+    }
+}

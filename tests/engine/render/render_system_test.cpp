@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/render/sky_material.h"
@@ -364,6 +365,47 @@ TEST(RenderSystem, EachFrameDrawsSkyThenOpaqueThenTransparentFarthestFirstThenLi
     EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "sky"), 0) << "no sky material: plain colour";
 }
 
+// A still camera keeps what it culled and sorted while the batches stay the same; every change
+// that alters what it sees, or the order it is drawn in, must still show in the next frame.
+TEST(RenderSystem, AStillCameraSeesEveryChangeOfWhatItLooksAt) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Engine& e, engine::Camera& cam, engine::Material& glass)> change;
+        std::vector<std::string> meshes;  // drawn in the next frame, in order
+    };
+    const Case cases[] = {
+        {"nothing", [](engine::Engine&, engine::Camera&, engine::Material&) {}, {"mesh wall x1", "mesh glass x1"}},
+        {"the camera turns away", [](engine::Engine&, engine::Camera& cam, engine::Material&) {
+             cam.transform().SetRotation(math::Quat::Euler(0, 180, 0));
+         }, {}},
+        {"the camera moves past the glass", [](engine::Engine&, engine::Camera& cam, engine::Material&) {
+             cam.transform().SetPosition({0, 0, 30});
+         }, {"mesh wall x1"}},
+        {"only another layer is seen", [](engine::Engine&, engine::Camera& cam, engine::Material&) { cam.cullingMask = 1u << 3; }, {}},
+        {"a block joins in view", [](engine::Engine& e, engine::Camera&, engine::Material&) {
+             AddMeshObject(e, Cube(), Colored(Color::Red(), engine::MaterialShader::Standard, "new"), {0, 0, 10});
+         }, {"mesh new x1", "mesh wall x1", "mesh glass x1"}},
+        {"the glass turns opaque: nearest first now", [](engine::Engine&, engine::Camera&, engine::Material& glass) {
+             glass.SetShader(engine::MaterialShader::Standard);
+         }, {"mesh glass x1", "mesh wall x1"}},
+    };
+    for (const Case& c : cases) {
+        render_test::RecordingWorld w;
+        engine::Camera* cam = AddCamera(w.e, {0, 0, -10}, {});
+        const auto glass = Colored({1, 1, 1, 0.5f}, engine::MaterialShader::Transparent, "glass");
+        AddMeshObject(w.e, Cube(), glass, {0, 0, 20});
+        AddMeshObject(w.e, Cube(), Colored(Color::White(), engine::MaterialShader::Standard, "wall"), {0, 0, 40});
+        w.Frame();
+        w.Frame();
+        c.change(w.e, *cam, *glass);
+        w.Frame();
+        std::vector<std::string> meshes;
+        for (const std::string& call : w.device->calls)
+            if (call.starts_with("mesh")) meshes.push_back(call);
+        EXPECT_EQ(meshes, c.meshes) << c.name;
+    }
+}
+
 TEST(RenderSystem, WorldListsDrawWithEveryCameraAndScreenListsOnceInSortOrder) {
     render_test::NullWorld w;
     AddCamera(w.e, {}, {});
@@ -525,6 +567,142 @@ TEST(RenderSystem, MergedRenderersOfManyShapesDrawOncePerChunkAndMaterial) {
     EXPECT_EQ(w.Frame().triangles, 30 * 12);
     edited->Append(engine::meshes::Box(), math::Mat4::Translate({0, 1, 0}));
     EXPECT_EQ(w.Frame().triangles, 31 * 12);
+}
+
+// Frames do not visit every batch to find edited meshes: the registry watches the few meshes its
+// batches draw. An edit must still reach every batch of the mesh, also batches made after the
+// mesh was first watched and batches that merge it with other meshes.
+TEST(RenderSystem, AnEditOfASharedMeshReachesEveryBatchThatDrawsIt) {
+    struct Case {
+        const char* name;
+        bool merged;
+    };
+    const Case cases[] = {{"instanced batches", false}, {"merged batches", true}};
+    for (const Case& c : cases) {
+        render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+        Overview(w.e);
+        const auto shared = std::make_shared<engine::Mesh>(engine::meshes::Box());
+        const auto other = std::make_shared<engine::Mesh>(engine::meshes::Box({1, 2, 1}));
+        const auto mat = Colored(Color::White());
+        auto add = [&](engine::MeshPtr mesh, Vec3 at) {
+            engine::GameObject* go = AddMeshObject(w.e, std::move(mesh), mat, at);
+            go->GetComponent<engine::MeshRenderer>()->mergeInChunk = c.merged;
+        };
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            add(shared, {0.5f + 40.0f * chunk, 0.5f, 0.5f});
+            add(other, {2.5f + 40.0f * chunk, 0.5f, 0.5f});
+        }
+        EXPECT_EQ(w.Frame().triangles, 6 * 12) << c.name;
+        add(shared, {0.5f, 0.5f, 140.5f});  // a chunk of its own, after the mesh was watched
+        EXPECT_EQ(w.Frame().triangles, 7 * 12) << c.name;
+        w.Frame();
+        shared->Append(engine::meshes::Box(), math::Mat4::Translate({0, 1, 0}));
+        EXPECT_EQ(w.Frame().triangles, 7 * 12 + 4 * 12) << c.name << ": every copy of the edited mesh";
+        other->Append(engine::meshes::Box(), math::Mat4::Translate({0, 2, 0}));
+        EXPECT_EQ(w.Frame().triangles, 7 * 12 + 4 * 12 + 3 * 12) << c.name << ": a second edit, of the other mesh";
+    }
+}
+
+// Merged renderers whose materials differ only in their main texture draw once per chunk, the
+// textures as layers of one array; anything else that differs keeps its own draw.
+std::shared_ptr<engine::Image> Texture(int size, unsigned char shade) {
+    auto image = std::make_shared<engine::Image>("Texture", size, size);
+    for (std::size_t i = 0; i < image->rgba.size(); i += 4) image->rgba[i] = shade;
+    return image;
+}
+
+engine::MaterialPtr TexturedMaterial(std::shared_ptr<engine::Image> texture) {
+    auto m = std::make_shared<engine::Material>(engine::MaterialShader::Standard, "Textured");
+    m->SetMainTexture(std::move(texture));
+    return m;
+}
+
+TEST(RenderSystem, MaterialsThatDifferOnlyInTheirTextureShareOneMergedDraw) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Material& last)> odd_one;  // applied to the last of four
+        int draw_calls;
+    };
+    const Case cases[] = {
+        {"four textures of one size", [](engine::Material&) {}, 1},
+        {"a texture of another size", [](engine::Material& m) { m.SetMainTexture(Texture(8, 9)); }, 2},
+        {"a tint", [](engine::Material& m) { m.SetColor(Color::Red()); }, 2},
+        {"another tiling", [](engine::Material& m) { m.SetMainTextureScale({2, 2}); }, 2},
+        {"another property", [](engine::Material& m) { m.SetFloat("_Glossiness", 0.5f); }, 2},
+        {"a keyword", [](engine::Material& m) { m.EnableKeyword("_EMISSION"); }, 2},
+        {"see-through", [](engine::Material& m) { m.SetShader(engine::MaterialShader::Transparent); }, 2},
+        {"no texture", [](engine::Material& m) { m.SetMainTexture(nullptr); }, 2},
+        {"point sampling", [](engine::Material& m) {
+             auto t = Texture(4, 9);
+             t->filter = engine::TextureFilter::Point;
+             m.SetMainTexture(t);
+         }, 2},
+    };
+    for (const Case& c : cases) {
+        render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+        Overview(w.e);
+        std::vector<engine::MaterialPtr> mats;
+        for (int i = 0; i < 4; ++i) mats.push_back(TexturedMaterial(Texture(4, static_cast<unsigned char>(60 * i))));
+        c.odd_one(*mats.back());
+        for (int i = 0; i < 8; ++i) AddMerged(w.e, Cube(), mats[static_cast<std::size_t>(i % 4)], {0.5f + 2 * i, 0.5f, 0.5f});
+        const engine::DeviceStats& s = w.Frame();
+        EXPECT_EQ(s.draw_calls, c.draw_calls) << c.name;
+        EXPECT_EQ(s.triangles, 8 * 12) << c.name;
+    }
+}
+
+// Each copied vertex names its own material's layer, and edits of a drawn material reach the
+// picture: a like texture takes its layer's place; any other edit takes it out of the array.
+TEST(RenderSystem, AMergedMaterialEditedWhileDrawnStillShowsWhatItHolds) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Material& m, engine::Image& texture)> edit;
+        int draw_calls;
+        bool layer_follows;  // the array's layer is the material's texture after the edit
+    };
+    const Case cases[] = {
+        {"its texture swapped for a like one", [](engine::Material& m, engine::Image&) { m.SetMainTexture(Texture(4, 200)); }, 1, true},
+        {"its pixels painted", [](engine::Material&, engine::Image& t) { t.rgba[0] = 1, ++t.version; }, 1, true},
+        {"its texture resized in place", [](engine::Material&, engine::Image& t) {
+             t = engine::Image("Texture", 8, 8);
+             t.version = 99;
+         }, 2, false},
+        {"tinted", [](engine::Material& m, engine::Image&) { m.SetColor(Color::Red()); }, 2, false},
+    };
+    for (const Case& c : cases) {
+        render_test::NullWorld w(engine::RenderSystemOptions{32, 0});
+        Overview(w.e);
+        std::vector<std::shared_ptr<engine::Image>> textures;
+        std::vector<engine::MaterialPtr> mats;
+        for (int i = 0; i < 3; ++i) {
+            textures.push_back(Texture(4, static_cast<unsigned char>(60 * i)));
+            mats.push_back(TexturedMaterial(textures.back()));
+        }
+        for (int i = 0; i < 6; ++i) AddMerged(w.e, Cube(), mats[static_cast<std::size_t>(i % 3)], {0.5f + 2 * i, 0.5f, 0.5f});
+        ASSERT_EQ(w.Frame().draw_calls, 1) << c.name;
+        const auto* batch = MergedBatch(w);
+        ASSERT_NE(batch, nullptr);
+        const engine::TextureArrayPtr array = batch->material->mainTextureArray();
+        ASSERT_NE(array, nullptr) << c.name;
+        ASSERT_EQ(array->layers.size(), 3u) << c.name;
+        // Block i's 24 vertices name the layer of material i % 3, whose texture that layer holds.
+        ASSERT_EQ(batch->mesh->layers.size(), batch->mesh->vertices.size()) << c.name;
+        for (std::size_t v = 0; v < batch->mesh->layers.size(); ++v) {
+            const engine::MeshVertex& vertex = batch->mesh->vertices[v];
+            const int block = static_cast<int>(std::floor(vertex.position.x / 2));
+            EXPECT_EQ(array->layers[batch->mesh->layers[v]], mats[static_cast<std::size_t>(block % 3)]->mainTexture())
+                << c.name << ": vertex " << v;
+        }
+        c.edit(*mats[1], *textures[1]);
+        EXPECT_EQ(w.Frame().draw_calls, c.draw_calls) << c.name;
+        EXPECT_EQ(w.Frame().triangles, 6 * 12) << c.name;
+        if (c.layer_follows) {
+            const auto* after = MergedBatch(w);
+            ASSERT_NE(after, nullptr);
+            const auto& layers = after->material->mainTextureArray()->layers;
+            EXPECT_NE(std::find(layers.begin(), layers.end(), mats[1]->mainTexture()), layers.end()) << c.name;
+        }
+    }
 }
 
 TEST(RenderSystem, LargeOrUnaskedMeshesStayInstanced) {
