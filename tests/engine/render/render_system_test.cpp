@@ -507,7 +507,7 @@ TEST(RenderSystem, AFrameThatWouldLookTheSameIsNotDrawnAgain) {
         c.change(w, scene);
         w.Frame();
         EXPECT_EQ(w.render->framesRendered(), c.drawn ? 2u : 1u) << c.name;
-        if (c.drawn) EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "list"), 1) << c.name;
+        if (c.drawn) { EXPECT_EQ(std::count(w.device->calls.begin(), w.device->calls.end(), "list"), 1) << c.name; }
     }
 }
 
@@ -718,7 +718,7 @@ TEST(RenderSystem, LargeOrUnaskedMeshesStayInstanced) {
         {"a mesh over the vertex limit", engine::meshes::Sphere(1, 32, 32), true, false},
     };
     for (const Case& c : cases) {
-        if (c.ask && !c.merged) ASSERT_GT(c.mesh.vertices.size(), engine::RendererRegistry::kMergeVertexLimit) << c.name;
+        if (c.ask && !c.merged) { ASSERT_GT(c.mesh.vertices.size(), engine::RendererRegistry::kMergeVertexLimit) << c.name; }
         render_test::NullWorld w;
         Overview(w.e);
         const auto mesh = std::make_shared<engine::Mesh>(c.mesh);

@@ -69,7 +69,7 @@ TEST(BlockDamage, HealthRunsOutOnceAndOnlyRealDamageCounts) {
                 << c.what << " after hit " << i + 1;
         }
         EXPECT_EQ(!go, c.destroyed_after_last) << c.what;
-        if (go) EXPECT_FLOAT_EQ(go->GetComponent<Block>()->hp, 100.0f) << c.what;
+        if (go) { EXPECT_FLOAT_EQ(go->GetComponent<Block>()->hp, 100.0f) << c.what; }
     }
     EXPECT_EQ(w.Count("BlockParticle(Clone)"), 3) << "one debris per destroyed block";
 }

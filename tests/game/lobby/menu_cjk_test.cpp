@@ -29,7 +29,7 @@ app_test::RunResult ShootMenu(const std::string& name, const std::string& fallba
     const std::string env = app_test::GlEnv() + " ORVIK_CONFIG_DIR=" + dir + "/config ORVIK_DATA_DIR=" + dir +
                             "/data ORVIK_FALLBACK_FONT=" + fallback;
     auto r = app_test::RunOrvik(env, "--script " + dir + "/script.txt");
-    if (r.exit_code == 0) EXPECT_TRUE(shot.Load(dir + "/menu.png")) << r.output;
+    if (r.exit_code == 0) { EXPECT_TRUE(shot.Load(dir + "/menu.png")) << r.output; }
     return r;
 }
 

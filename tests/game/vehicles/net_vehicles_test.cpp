@@ -509,7 +509,7 @@ TEST(NetVehicles, AHeldCarRefusesTheSeatAndTheBodyStaysOrComesBack) {
         auto* view_a = w.Car(0)->GetComponent<engine::NetworkView>();
         auto* view_b = w.Car(1)->GetComponent<engine::NetworkView>();
         w.As(0, [&] { view_a->RequestHold(); });
-        if (seen_held) ASSERT_TRUE(w.h.StepUntil([&] { return view_b->HolderActor() == w.Actor(0); }));
+        if (seen_held) { ASSERT_TRUE(w.h.StepUntil([&] { return view_b->HolderActor() == w.Actor(0); })); }
         w.Sit(1);
         w.h.Step(2);
         if (seen_held) {
