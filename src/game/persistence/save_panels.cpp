@@ -200,9 +200,16 @@ void AddMenuSaveLists(engine::Engine& engine) {
     grid->cellSize = {158, 34};
     grid->spacing = {6, 2};
     row->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+    // Without saves the row says so rather than ending at its title.
+    engine::ui::Text* none =
+        S::Label(strip->transform(), "none yet: save a map while playing.", 15, S::kMuted, TextAnchor::MiddleLeft, "NoSavesToHost");
+    S::Place(none->gameObject(), 156, 0, view_width, row_height);
+    S::Localize(none, "lobby_host_from_save_none");
+    none->gameObject().SetActive(false);
     auto* list = lobby.AddComponent<SavesList>();
     list->server_list = R(manager);
     list->parent_button = engine::Ref<engine::GameObject>(row);
+    list->empty_hint = engine::Ref<engine::GameObject>(&none->gameObject());
 }
 
 void RegisterPersistence(engine::Engine& engine) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -332,6 +333,35 @@ TEST(SavesListMenu, HostingFromASaveGivesTheRoomTheSavesTextureAndRootName) {
     };
     EXPECT_EQ(property("MapTexture"), net::Value::Int32(2000));
     EXPECT_EQ(property("Map"), net::Value(std::string("Texture2000")));
+}
+
+// The lobby's row names its saves, or says there are none rather than ending at its title.
+TEST(SavesListMenu, TheLobbysRowSaysWhenThereAreNoSaves) {
+    const struct {
+        const char* name;
+        std::vector<const char*> saves;
+    } cases[] = {{"no saves", {}}, {"one save", {"yard"}}, {"two saves", {"yard", "tower"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby_test::ClearPrefs();
+        const fs::path folder = EmptySavesFolder();
+        for (const char* save : c.saves) Write(folder / (std::string(save) + ".xml"), "<Texture3 />\n");
+        testing_support::TestWorld world;
+        lobby_test::AddGame(world);
+        auto step = [&] { world.Step(); };
+        ASSERT_TRUE(lobby_test::StartMenu(world, step));
+        game::ServerManager* manager = world.FindComponent<game::ServerManager>(true);
+        ASSERT_TRUE(manager);
+        manager->gameObject().SetActive(true);
+        world.Step(2);
+        engine::Transform* none = manager->transform().Find("ServerListPanel/HostFromSave/NoSavesToHost");
+        ASSERT_NE(none, nullptr);
+        SavesList* hosting = manager->gameObject().GetComponent<SavesList>();
+        ASSERT_TRUE(hosting);
+        EXPECT_EQ(Entries(*hosting).size(), c.saves.size());
+        EXPECT_EQ(none->gameObject().activeInHierarchy(), c.saves.empty());
+        EXPECT_FALSE(none->gameObject().GetComponent<engine::ui::Text>()->text().empty());
+    }
 }
 
 struct ScreenBox {
