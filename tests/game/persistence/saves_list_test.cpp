@@ -134,6 +134,37 @@ struct PanelWorld {
     SavesList* list = nullptr;
 };
 
+// The panel's parts lie inside it without overlapping, and its foot is as close to the lowest
+// part as its sides are: no empty strip at the bottom.
+TEST(SavePanel, ThePartsFillThePanelWithoutOverlapOrAnEmptyFoot) {
+    PanelWorld w;
+    ASSERT_TRUE(w.list);
+    engine::Transform& panel = w.list->transform();
+    struct Box {
+        const char* name;
+        float x0, y0, x1, y1;
+    };
+    auto box = [&](const char* name) {
+        engine::Transform* t = std::string_view(name) == "SavePanel" ? &panel : panel.Find(name);
+        EXPECT_NE(t, nullptr) << name;
+        math::Vec3 c[4]{};
+        if (t) t->gameObject().GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return Box{name, c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    const Box whole = box("SavePanel");
+    const Box parts[] = {box("Saves"), box("Status"), box("SaveName"), box("CreateNewFile"), box("Close")};
+    float lowest = whole.y1;
+    for (const Box& a : parts) {
+        SCOPED_TRACE(a.name);
+        EXPECT_TRUE(a.x0 >= whole.x0 && a.x1 <= whole.x1 && a.y0 >= whole.y0 && a.y1 <= whole.y1) << "inside the panel";
+        lowest = std::min(lowest, a.y0);
+        for (const Box& b : parts)
+            if (&a != &b) EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) << "overlaps " << b.name;
+    }
+    const float side = box("Saves").x0 - whole.x0;
+    EXPECT_LE(lowest - whole.y0, side + 1) << "an empty strip at the foot";
+}
+
 TEST(SavePanel, SavesAsNewAndATapOnAnEntryWritesOverItAtOnce) {
     PanelWorld w;
     ASSERT_TRUE(w.list);
