@@ -26,6 +26,7 @@ using math::Vec2;
 namespace ui = engine::ui;
 
 constexpr float kSlotSize = 84, kSlotGap = 6, kHotbarPadding = 8, kIconSize = 62;
+constexpr float kHotbarFoot = 14;  // the hotbar's gap above the screen's foot
 
 ui::RectTransform& Rt(engine::GameObject& go) { return *go.GetComponent<ui::RectTransform>(); }
 ui::RectTransform& Rt(engine::Component& c) { return Rt(c.gameObject()); }
@@ -99,7 +100,7 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
     ui::RectTransform& hrt = Rt(*hotbar);
     hrt.SetAnchors({0.5f, 0}, {0.5f, 0});
     hrt.SetPivot({0.5f, 0});
-    hrt.SetAnchoredPosition({0, 14});
+    hrt.SetAnchoredPosition({0, kHotbarFoot});
 
     auto thin_frame = FrameSprite(1);
     std::vector<engine::Ref<Slot>> slots;
@@ -114,8 +115,14 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
     Rt(*outline).SetAnchors({0, 0.5f}, {0, 0.5f});
     Rt(*outline).SetAnchoredPosition({kHotbarPadding + kSlotSize / 2, 0});
 
-    // The block-shape buttons, shown over the selected block slot.
-    ui::Image* block_panel = ui::CreateImage(t, {0.08f, 0.09f, 0.11f, 0.75f}, {2 * 8 + 4 * 64 + 3 * 6, 2 * 8 + 2 * 40 + 6}, "BlockPanel");
+    // The block-shape buttons, shown above the selected block slot: the inventory puts the pivot
+    // on the slot's centre, so the pivot lies below the panel by enough to clear the hotbar and
+    // the hearts over it (their top is kHeartsTop above the screen's foot).
+    constexpr float kBlockPanelWidth = 2 * 8 + 4 * 64 + 3 * 6, kBlockPanelHeight = 2 * 8 + 2 * 40 + 6;
+    constexpr float kHeartsTop = 152, kClearance = 6;
+    constexpr float kSlotCentre = kHotbarFoot + kHotbarPadding + kSlotSize / 2;
+    ui::Image* block_panel = ui::CreateImage(t, {0.08f, 0.09f, 0.11f, 0.75f}, {kBlockPanelWidth, kBlockPanelHeight}, "BlockPanel");
+    Rt(*block_panel).SetPivot({0.5f, -(kHeartsTop + kClearance - kSlotCentre) / kBlockPanelHeight});
     for (int i = 0; i < 8; ++i) {
         ui::Button* b = ui::CreateButton(block_panel->transform(), std::string(BlockTypeName(static_cast<BlockType>(i))),
                                          {64, 40}, std::string("Shape") + std::string(BlockTypeName(static_cast<BlockType>(i))));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/items/inventory.h"
@@ -167,6 +168,41 @@ TEST(Hotbar, ShapeButtonsRestartPlacementWithTheSelectedBlocksMaterial) {
     EXPECT_EQ(h.Calls(), std::vector<std::string>{"stop"});
     EXPECT_FALSE(h.inv().block_panel->activeSelf());
     EXPECT_EQ(h.hand().current_local_weapon, 2);
+}
+
+// The shape panel opens over whichever slot holds the block, on screen, and leaves every slot
+// and the hearts in view: the player still sees what the hotbar holds while choosing a shape.
+TEST(Hotbar, TheShapePanelCoversNoSlotNorTheHearts) {
+    Hotbar h;
+    h.engine().screen().SetSize(1280, 720);
+    h.world.Step(2);
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    auto box = [](engine::GameObject& go) {
+        math::Vec3 c[4]{};
+        go.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    engine::GameObject* hearts = h.engine().Find("HeartBar");
+    ASSERT_NE(hearts, nullptr);
+    engine::GameObject& panel = *h.inv().block_panel.Get();
+    for (int selected = 0; selected < static_cast<int>(h.inv().slots.size()); ++selected) {
+        SCOPED_TRACE("slot " + std::to_string(selected + 1));
+        h.inv().current_slot = selected;
+        h.inv().ActiveBlockPanel(true);
+        h.world.Step(1);
+        const Box shown = box(panel);
+        EXPECT_TRUE(shown.x0 >= 0 && shown.y0 >= 0 && shown.x1 <= 1280 && shown.y1 <= 720) << "on screen";
+        EXPECT_FALSE(shown.Overlaps(box(*hearts))) << "over the hearts";
+        for (std::size_t i = 0; i < h.inv().slots.size(); ++i)
+            EXPECT_FALSE(shown.Overlaps(box(h.inv().slots[i]->gameObject()))) << "over slot " << i + 1;
+        const Box slot = box(h.inv().slots[static_cast<std::size_t>(selected)]->gameObject());
+        const float middle = (slot.x0 + slot.x1) / 2;
+        EXPECT_TRUE(shown.x0 <= middle && middle <= shown.x1) << "above its slot";
+        h.inv().ActiveBlockPanel(false);
+    }
 }
 
 TEST(Hotbar, StacksConsumablesOnTheSlotThatHoldsTheSameId) {
