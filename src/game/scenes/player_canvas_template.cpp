@@ -53,11 +53,16 @@ Slot* BuildSlot(engine::Transform& hotbar, int index, const std::shared_ptr<cons
     rt.SetAnchors({0, 0.5f}, {0, 0.5f});
     rt.SetAnchoredPosition({kHotbarPadding + kSlotSize / 2 + static_cast<float>(index) * (kSlotSize + kSlotGap), 0});
 
-    // First child: the icon; second: the count. Their order is what Slot reads.
+    // First child: the icon, which Slot reads by its place; then the plate and the count over it.
     ui::Image* icon = ui::CreateImage(go.transform(), Color::White(), {kIconSize, kIconSize}, "Icon");
     icon->SetPreserveAspect(true);
     icon->SetRaycastTarget(false);
     icon->gameObject().SetActive(false);
+    // Icons carry their weapon's name in a corner; the count reads over a dark plate instead.
+    ui::Image* plate = ui::CreateImage(go.transform(), {0.04f, 0.05f, 0.06f, 0.92f}, {kSlotSize - 8, 24}, "AmountPlate");
+    plate->SetRaycastTarget(false);
+    Rt(*plate).SetAnchoredPosition({0, -kSlotSize / 2 + 16});
+    plate->gameObject().SetActive(false);
     ui::Text* amount = ui::CreateText(go.transform(), "", 19, {kSlotSize - 8, 26}, "Amount");
     amount->SetAlignment(ui::TextAnchor::LowerRight);
     amount->SetFontStyle(ui::FontStyle::Bold);

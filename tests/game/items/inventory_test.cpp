@@ -205,6 +205,43 @@ TEST(Hotbar, TheShapePanelCoversNoSlotNorTheHearts) {
     }
 }
 
+// A count shows over a dark plate drawn after the icon, so that the icon's own lettering does
+// not show through it; the plate comes and goes with the count.
+TEST(Hotbar, ACountReadsOverAPlateThatHidesTheIconBehindIt) {
+    Hotbar h;
+    Inventory& inv = h.inv();
+    inv.AddItemAmount(kApple, 3);   // slot 1: a count
+    inv.AddWeapon(kRevolver, 6);    // slot 2: clip and spare
+    inv.AddItem(kSword);            // slot 3: no count
+    const struct {
+        int slot;
+        bool counted;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot + 1));
+        game::Slot& slot = *inv.slots.at(static_cast<std::size_t>(c.slot));
+        ASSERT_TRUE(slot.amount_plate);
+        engine::GameObject& plate = *slot.amount_plate.Get();
+        EXPECT_EQ(plate.activeSelf(), c.counted);
+        EXPECT_EQ(h.AmountShown(c.slot), c.counted);
+        const int icon = slot.item_image->transform().GetSiblingIndex();
+        EXPECT_LT(icon, plate.transform().GetSiblingIndex()) << "drawn over the icon";
+        EXPECT_LT(plate.transform().GetSiblingIndex(), h.AmountText(c.slot).transform().GetSiblingIndex()) << "and under the count";
+        if (!c.counted) continue;
+        h.world.Step(1);
+        math::Vec3 p[4]{}, t[4]{};
+        plate.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(p);
+        h.AmountText(c.slot).gameObject().GetComponent<engine::ui::RectTransform>()->GetWorldCorners(t);
+        const engine::ui::TextLayout& laid = h.AmountText(c.slot).layout();
+        // The count, right-aligned in its box, lies across the plate.
+        EXPECT_GT(laid.width, 0);
+        EXPECT_GE(t[2].x - laid.width, p[0].x - 1);
+        EXPECT_LE(t[2].x, p[2].x + 1);
+        const float middle = (t[0].y + t[2].y) / 2;
+        EXPECT_TRUE(p[0].y <= middle && middle <= p[2].y);
+    }
+}
+
 TEST(Hotbar, StacksConsumablesOnTheSlotThatHoldsTheSameId) {
     Hotbar h;
     Inventory& inv = h.inv();
