@@ -112,7 +112,7 @@ TEST(MenuLanguageSwitch, EveryLabelReadsWholeInEitherLanguage) {
     AddLocalizedGame(world);
     ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
     engine::Transform& canvas = lobby_test::Find<game::MainMenu>(world)->transform();
-    const char* pages[] = {"MainPage", "SettingsPanel", "GuidePanel"};
+    const char* pages[] = {"MainPage", "SettingsPanel", "GuidePanel", "LobbyPanel"};
     for (Language lang : {Language::English, Language::Russian}) {
         Languages::SetLanguage(lang);
         for (const char* page : pages) {
