@@ -111,11 +111,13 @@ void ShapePicture(ui::Button& button, const std::string& shape) {
     }
 }
 
-ui::Text* Hint(engine::Transform& parent, const std::string& text) {
+// A side panel's hint; with a key it follows the player's language.
+ui::Text* Hint(engine::Transform& parent, const std::string& text, const std::string& key = {}) {
     ui::Text* t = ui::CreateText(parent, text, 15, {kSideWidth - 2 * kPad, 200}, "Hint");
     t->SetColor({0.85f, 0.87f, 0.9f, 1});
     t->SetAlignment(ui::TextAnchor::UpperLeft);
     PlaceTopLeft(Rt(*t), {kPad, kPad}, {kSideWidth - 2 * kPad, 200});
+    if (!key.empty()) Kelmo::Localization::FollowTextKey(*t, key);
     return t;
 }
 
@@ -229,7 +231,7 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     // Side panels.
     engine::GameObject& blocks = SidePanel(m, "Blocks Side Panel");
     blocks.SetActive(true);
-    Hint(blocks.transform(), "Shape of the block");
+    Hint(blocks.transform(), "Shape of the block", "hud_hint_block_shape");
     engine::GameObject& shapes = *ui::CreateUiObject(e, "Shapes", &blocks.transform());
     PlaceTopLeft(Rt(shapes), {kPad, 34}, {kSideWidth - 2 * kPad, 300});
     auto* shape_grid = shapes.AddComponent<ui::GridLayoutGroup>();
@@ -248,11 +250,12 @@ CreativeMenu* BuildCreativeMenuPanel(engine::Engine& e, engine::GameObject& canv
     }
     shapes.AddComponent<ButtonGroup>()->with_text = true;
 
+    // The vehicle hint changes in a room, so its own component puts it in the player's language.
     const std::string vehicles_hint = "Vehicles appear in front of you.\nA room allows a limited number of them.";
     auto* limit = Hint(SidePanel(m, "Vehicles Side Panel").transform(), vehicles_hint)->gameObject().AddComponent<VehicleLimitText>();
     limit->offline_hint = vehicles_hint;
     Hint(SidePanel(m, "Objects Side Panel").transform(),
-         "Objects appear in front of you.\nTake the gravity gun (Weapons) to carry and stack them.");
+         "Objects appear in front of you.\nTake the gravity gun (Weapons) to carry and stack them.", "hud_hint_objects");
     return menu;
 }
 

@@ -13,7 +13,10 @@ namespace game {
 void Slot::Created() {
     engine::Transform& t = transform();
     if (engine::Transform* icon = t.GetChild(0)) item_image = engine::Ref<engine::ui::Image>(icon->gameObject().GetComponent<engine::ui::Image>());
-    if (engine::Transform* count = t.GetChild(1)) amount_text = engine::Ref<engine::ui::Text>(count->gameObject().GetComponent<engine::ui::Text>());
+    engine::Transform* count = t.Find("Amount");
+    if (!count) count = t.GetChild(1);
+    if (count) amount_text = engine::Ref<engine::ui::Text>(count->gameObject().GetComponent<engine::ui::Text>());
+    if (engine::Transform* plate = t.Find("AmountPlate")) amount_plate = engine::Ref<engine::GameObject>(&plate->gameObject());
     inventory = engine::Ref<Inventory>(gameObject().GetComponentInParent<Inventory>(true));
 }
 
@@ -25,7 +28,7 @@ void Slot::UpdateSlot() {
     engine::ui::Text* text = amount_text.Get();
     if (!item.HasName()) {
         if (image) image->gameObject().SetActive(false);
-        if (text) text->gameObject().SetActive(false);
+        ShowAmount(false);
         return;
     }
     if (image) {
@@ -38,13 +41,18 @@ void Slot::UpdateSlot() {
     if (!text) return;
     if (item.item_consumable) {
         text->SetText(std::to_string(item.item_amount));
-        text->gameObject().SetActive(true);
+        ShowAmount(true);
     } else if (item.gunshot) {
         text->SetText(std::to_string(item.ammo_in_clip) + "/" + std::to_string(item.has_ammo));
-        text->gameObject().SetActive(true);
+        ShowAmount(true);
     } else {
-        text->gameObject().SetActive(false);
+        ShowAmount(false);
     }
+}
+
+void Slot::ShowAmount(bool shown) {
+    if (engine::ui::Text* text = amount_text.Get()) text->gameObject().SetActive(shown);
+    if (engine::GameObject* plate = amount_plate.Get()) plate->SetActive(shown);
 }
 
 void Slot::OnPointerDown(engine::ui::PointerEventData&) {

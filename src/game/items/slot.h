@@ -1,5 +1,7 @@
-// Slot: the widget of one hotbar slot. Its first child is the item's icon, its second the
-// count text; a pointer going down on it uses the slot's item.
+// Slot: the widget of one hotbar slot. Its first child is the item's icon, then the count text
+// ("Amount", else the second child), with an optional dark plate behind the count
+// ("AmountPlate") that keeps the icon's own lettering from showing through it; a pointer going
+// down on it uses the slot's item.
 #pragma once
 
 #include <memory>
@@ -9,8 +11,9 @@
 #include "engine/ui/event_handlers.h"
 
 namespace engine {
+class GameObject;
 struct Image;
-}
+}  // namespace engine
 namespace engine::ui {
 class Image;
 class Text;
@@ -28,6 +31,7 @@ public:
     int slot_number = 0;
     engine::Ref<engine::ui::Image> item_image;
     engine::Ref<engine::ui::Text> amount_text;
+    engine::Ref<engine::GameObject> amount_plate;  // shown with the count; may be empty
     engine::Ref<Inventory> inventory;
 
     // Shows the slot's item: nothing for an empty slot; the icon, and the count of a consumable
@@ -40,6 +44,7 @@ protected:
     void Created() override;
 
 private:
+    void ShowAmount(bool shown);
     std::shared_ptr<const engine::Image> shown_icon_;
 };
 

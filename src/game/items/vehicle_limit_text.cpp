@@ -4,26 +4,43 @@
 #include "engine/network/network.h"
 #include "engine/ui/text.h"
 #include "game/items/build_mode.h"
+#include "kelmo/localization/localization_manager.h"
 
 namespace game {
 
+using Kelmo::Localization::LocalizationManager;
+
+namespace {
+
+// The table's text, or the English one while there is no table (a game without languages).
+std::string Localized(const char* key, const std::string& english) {
+    return LocalizationManager::localization_text() ? LocalizationManager::GetString(key, english) : english;
+}
+
+}  // namespace
+
 std::string VehicleLimitText::Format(int count, int max) {
-    return "Vehicles: " + std::to_string(count) + " / " + std::to_string(max);
+    return Localized(kCountKey, "Vehicles: ") + std::to_string(count) + " / " + std::to_string(max);
 }
 
 void VehicleLimitText::Created() {
     if (!text) text = engine::Ref<engine::ui::Text>(GetComponent<engine::ui::Text>());
 }
 
-void VehicleLimitText::Update() {
+void VehicleLimitText::Show(const std::string& line) {
     engine::ui::Text* t = text.Get();
-    if (!t) return;
+    if (!t || (shown_once_ && line == shown_)) return;
+    t->SetText(line);
+    shown_ = line;
+    shown_once_ = true;
+}
+
+// Built every frame while the panel shows, so that a room's count and a language change are
+// both seen at once.
+void VehicleLimitText::Update() {
     engine::Network* n = engine::Network::Of(engine());
     if (BuildMode::IsOffline() || !n) {
-        if (shown_count_ != -1) {
-            t->SetText(offline_hint);
-            shown_count_ = shown_max_ = -1;
-        }
+        Show(Localized(kHintKey, offline_hint));
         return;
     }
     const net::ValueMap& table = n->RoomProperties();
@@ -31,11 +48,7 @@ void VehicleLimitText::Update() {
         auto it = table.find(key);
         return it == table.end() ? 0 : it->second.AsInt32(0);
     };
-    const int count = read("VehiclesCount"), max = read("MaxVehicles");
-    if (count == shown_count_ && max == shown_max_) return;
-    shown_count_ = count;
-    shown_max_ = max;
-    t->SetText(Format(count, max));
+    Show(Format(read("VehiclesCount"), read("MaxVehicles")));
 }
 
 }  // namespace game

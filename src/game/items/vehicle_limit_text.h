@@ -1,6 +1,7 @@
 // VehicleLimitText: the creative menu's vehicle side panel line. In a room it shows the room's
 // vehicle count against its limit ("VehiclesCount", "MaxVehicles"), refreshed while shown;
-// offline it keeps the hint it was given.
+// offline it shows the hint it was given. Both follow the player's language ("hud_hint_vehicles",
+// "hud_vehicles_count").
 #pragma once
 
 #include <string>
@@ -17,9 +18,12 @@ namespace game {
 class VehicleLimitText final : public engine::Component {
 public:
     engine::Ref<engine::ui::Text> text;  // its own text when empty
-    std::string offline_hint;
+    std::string offline_hint;  // the English hint, shown where the table has none
 
-    // "Vehicles: 3 / 25".
+    static constexpr const char* kHintKey = "hud_hint_vehicles";
+    static constexpr const char* kCountKey = "hud_vehicles_count";
+
+    // "Vehicles: 3 / 25", the label in the player's language.
     static std::string Format(int count, int max);
 
 protected:
@@ -27,7 +31,9 @@ protected:
     void Update() override;
 
 private:
-    int shown_count_ = -1, shown_max_ = -1;
+    void Show(const std::string& line);
+    std::string shown_;
+    bool shown_once_ = false;
 };
 
 }  // namespace game

@@ -68,7 +68,7 @@ engine::GameObject* BuildSaveEntry(engine::Engine& engine) {
 }
 
 SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
-    const float w = 520, h = 460, x = S::kPadding, inner = w - 2 * S::kPadding;
+    const float w = 520, h = 400, x = S::kPadding, inner = w - 2 * S::kPadding;
     engine::ui::Button* open = S::Button(hud, "Save", S::kButton, 17, "SaveMapButton");
     S::PlaceRight(open->gameObject(), 204, 12, 100, 38);  // left of View and Players
     S::LocalizeLabel(open->gameObject(), "save_panel_open");
@@ -89,8 +89,10 @@ SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
     S::Place(S::Localize(S::Label(p, "Tap a save to write the map over it.", 14, S::kMuted), "save_panel_hint")->gameObject(),
              x, 60, inner, 22);
 
-    engine::ui::ScrollRect* scroll = engine::ui::CreateScrollView(p, {inner, 230}, 0, "Saves");
-    S::Place(scroll->gameObject(), x, 88, inner, 230);
+    // The list, the status line under it, then the name row, whose foot keeps the side margin:
+    // a status line at the bottom left an empty strip whenever it had nothing to say.
+    engine::ui::ScrollRect* scroll = engine::ui::CreateScrollView(p, {inner, 206}, 0, "Saves");
+    S::Place(scroll->gameObject(), x, 88, inner, 206);
     if (auto* bg = scroll->gameObject().GetComponent<engine::ui::Image>()) bg->SetColor({0, 0, 0, 0.25f});
     scroll->movementType = engine::ui::ScrollRect::MovementType::Clamped;
     engine::ui::RectTransform* content = scroll->content.Get();
@@ -116,7 +118,7 @@ SavesList* BuildSavePanel(engine::Engine& engine, engine::Transform& hud) {
     S::PlaceRight(create->gameObject(), x, 332, 160, S::kRowHeight);
     S::LocalizeLabel(create->gameObject(), "save_panel_save_new");
     engine::ui::Text* status = S::Label(p, "", 15, S::kAccent, TextAnchor::MiddleLeft, "Status");
-    S::Place(status->gameObject(), x, 388, inner, 26);
+    S::Place(status->gameObject(), x, 300, inner, 26);
 
     // The overwrite confirmation: nothing of the list shows it (a tap overwrites at once); its
     // confirm control is ConfirmRewrite.
@@ -200,9 +202,16 @@ void AddMenuSaveLists(engine::Engine& engine) {
     grid->cellSize = {158, 34};
     grid->spacing = {6, 2};
     row->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit = engine::ui::ContentSizeFitter::FitMode::PreferredSize;
+    // Without saves the row says so rather than ending at its title.
+    engine::ui::Text* none =
+        S::Label(strip->transform(), "none yet: save a map while playing.", 15, S::kMuted, TextAnchor::MiddleLeft, "NoSavesToHost");
+    S::Place(none->gameObject(), 156, 0, view_width, row_height);
+    S::Localize(none, "lobby_host_from_save_none");
+    none->gameObject().SetActive(false);
     auto* list = lobby.AddComponent<SavesList>();
     list->server_list = R(manager);
     list->parent_button = engine::Ref<engine::GameObject>(row);
+    list->empty_hint = engine::Ref<engine::GameObject>(&none->gameObject());
 }
 
 void RegisterPersistence(engine::Engine& engine) {

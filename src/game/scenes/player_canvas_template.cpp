@@ -26,6 +26,7 @@ using math::Vec2;
 namespace ui = engine::ui;
 
 constexpr float kSlotSize = 84, kSlotGap = 6, kHotbarPadding = 8, kIconSize = 62;
+constexpr float kHotbarFoot = 14;  // the hotbar's gap above the screen's foot
 
 ui::RectTransform& Rt(engine::GameObject& go) { return *go.GetComponent<ui::RectTransform>(); }
 ui::RectTransform& Rt(engine::Component& c) { return Rt(c.gameObject()); }
@@ -52,11 +53,16 @@ Slot* BuildSlot(engine::Transform& hotbar, int index, const std::shared_ptr<cons
     rt.SetAnchors({0, 0.5f}, {0, 0.5f});
     rt.SetAnchoredPosition({kHotbarPadding + kSlotSize / 2 + static_cast<float>(index) * (kSlotSize + kSlotGap), 0});
 
-    // First child: the icon; second: the count. Their order is what Slot reads.
+    // First child: the icon, which Slot reads by its place; then the plate and the count over it.
     ui::Image* icon = ui::CreateImage(go.transform(), Color::White(), {kIconSize, kIconSize}, "Icon");
     icon->SetPreserveAspect(true);
     icon->SetRaycastTarget(false);
     icon->gameObject().SetActive(false);
+    // Icons carry their weapon's name in a corner; the count reads over a dark plate instead.
+    ui::Image* plate = ui::CreateImage(go.transform(), {0.04f, 0.05f, 0.06f, 0.92f}, {kSlotSize - 8, 24}, "AmountPlate");
+    plate->SetRaycastTarget(false);
+    Rt(*plate).SetAnchoredPosition({0, -kSlotSize / 2 + 16});
+    plate->gameObject().SetActive(false);
     ui::Text* amount = ui::CreateText(go.transform(), "", 19, {kSlotSize - 8, 26}, "Amount");
     amount->SetAlignment(ui::TextAnchor::LowerRight);
     amount->SetFontStyle(ui::FontStyle::Bold);
@@ -99,7 +105,7 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
     ui::RectTransform& hrt = Rt(*hotbar);
     hrt.SetAnchors({0.5f, 0}, {0.5f, 0});
     hrt.SetPivot({0.5f, 0});
-    hrt.SetAnchoredPosition({0, 14});
+    hrt.SetAnchoredPosition({0, kHotbarFoot});
 
     auto thin_frame = FrameSprite(1);
     std::vector<engine::Ref<Slot>> slots;
@@ -114,8 +120,14 @@ engine::GameObject* BuildPlayerCanvas(engine::Engine& e) {
     Rt(*outline).SetAnchors({0, 0.5f}, {0, 0.5f});
     Rt(*outline).SetAnchoredPosition({kHotbarPadding + kSlotSize / 2, 0});
 
-    // The block-shape buttons, shown over the selected block slot.
-    ui::Image* block_panel = ui::CreateImage(t, {0.08f, 0.09f, 0.11f, 0.75f}, {2 * 8 + 4 * 64 + 3 * 6, 2 * 8 + 2 * 40 + 6}, "BlockPanel");
+    // The block-shape buttons, shown above the selected block slot: the inventory puts the pivot
+    // on the slot's centre, so the pivot lies below the panel by enough to clear the hotbar and
+    // the hearts over it (their top is kHeartsTop above the screen's foot).
+    constexpr float kBlockPanelWidth = 2 * 8 + 4 * 64 + 3 * 6, kBlockPanelHeight = 2 * 8 + 2 * 40 + 6;
+    constexpr float kHeartsTop = 152, kClearance = 6;
+    constexpr float kSlotCentre = kHotbarFoot + kHotbarPadding + kSlotSize / 2;
+    ui::Image* block_panel = ui::CreateImage(t, {0.08f, 0.09f, 0.11f, 0.75f}, {kBlockPanelWidth, kBlockPanelHeight}, "BlockPanel");
+    Rt(*block_panel).SetPivot({0.5f, -(kHeartsTop + kClearance - kSlotCentre) / kBlockPanelHeight});
     for (int i = 0; i < 8; ++i) {
         ui::Button* b = ui::CreateButton(block_panel->transform(), std::string(BlockTypeName(static_cast<BlockType>(i))),
                                          {64, 40}, std::string("Shape") + std::string(BlockTypeName(static_cast<BlockType>(i))));

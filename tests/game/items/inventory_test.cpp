@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/items/inventory.h"
@@ -167,6 +168,78 @@ TEST(Hotbar, ShapeButtonsRestartPlacementWithTheSelectedBlocksMaterial) {
     EXPECT_EQ(h.Calls(), std::vector<std::string>{"stop"});
     EXPECT_FALSE(h.inv().block_panel->activeSelf());
     EXPECT_EQ(h.hand().current_local_weapon, 2);
+}
+
+// The shape panel opens over whichever slot holds the block, on screen, and leaves every slot
+// and the hearts in view: the player still sees what the hotbar holds while choosing a shape.
+TEST(Hotbar, TheShapePanelCoversNoSlotNorTheHearts) {
+    Hotbar h;
+    h.engine().screen().SetSize(1280, 720);
+    h.world.Step(2);
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    auto box = [](engine::GameObject& go) {
+        math::Vec3 c[4]{};
+        go.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    engine::GameObject* hearts = h.engine().Find("HeartBar");
+    ASSERT_NE(hearts, nullptr);
+    engine::GameObject& panel = *h.inv().block_panel.Get();
+    for (int selected = 0; selected < static_cast<int>(h.inv().slots.size()); ++selected) {
+        SCOPED_TRACE("slot " + std::to_string(selected + 1));
+        h.inv().current_slot = selected;
+        h.inv().ActiveBlockPanel(true);
+        h.world.Step(1);
+        const Box shown = box(panel);
+        EXPECT_TRUE(shown.x0 >= 0 && shown.y0 >= 0 && shown.x1 <= 1280 && shown.y1 <= 720) << "on screen";
+        EXPECT_FALSE(shown.Overlaps(box(*hearts))) << "over the hearts";
+        for (std::size_t i = 0; i < h.inv().slots.size(); ++i)
+            EXPECT_FALSE(shown.Overlaps(box(h.inv().slots[i]->gameObject()))) << "over slot " << i + 1;
+        const Box slot = box(h.inv().slots[static_cast<std::size_t>(selected)]->gameObject());
+        const float middle = (slot.x0 + slot.x1) / 2;
+        EXPECT_TRUE(shown.x0 <= middle && middle <= shown.x1) << "above its slot";
+        h.inv().ActiveBlockPanel(false);
+    }
+}
+
+// A count shows over a dark plate drawn after the icon, so that the icon's own lettering does
+// not show through it; the plate comes and goes with the count.
+TEST(Hotbar, ACountReadsOverAPlateThatHidesTheIconBehindIt) {
+    Hotbar h;
+    Inventory& inv = h.inv();
+    inv.AddItemAmount(kApple, 3);   // slot 1: a count
+    inv.AddWeapon(kRevolver, 6);    // slot 2: clip and spare
+    inv.AddItem(kSword);            // slot 3: no count
+    const struct {
+        int slot;
+        bool counted;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot + 1));
+        game::Slot& slot = *inv.slots.at(static_cast<std::size_t>(c.slot));
+        ASSERT_TRUE(slot.amount_plate);
+        engine::GameObject& plate = *slot.amount_plate.Get();
+        EXPECT_EQ(plate.activeSelf(), c.counted);
+        EXPECT_EQ(h.AmountShown(c.slot), c.counted);
+        const int icon = slot.item_image->transform().GetSiblingIndex();
+        EXPECT_LT(icon, plate.transform().GetSiblingIndex()) << "drawn over the icon";
+        EXPECT_LT(plate.transform().GetSiblingIndex(), h.AmountText(c.slot).transform().GetSiblingIndex()) << "and under the count";
+        if (!c.counted) continue;
+        h.world.Step(1);
+        math::Vec3 p[4]{}, t[4]{};
+        plate.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(p);
+        h.AmountText(c.slot).gameObject().GetComponent<engine::ui::RectTransform>()->GetWorldCorners(t);
+        const engine::ui::TextLayout& laid = h.AmountText(c.slot).layout();
+        // The count, right-aligned in its box, lies across the plate.
+        EXPECT_GT(laid.width, 0);
+        EXPECT_GE(t[2].x - laid.width, p[0].x - 1);
+        EXPECT_LE(t[2].x, p[2].x + 1);
+        const float middle = (t[0].y + t[2].y) / 2;
+        EXPECT_TRUE(p[0].y <= middle && middle <= p[2].y);
+    }
 }
 
 TEST(Hotbar, StacksConsumablesOnTheSlotThatHoldsTheSameId) {

@@ -112,7 +112,7 @@ TEST(MenuLanguageSwitch, EveryLabelReadsWholeInEitherLanguage) {
     AddLocalizedGame(world);
     ASSERT_TRUE(lobby_test::StartMenu(world, [&] { world.Step(); }));
     engine::Transform& canvas = lobby_test::Find<game::MainMenu>(world)->transform();
-    const char* pages[] = {"MainPage", "SettingsPanel", "GuidePanel"};
+    const char* pages[] = {"MainPage", "SettingsPanel", "GuidePanel", "LobbyPanel"};
     for (Language lang : {Language::English, Language::Russian}) {
         Languages::SetLanguage(lang);
         for (const char* page : pages) {
@@ -178,6 +178,25 @@ TEST(MenuLanguageSwitch, ThePlaySceneTopBarAndCreativeTabsReadRussianAndFit) {
         EXPECT_EQ(laid.quads.size(), Glyphs(c.russian)) << "the whole word";
         EXPECT_EQ(laid.line_count, 1) << "on one line";
         EXPECT_LE(laid.width, found->GetComponent<engine::ui::RectTransform>()->rect().width) << "inside its button";
+    }
+    // The side panels' hints, each read while its panel shows.
+    const Case hints[] = {
+        {"Blocks Side Panel", "Форма блока"},
+        {"Vehicles Side Panel", "Транспорт появляется перед вами.\nВ комнате их число ограничено."},
+        {"Objects Side Panel", "Объекты появляются перед вами.\nВозьмите гравипушку (Оружие), чтобы носить и складывать их."},
+    };
+    for (const Case& c : hints) {
+        SCOPED_TRACE(c.object);
+        engine::GameObject* panel = nullptr;
+        world.engine().ForEachObject([&](engine::GameObject& go) {
+            if (!panel && go.name() == c.object) panel = &go;
+        });
+        ASSERT_NE(panel, nullptr);
+        panel->SetActive(true);
+        world.Step(2);
+        engine::Transform* hint = panel->transform().Find("Hint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->gameObject().GetComponent<engine::ui::Text>()->text(), c.russian);
     }
 }
 

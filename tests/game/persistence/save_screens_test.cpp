@@ -21,11 +21,11 @@ TEST(SaveScreens, AMapSavedFromThePanelIsListedOnTheOfflinePageAtTheNextStart) {
                                                     app_test::WaitLog(233, "orvik: scene CreativeMap") +
                                                     "300 pointer down 1026 31\n"  // the HUD's Save
                                                     "302 pointer up 1026 31\n"
-                                                    "310 pointer down 504 484\n"  // the name field
-                                                    "312 pointer up 504 484\n"
+                                                    "310 pointer down 504 514\n"  // the name field
+                                                    "312 pointer up 504 514\n"
                                                     "315 text castle\n"
-                                                    "320 pointer down 796 484\n"  // Save as new
-                                                    "322 pointer up 796 484\n"
+                                                    "320 pointer down 796 514\n"  // Save as new
+                                                    "322 pointer up 796 514\n"
                                                     "340 screenshot " + panel_png + "\n"
                                                     "341 quit\n");
     ASSERT_EQ(played.exit_code, 0) << played.output;
@@ -34,8 +34,8 @@ TEST(SaveScreens, AMapSavedFromThePanelIsListedOnTheOfflinePageAtTheNextStart) {
 
     Png panel;
     ASSERT_TRUE(panel.Load(panel_png));
-    EXPECT_GT(panel.Yellow(404, 146, 200, 36), 150) << "the panel's heading";
-    EXPECT_GT(panel.Bright(412, 226, 110, 44, 170), 40) << "the new save's entry";
+    EXPECT_GT(panel.Yellow(404, 176, 200, 36), 150) << "the panel's heading";
+    EXPECT_GT(panel.Bright(412, 256, 110, 44, 170), 40) << "the new save's entry";
 
     const auto again = menu_screens::RunScript("saves", app_test::WaitLog(1, "orvik: scene Menu") +
                                                             "90 screenshot " + menu_png + "\n"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -132,6 +133,37 @@ struct PanelWorld {
     fs::path folder;
     SavesList* list = nullptr;
 };
+
+// The panel's parts lie inside it without overlapping, and its foot is as close to the lowest
+// part as its sides are: no empty strip at the bottom.
+TEST(SavePanel, ThePartsFillThePanelWithoutOverlapOrAnEmptyFoot) {
+    PanelWorld w;
+    ASSERT_TRUE(w.list);
+    engine::Transform& panel = w.list->transform();
+    struct Box {
+        const char* name;
+        float x0, y0, x1, y1;
+    };
+    auto box = [&](const char* name) {
+        engine::Transform* t = std::string_view(name) == "SavePanel" ? &panel : panel.Find(name);
+        EXPECT_NE(t, nullptr) << name;
+        math::Vec3 c[4]{};
+        if (t) t->gameObject().GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return Box{name, c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    const Box whole = box("SavePanel");
+    const Box parts[] = {box("Saves"), box("Status"), box("SaveName"), box("CreateNewFile"), box("Close")};
+    float lowest = whole.y1;
+    for (const Box& a : parts) {
+        SCOPED_TRACE(a.name);
+        EXPECT_TRUE(a.x0 >= whole.x0 && a.x1 <= whole.x1 && a.y0 >= whole.y0 && a.y1 <= whole.y1) << "inside the panel";
+        lowest = std::min(lowest, a.y0);
+        for (const Box& b : parts)
+            if (&a != &b) EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) << "overlaps " << b.name;
+    }
+    const float side = box("Saves").x0 - whole.x0;
+    EXPECT_LE(lowest - whole.y0, side + 1) << "an empty strip at the foot";
+}
 
 TEST(SavePanel, SavesAsNewAndATapOnAnEntryWritesOverItAtOnce) {
     PanelWorld w;
@@ -332,6 +364,35 @@ TEST(SavesListMenu, HostingFromASaveGivesTheRoomTheSavesTextureAndRootName) {
     };
     EXPECT_EQ(property("MapTexture"), net::Value::Int32(2000));
     EXPECT_EQ(property("Map"), net::Value(std::string("Texture2000")));
+}
+
+// The lobby's row names its saves, or says there are none rather than ending at its title.
+TEST(SavesListMenu, TheLobbysRowSaysWhenThereAreNoSaves) {
+    const struct {
+        const char* name;
+        std::vector<const char*> saves;
+    } cases[] = {{"no saves", {}}, {"one save", {"yard"}}, {"two saves", {"yard", "tower"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby_test::ClearPrefs();
+        const fs::path folder = EmptySavesFolder();
+        for (const char* save : c.saves) Write(folder / (std::string(save) + ".xml"), "<Texture3 />\n");
+        testing_support::TestWorld world;
+        lobby_test::AddGame(world);
+        auto step = [&] { world.Step(); };
+        ASSERT_TRUE(lobby_test::StartMenu(world, step));
+        game::ServerManager* manager = world.FindComponent<game::ServerManager>(true);
+        ASSERT_TRUE(manager);
+        manager->gameObject().SetActive(true);
+        world.Step(2);
+        engine::Transform* none = manager->transform().Find("ServerListPanel/HostFromSave/NoSavesToHost");
+        ASSERT_NE(none, nullptr);
+        SavesList* hosting = manager->gameObject().GetComponent<SavesList>();
+        ASSERT_TRUE(hosting);
+        EXPECT_EQ(Entries(*hosting).size(), c.saves.size());
+        EXPECT_EQ(none->gameObject().activeInHierarchy(), c.saves.empty());
+        EXPECT_FALSE(none->gameObject().GetComponent<engine::ui::Text>()->text().empty());
+    }
 }
 
 struct ScreenBox {
