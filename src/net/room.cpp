@@ -669,10 +669,17 @@ void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
     if (!member || batch.entries.empty()) return;
     const std::int64_t sequence = WidenSequence(batch.sequence, member->stream_in);
     member->stream_in = std::max(member->stream_in, sequence);
+    stream_intake_.received += batch.entries.size();
     for (const StreamEntry& entry : batch.entries) {
         Stream* s = AcceptStream(sender, entry);
-        if (!s) continue;
-        if (s->last_sender == sender && sequence <= s->last_sequence) continue;
+        if (!s) {
+            ++stream_intake_.refused;
+            continue;
+        }
+        if (s->last_sender == sender && sequence <= s->last_sequence) {
+            ++stream_intake_.stale;
+            continue;
+        }
         s->payload.assign(entry.payload.begin(), entry.payload.end());
         s->last_sequence = sequence;
         s->last_sender = sender;
