@@ -139,6 +139,7 @@ net::EnetServerHost::Options ServerOptions(std::size_t max_clients) {
     options.port = 0;
     options.limits.max_clients = max_clients;
     options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
+    if (const char* rounds = std::getenv("RELAY_READ_ROUNDS")) options.read_rounds = std::atoi(rounds);  // TEMP
     options.limits.max_rooms = 300;
     options.limits.max_rooms_per_address = 0;  // and so does every room
     return options;
@@ -205,6 +206,7 @@ struct RampStep {
     double entries_in = 0;         // ours: stream entries a second that reached their room
     double refused = 0;            // ours: of those, a second, refused or stale on arrival
     double replaced_in_run = 0;    // ours: a second, replaced by a later state before their relay
+    double bunched = 0;            // updates a second a bot sent right after the same stream's last
     double dropped = 0;            // datagrams a second the kernel dropped (machine-wide)
     bool kept_up() const { return offered > 0 && delivered >= 0.95 * offered; }
 };
@@ -244,6 +246,7 @@ RampStep MeasureStep(Server& server, int clients, bool bare) {
         step.entries_in = per_second(&net::ServerStats::stream_entries_received);
         step.refused = per_second(&net::ServerStats::stream_entries_refused) + per_second(&net::ServerStats::stream_entries_stale);
         step.replaced_in_run = per_second(&net::ServerStats::stream_entries_shed);
+        step.bunched = static_cast<double>(r.updates_bunched) / r.seconds;
         step.dropped = static_cast<double>(drops_end - drops_start) / r.seconds;
     }
     return step;
@@ -273,12 +276,12 @@ std::vector<RampStep> Ramp(bool bare, const std::vector<int>& ladder = kRampClie
         std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered (%.0f asked), p99 %.2f ms, %llu shed "
                     "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
                     "datagrams/s, read %.0f messages/s holding %.0f entries/s (%.0f refused or stale, %.0f replaced by a later "
-                    "state before their relay), %.0f entries/s relayed, "
+                    "state before their relay; the bots sent %.0f updates/s in bunches), %.0f entries/s relayed, "
                     "%.0f datagrams/s dropped by the kernel, %llu rate-limited\n",
                     bare ? "bare" : "ours", clients, step.delivered, step.offered, step.nominal, step.p99_ms,
                     static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
                     static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.messages_in,
-                    step.entries_in, step.refused, step.replaced_in_run, step.relayed, step.dropped,
+                    step.entries_in, step.refused, step.replaced_in_run, step.bunched, step.relayed, step.dropped,
                     static_cast<unsigned long long>(step.rate_limited));
         steps.push_back(step);
         // Saturated: more load only measures the overload. One step more after the first miss,
