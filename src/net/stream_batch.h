@@ -58,7 +58,7 @@ public:
     std::size_t Encode(bool from_server, std::uint16_t& sequence, std::optional<std::uint32_t> excluded,
                        const std::function<void(std::span<const std::uint8_t>)>& emit) const;
 
-    struct Group;
+    struct Group;  // one object's entries of one tag, defined with the encoder
 
 private:
     std::vector<Group> groups_;
