@@ -139,6 +139,7 @@ net::EnetServerHost::Options ServerOptions(std::size_t max_clients) {
     options.port = 0;
     options.limits.max_clients = max_clients;
     options.max_clients_per_address = 0;  // every load client comes from 127.0.0.1
+    if (const char* rounds = std::getenv("RELAY_READ_ROUNDS")) options.read_rounds = std::atoi(rounds);  // TEMP
     options.limits.max_rooms = 300;
     options.limits.max_rooms_per_address = 0;  // and so does every room
     return options;
@@ -201,6 +202,11 @@ struct RampStep {
     double udp_sent = 0;           // server's UDP datagrams a second over the measured run
     double udp_received = 0;
     double relayed = 0;            // ours: stream entries a second the server relayed
+    double messages_in = 0;        // ours: messages a second the server read (both channels)
+    double entries_in = 0;         // ours: stream entries a second that reached their room
+    double refused = 0;            // ours: of those, a second, refused or stale on arrival
+    double replaced_in_run = 0;    // ours: a second, replaced by a later state before their relay
+    double bunched = 0;            // updates a second a bot sent right after the same stream's last
     double dropped = 0;            // datagrams a second the kernel dropped (machine-wide)
     bool kept_up() const { return offered > 0 && delivered >= 0.95 * offered; }
 };
@@ -209,10 +215,11 @@ template <typename Server>
 RampStep MeasureStep(Server& server, int clients, bool bare) {
     loadgen::LoadOptions o = GameLoad(server.port(), bare);
     std::uint64_t sent_start = 0, received_start = 0, sent_end = 0, received_end = 0;
-    std::uint64_t relayed_start = 0, relayed_end = 0, drops_start = 0, drops_end = 0;
+    std::uint64_t drops_start = 0, drops_end = 0;
+    net::ServerStats stats_start, stats_end;
     o.on_measure = [&](bool start) {
         (start ? drops_start : drops_end) = ReceiveBufferDrops();
-        if constexpr (requires { server.stats(); }) (start ? relayed_start : relayed_end) = server.stats().stream_entries_relayed;
+        if constexpr (requires { server.stats(); }) (start ? stats_start : stats_end) = server.stats();
         (start ? sent_start : sent_end) = server.udp_sent();
         (start ? received_start : received_end) = server.udp_received();
     };
@@ -233,16 +240,24 @@ RampStep MeasureStep(Server& server, int clients, bool bare) {
     if (r.seconds > 0) {
         step.udp_sent = static_cast<double>(sent_end - sent_start) / r.seconds;
         step.udp_received = static_cast<double>(received_end - received_start) / r.seconds;
-        step.relayed = static_cast<double>(relayed_end - relayed_start) / r.seconds;
+        auto per_second = [&](auto field) { return static_cast<double>(stats_end.*field - stats_start.*field) / r.seconds; };
+        step.relayed = per_second(&net::ServerStats::stream_entries_relayed);
+        step.messages_in = per_second(&net::ServerStats::messages_received);
+        step.entries_in = per_second(&net::ServerStats::stream_entries_received);
+        step.refused = per_second(&net::ServerStats::stream_entries_refused) + per_second(&net::ServerStats::stream_entries_stale);
+        step.replaced_in_run = per_second(&net::ServerStats::stream_entries_shed);
+        step.bunched = static_cast<double>(r.updates_bunched) / r.seconds;
         step.dropped = static_cast<double>(drops_end - drops_start) / r.seconds;
     }
     return step;
 }
 
-std::vector<RampStep> Ramp(bool bare) {
+// Finer where servers of this kind saturate, so that the most delivered is not jumped over.
+const std::vector<int> kRampClients = {200, 500, 1000, 1250, 1500, 1750, 2000, 2500, 3000};
+
+std::vector<RampStep> Ramp(bool bare, const std::vector<int>& ladder = kRampClients) {
     std::vector<RampStep> steps;
-    // Finer where servers of this kind saturate, so that the most delivered is not jumped over.
-    for (int clients : {200, 500, 1000, 1250, 1500, 1750, 2000, 2500, 3000}) {
+    for (int clients : ladder) {
         RampStep step;
         if (bare) {
             auto relay = bench::BareRelay::Start(clients + 100);
@@ -260,10 +275,13 @@ std::vector<RampStep> Ramp(bool bare) {
         }
         std::printf("ramp %s: %d clients in rooms of 100, %.0f of %.0f msg/s delivered (%.0f asked), p99 %.2f ms, %llu shed "
                     "overloaded (%llu replaced in all), %llu services behind, server sent %.0f and received %.0f "
-                    "datagrams/s, %.0f entries/s relayed, %.0f datagrams/s dropped by the kernel, %llu rate-limited\n",
+                    "datagrams/s, read %.0f messages/s holding %.0f entries/s (%.0f refused or stale, %.0f replaced by a later "
+                    "state before their relay; the bots sent %.0f updates/s in bunches), %.0f entries/s relayed, "
+                    "%.0f datagrams/s dropped by the kernel, %llu rate-limited\n",
                     bare ? "bare" : "ours", clients, step.delivered, step.offered, step.nominal, step.p99_ms,
                     static_cast<unsigned long long>(step.shed), static_cast<unsigned long long>(step.replaced),
-                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.relayed, step.dropped,
+                    static_cast<unsigned long long>(step.overloaded), step.udp_sent, step.udp_received, step.messages_in,
+                    step.entries_in, step.refused, step.replaced_in_run, step.bunched, step.relayed, step.dropped,
                     static_cast<unsigned long long>(step.rate_limited));
         steps.push_back(step);
         // Saturated: more load only measures the overload. One step more after the first miss,
@@ -312,6 +330,11 @@ int main(int argc, char** argv) {
     // --only-ramp: the capacity figures alone, for profiling the server at saturation.
     if (argc > 1 && std::string_view(argv[1]) == "--only-ramp") {
         PrintCapacity();
+        return 0;
+    }
+    // --only-step N ours|bare: one step of the ramp at N clients, for profiling one side.
+    if (argc > 3 && std::string_view(argv[1]) == "--only-step") {
+        Ramp(std::string_view(argv[3]) == "bare", {std::atoi(argv[2])});
         return 0;
     }
     // A player's streams (a 10-byte transform and a 9-byte animation) and a prop's (its transform).

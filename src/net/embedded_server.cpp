@@ -34,15 +34,10 @@ math::Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const EnetSe
             const double now = clock.Now();
             if (now >= next_stats) {
                 next_stats = now + 0.1;
-                const ServerStats& s = self->host_->core().Stats();
-                self->relayed_ = s.stream_entries_relayed;
-                self->received_ = s.messages_received;
-                self->bytes_sent_ = s.bytes_sent;
-                self->shed_ = s.stream_entries_shed;
-                self->overloaded_ = s.overloaded_services;
-                self->malformed_ = s.malformed;
-                self->shed_overloaded_ = s.stream_entries_shed_overloaded;
-                self->rate_limited_ = s.rate_limited;
+                {
+                    std::lock_guard lock(self->stats_mutex_);
+                    self->stats_ = self->host_->core().Stats();
+                }
                 self->udp_sent_ = self->host_->DatagramsSent();
                 self->udp_received_ = self->host_->DatagramsReceived();
                 self->cpu_seconds_ = ThreadCpuSeconds() - start;
@@ -61,16 +56,8 @@ EmbeddedServer::~EmbeddedServer() {
 }
 
 ServerStats EmbeddedServer::stats() const {
-    ServerStats s;
-    s.stream_entries_relayed = relayed_;
-    s.messages_received = received_;
-    s.bytes_sent = bytes_sent_;
-    s.stream_entries_shed = shed_;
-    s.overloaded_services = overloaded_;
-    s.malformed = malformed_;
-    s.stream_entries_shed_overloaded = shed_overloaded_;
-    s.rate_limited = rate_limited_;
-    return s;
+    std::lock_guard lock(stats_mutex_);
+    return stats_;
 }
 
 namespace {

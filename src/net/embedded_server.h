@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "net/enet_server_host.h"
@@ -44,16 +45,10 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<double> cpu_seconds_{0};
     std::uint16_t port_ = 0;
-    mutable std::atomic<std::uint64_t> relayed_{0};
-    mutable std::atomic<std::uint64_t> shed_overloaded_{0};
-    mutable std::atomic<std::uint64_t> rate_limited_{0};
+    mutable std::mutex stats_mutex_;
+    ServerStats stats_;  // under stats_mutex_
     mutable std::atomic<std::uint64_t> udp_sent_{0};
     mutable std::atomic<std::uint64_t> udp_received_{0};
-    mutable std::atomic<std::uint64_t> received_{0};
-    mutable std::atomic<std::uint64_t> bytes_sent_{0};
-    mutable std::atomic<std::uint64_t> shed_{0};
-    mutable std::atomic<std::uint64_t> overloaded_{0};
-    mutable std::atomic<std::uint64_t> malformed_{0};
 };
 
 // Starts the process-wide local server at address (bound to that address) unless it runs

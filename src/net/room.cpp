@@ -669,10 +669,17 @@ void Room::OnStreams(ActorId sender, const StreamBatch& batch) {
     if (!member || batch.entries.empty()) return;
     const std::int64_t sequence = WidenSequence(batch.sequence, member->stream_in);
     member->stream_in = std::max(member->stream_in, sequence);
+    stream_intake_.received += batch.entries.size();
     for (const StreamEntry& entry : batch.entries) {
         Stream* s = AcceptStream(sender, entry);
-        if (!s) continue;
-        if (s->last_sender == sender && sequence <= s->last_sequence) continue;
+        if (!s) {
+            ++stream_intake_.refused;
+            continue;
+        }
+        if (s->last_sender == sender && sequence <= s->last_sequence) {
+            ++stream_intake_.stale;
+            continue;
+        }
         s->payload.assign(entry.payload.begin(), entry.payload.end());
         s->last_sequence = sequence;
         s->last_sender = sender;
@@ -745,12 +752,10 @@ void Room::SendStreamsSince(ActorId actor, double since) {
 void Room::FlushStreams(double now) {
     now_ = now;
     if (dirty_.empty()) return;
-    struct Out {
-        ActorId sender;
-        StreamEntry entry;
-    };
-    std::vector<Out> out;
-    out.reserve(dirty_.size());
+    std::vector<StreamEntry> entries;
+    std::vector<std::uint32_t> senders;  // one per entry
+    entries.reserve(dirty_.size());
+    senders.reserve(dirty_.size());
     for (const DirtyStream& d : dirty_) {
         Object* object = FindObject(d.id);
         if (!object) continue;
@@ -763,19 +768,15 @@ void Room::FlushStreams(double now) {
             e.component = d.component;
             e.full_key = now - slots_[s.slot].assigned_at < kSlotIntroduction;
             e.payload = s.payload;
-            out.push_back({s.last_sender, e});
+            entries.push_back(e);
+            senders.push_back(static_cast<std::uint32_t>(s.last_sender));
         }
     }
     dirty_.clear();
-    std::vector<StreamEntry> entries;
+    // Grouped once for the whole room; each member's datagrams leave out its own streams.
+    const StreamBatchEncoder encoder(entries, senders);
     for (Member& m : members_) {
-        entries.clear();
-        for (const Out& o : out) {
-            if (o.sender != m.actor) entries.push_back(o.entry);
-        }
-        if (entries.empty()) continue;
-        stream_entries_relayed_ += entries.size();
-        EncodeStreamBatches(true, m.stream_sequence, entries, [&](std::span<const std::uint8_t> d) {
+        stream_entries_relayed_ += encoder.Encode(true, m.stream_sequence, static_cast<std::uint32_t>(m.actor), [&](std::span<const std::uint8_t> d) {
             outbox_.SendDatagram(m.connection, d);
         });
     }

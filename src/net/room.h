@@ -112,6 +112,15 @@ public:
     std::uint64_t stream_entries_relayed() const { return stream_entries_relayed_; }
     // Entries replaced by a later state of the same stream before they were relayed.
     std::uint64_t stream_entries_shed() const { return stream_entries_shed_; }
+    // Entries that came in datagrams, and those of them dropped on arrival: for a stream the
+    // sender may not send (unknown slot, not its object, over the streams of an object), or
+    // older than the stream's last state.
+    struct StreamIntake {
+        std::uint64_t received = 0;
+        std::uint64_t refused = 0;
+        std::uint64_t stale = 0;
+    };
+    const StreamIntake& stream_intake() const { return stream_intake_; }
 
 private:
     struct Member {
@@ -231,6 +240,7 @@ private:
     std::vector<DirtyStream> dirty_;
     std::uint64_t stream_entries_relayed_ = 0;
     std::uint64_t stream_entries_shed_ = 0;
+    StreamIntake stream_intake_;
 
     bool listing_changed_ = true;
 };

@@ -708,8 +708,13 @@ void ServerCore::HandleStreams(Session& s, std::span<const std::uint8_t> datagra
     if (!batch || batch->from_server) return BadMessage(s, "malformed stream datagram");
     s.room->SetNow(clock_.Now());
     const std::uint64_t shed_before = s.room->stream_entries_shed();
+    const Room::StreamIntake intake_before = s.room->stream_intake();
     s.room->OnStreams(s.actor, *batch);
     const std::uint64_t shed = s.room->stream_entries_shed() - shed_before;
+    const Room::StreamIntake& intake = s.room->stream_intake();
+    stats_.stream_entries_received += intake.received - intake_before.received;
+    stats_.stream_entries_refused += intake.refused - intake_before.refused;
+    stats_.stream_entries_stale += intake.stale - intake_before.stale;
     stats_.stream_entries_shed += shed;
     if (overloaded()) stats_.stream_entries_shed_overloaded += shed;
     if (s.room->HasStreamsToRelay()) streaming_rooms_.insert(s.room);

@@ -41,6 +41,10 @@ struct ServerStats {
     // Of those, the ones replaced while the server was overloaded (relays held to 20 a second);
     // the others are the latest-wins of ordinary bursts.
     std::uint64_t stream_entries_shed_overloaded = 0;
+    // Stream entries that reached a room, and those it dropped on arrival (Room::StreamIntake).
+    std::uint64_t stream_entries_received = 0;
+    std::uint64_t stream_entries_refused = 0;
+    std::uint64_t stream_entries_stale = 0;
     std::uint64_t overloaded_services = 0;  // host services that left packets unread
 };
 

@@ -3,10 +3,22 @@
 #include <array>
 #include <bit>
 #include <unordered_map>
+#include <utility>
 
 #include "net/wire.h"
 
 namespace net {
+
+// The entries of one object (of one sender), one payload per component.
+struct StreamBatchEncoder::Group {
+    ObjectId id = 0;
+    std::uint16_t slot = 0;
+    bool full_key = false;
+    std::uint16_t mask = 0;
+    std::uint32_t tag = 0;
+    std::array<std::span<const std::uint8_t>, kMaxStreamComponents> payloads{};
+};
+
 namespace {
 
 std::size_t VarintSize(std::uint64_t v) {
@@ -25,14 +37,7 @@ constexpr std::size_t kBaseSize = kHeaderSize + 2;
 // 0 and 1, the common case of a transform and an animation), 0 means a varint mask follows.
 constexpr std::uint16_t kShortMasks = 3;
 
-// The entries of one object, one payload per component.
-struct Group {
-    ObjectId id = 0;
-    std::uint16_t slot = 0;
-    bool full_key = false;
-    std::uint16_t mask = 0;
-    std::array<std::span<const std::uint8_t>, kMaxStreamComponents> payloads{};
-};
+using Group = StreamBatchEncoder::Group;
 
 // One object's header and the components of mask: a whole group, or its share of one datagram.
 struct Part {
@@ -83,36 +88,48 @@ void EmitOne(bool from_server, std::uint16_t& sequence, std::span<const Part> pa
     emit(out);
 }
 
-std::vector<Group> GroupByObject(std::span<const StreamEntry> entries) {
-    std::vector<Group> groups;
-    std::unordered_map<std::uint64_t, std::size_t> index;
-    for (const StreamEntry& e : entries) {
+}  // namespace
+
+StreamBatchEncoder::StreamBatchEncoder(std::span<const StreamEntry> entries, std::span<const std::uint32_t> tags) {
+    struct KeyHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {
+            return std::hash<std::uint64_t>{}(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+        }
+    };
+    std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, std::size_t, KeyHash> index;
+    index.reserve(entries.size());
+    groups_.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const StreamEntry& e = entries[i];
         if (e.component >= kMaxStreamComponents || e.payload.size() > kMaxStreamPayload) continue;
-        const std::uint64_t key = std::uint64_t{e.id} << 16 | e.slot;
-        auto [it, added] = index.try_emplace(key, groups.size());
-        if (added) groups.push_back({e.id, e.slot});
-        Group& g = groups[it->second];
+        const std::uint32_t tag = i < tags.size() ? tags[i] : 0;
+        auto [it, added] = index.try_emplace({std::uint64_t{e.id} << 16 | e.slot, tag}, groups_.size());
+        if (added) {
+            groups_.emplace_back();
+            groups_.back().id = e.id;
+            groups_.back().slot = e.slot;
+            groups_.back().tag = tag;
+        }
+        Group& g = groups_[it->second];
         g.full_key = g.full_key || e.full_key;
         g.mask |= static_cast<std::uint16_t>(1u << e.component);
         g.payloads[e.component] = e.payload;
     }
-    return groups;
 }
 
-}  // namespace
+StreamBatchEncoder::~StreamBatchEncoder() = default;
 
-void EncodeStreamBatches(bool from_server, std::uint16_t& sequence,
-                         std::span<const StreamEntry> entries,
-                         const std::function<void(std::span<const std::uint8_t>)>& emit) {
-    const std::vector<Group> groups = GroupByObject(entries);
+std::size_t StreamBatchEncoder::Encode(bool from_server, std::uint16_t& sequence, std::optional<std::uint32_t> excluded,
+                                       const std::function<void(std::span<const std::uint8_t>)>& emit) const {
     std::vector<Part> parts;
-    std::size_t size = kBaseSize;
+    std::size_t size = kBaseSize, packed = 0;
     auto flush = [&] {
         if (!parts.empty()) EmitOne(from_server, sequence, parts, emit);
         parts.clear();
         size = kBaseSize;
     };
-    for (const Group& g : groups) {
+    for (const Group& g : groups_) {
+        if (excluded && g.tag == *excluded) continue;
         std::size_t whole = HeaderSize(from_server, g, g.mask);
         for (std::uint16_t bits = g.mask; bits != 0; bits &= bits - 1) whole += PayloadSize(g.payloads[std::countr_zero(bits)]);
         // An object stays in one datagram whenever it fits one.
@@ -132,10 +149,18 @@ void EncodeStreamBatches(bool from_server, std::uint16_t& sequence,
             }
             mask = static_cast<std::uint16_t>(mask | bit);
             size += added;
+            ++packed;
         }
         if (mask) parts.push_back({&g, mask});
     }
     flush();
+    return packed;
+}
+
+void EncodeStreamBatches(bool from_server, std::uint16_t& sequence,
+                         std::span<const StreamEntry> entries,
+                         const std::function<void(std::span<const std::uint8_t>)>& emit) {
+    StreamBatchEncoder(entries).Encode(from_server, sequence, std::nullopt, emit);
 }
 
 std::vector<std::uint8_t> EncodeHeartbeat(bool from_server, std::uint16_t sequence) {

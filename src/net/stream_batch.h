@@ -43,6 +43,27 @@ void EncodeStreamBatches(bool from_server, std::uint16_t& sequence,
                          std::span<const StreamEntry> entries,
                          const std::function<void(std::span<const std::uint8_t>)>& emit);
 
+// The entries of one flush packed for many receivers: grouped by object once, then packed for
+// each receiver as EncodeStreamBatches does, leaving out the groups of one tag (the server tags
+// each entry with its sender, so that nobody gets its own streams back).
+class StreamBatchEncoder {
+public:
+    // tags, when given, has one per entry.
+    explicit StreamBatchEncoder(std::span<const StreamEntry> entries, std::span<const std::uint32_t> tags = {});
+    ~StreamBatchEncoder();
+    StreamBatchEncoder(const StreamBatchEncoder&) = delete;
+    StreamBatchEncoder& operator=(const StreamBatchEncoder&) = delete;
+
+    // Packs every group whose tag is not excluded; the number of entries packed.
+    std::size_t Encode(bool from_server, std::uint16_t& sequence, std::optional<std::uint32_t> excluded,
+                       const std::function<void(std::span<const std::uint8_t>)>& emit) const;
+
+    struct Group;  // one object's entries of one tag, defined with the encoder
+
+private:
+    std::vector<Group> groups_;
+};
+
 // A datagram without entries: a heartbeat, so that the receiver's silence rule hears the link
 // while its reliable channel waits on retransmissions. Every peer decodes it as an empty batch.
 std::vector<std::uint8_t> EncodeHeartbeat(bool from_server, std::uint16_t sequence);

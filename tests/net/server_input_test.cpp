@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/stream_batch.h"
 #include "net/wire.h"
 #include "support/net_harness.h"
 
@@ -201,6 +202,59 @@ TEST(ServerInput, RoomsVanishWhenTheyEmpty) {
     ASSERT_TRUE(h.client(1).CreateRoom("Room", NetHarness::DefaultRoomOptions()).ok());
     h.Run(0.3);
     EXPECT_EQ(h.client(1).LocalActor(), 1);
+}
+
+TEST(ServerInput, StreamEntriesDroppedOnArrivalAreCountedByReason) {
+    NetHarness h;
+    h.StartRoom(2);
+    auto others = h.client(0).Instantiate("MyPlayer", {}, {});
+    ASSERT_TRUE(others.ok());
+    auto& raw = h.AddRawPeerInRoom();
+    ASSERT_TRUE(h.RunUntil([&] { return raw.Got<RoomJoined>(); }));
+    const ObjectId own = raw.All<RoomJoined>()[0].id_block;
+    raw.Send(Instantiate{own, "MyPlayer", {}, {}, 0, false, {}});
+    ASSERT_TRUE(h.RunUntil([&] { return h.client(0).FindObject(own) != nullptr; }));
+    struct Case {
+        const char* what;
+        ObjectId id;  // 0: by a slot nobody was given
+        std::uint16_t sequence;
+        std::uint64_t refused, stale;  // expected counts of this datagram's one entry
+    };
+    const Case cases[] = {
+        {"its own object", own, 10, 0, 0},
+        {"the same datagram again", own, 10, 0, 1},
+        {"an older datagram", own, 9, 0, 1},
+        {"a newer one after the older", own, 11, 0, 0},
+        {"another player's object", *others, 12, 1, 0},
+        {"a slot never given", 0, 13, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const ServerStats before = h.server().Stats();
+        const std::size_t streams_before = h.events(0).streams.size();
+        const std::uint8_t payload[] = {static_cast<std::uint8_t>(c.sequence)};
+        StreamEntry e;
+        e.full_key = c.id != 0;
+        e.id = c.id;
+        e.slot = 999;
+        e.payload = payload;
+        std::uint16_t sequence = c.sequence;
+        EncodeStreamBatches(false, sequence, std::span(&e, 1), [&](std::span<const std::uint8_t> d) {
+            raw.SendBytes(Channel::Unreliable, {d.begin(), d.end()});
+        });
+        ASSERT_TRUE(h.RunUntil([&] { return h.server().Stats().stream_entries_received > before.stream_entries_received; }))
+            << c.what;
+        h.Run(0.1);  // a relay, if any, arrives
+        const ServerStats after = h.server().Stats();
+        EXPECT_EQ(after.stream_entries_received - before.stream_entries_received, 1u) << c.what;
+        EXPECT_EQ(after.stream_entries_refused - before.stream_entries_refused, c.refused) << c.what;
+        EXPECT_EQ(after.stream_entries_stale - before.stream_entries_stale, c.stale) << c.what;
+        const bool relayed = h.events(0).streams.size() > streams_before;
+        EXPECT_EQ(relayed, c.refused + c.stale == 0) << c.what;
+        if (relayed) {
+            EXPECT_EQ(h.events(0).streams.back().second, std::vector<std::uint8_t>(payload, payload + 1)) << c.what;
+        }
+    }
+    EXPECT_FALSE(raw.disconnected);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "net/stream_batch.h"
@@ -260,6 +262,42 @@ TEST(StreamBatches, AnObjectStaysInOneDatagramUnlessItFillsMoreThanOne) {
     EXPECT_EQ(datagrams_of[30].size(), 16u);
     EXPECT_EQ(datagrams_of[30].front(), 1u);
     EXPECT_EQ(datagrams_of[30].back(), 2u);
+}
+
+TEST(StreamBatches, OneGroupingServesEveryReceiverLessItsOwnStreams) {
+    const std::vector<std::uint8_t> a(8, 0xa), b(3, 0xb), c(5, 0xc);
+    // Senders 1 and 2 own slots 1 and 2; slot 3 changed hands within the flush, so its two
+    // components came from different senders.
+    const std::vector<StreamEntry> entries = {Slotted(1, 0, a), Slotted(2, 0, b), Slotted(1, 1, b),
+                                              Slotted(3, 0, c), Slotted(3, 1, a)};
+    const std::vector<std::uint32_t> senders = {1, 2, 1, 1, 2};
+    const StreamBatchEncoder encoder(entries, senders);
+    struct Case {
+        const char* what;
+        std::optional<std::uint32_t> excluded;
+    };
+    const Case cases[] = {{"nobody left out", std::nullopt}, {"sender 1", 1}, {"sender 2", 2}, {"a sender with nothing", 9}};
+    for (const Case& k : cases) {
+        std::vector<StreamEntry> expected;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (senders[i] != k.excluded) expected.push_back(entries[i]);
+        }
+        // Exactly the entries of the others, each once.
+        std::vector<std::vector<std::uint8_t>> got;
+        std::uint16_t sequence = 7;
+        const std::size_t packed = encoder.Encode(true, sequence, k.excluded,
+                                                  [&](std::span<const std::uint8_t> d) { got.emplace_back(d.begin(), d.end()); });
+        EXPECT_EQ(packed, expected.size()) << k.what;
+        EXPECT_EQ(sequence, 8) << k.what;
+        std::multiset<std::pair<std::uint16_t, std::uint8_t>> want, have;
+        for (const StreamEntry& e : expected) want.insert({e.slot, e.component});
+        for (const auto& d : got) {
+            const auto batch = DecodeStreamBatch(d);
+            ASSERT_TRUE(batch.has_value()) << k.what;
+            for (const StreamEntry& e : batch->entries) have.insert({e.slot, e.component});
+        }
+        EXPECT_EQ(have, want) << k.what;
+    }
 }
 
 TEST(StreamBatches, SequencesWidenAcrossWrapAround) {

@@ -76,6 +76,7 @@ struct Result {
     std::array<std::uint64_t, kPhases> datagrams_received_at{};
     std::array<std::uint64_t, kPhases> bytes_sent_at{};
     std::uint64_t updates_sent = 0;
+    std::uint64_t updates_bunched = 0;
     std::uint64_t calls_sent = 0;
     std::uint64_t calls_received = 0;
     Histogram latency;
@@ -350,10 +351,13 @@ private:
         for (Peer& p : peers_) {
             if (p.stage != Peer::Stage::InRoom || !p.enet) continue;
             if (p.next_stream < now - 1) p.next_stream = now;  // do not catch up on a stall
-            while (now >= p.next_stream) {
+            for (int in_pass = 0; now >= p.next_stream; ++in_pass) {
                 p.next_stream += stream_period;
                 SendUpdate(p);
-                if (phase == kFull) ++result_->updates_sent;
+                if (phase == kFull) {
+                    ++result_->updates_sent;
+                    if (in_pass > 0) ++result_->updates_bunched;
+                }
             }
             if (phase == kFull && call_period > 0) {
                 if (p.next_call < now - 1) p.next_call = now;
@@ -468,6 +472,7 @@ LoadReport RunLoad(const LoadOptions& options) {
     for (const Result& r : results) {
         if (!r.error.empty() && report.error.empty()) report.error = r.error;
         report.updates_sent += r.updates_sent;
+        report.updates_bunched += r.updates_bunched;
         report.updates_received += r.updates_received[kFull];
         report.calls_sent += r.calls_sent;
         report.calls_received += r.calls_received;

@@ -46,6 +46,9 @@ struct LoadReport {
     // Second phase.
     double seconds = 0;
     std::uint64_t updates_sent = 0;
+    // Of those, sent in the same pass as the stream's previous one: its thread fell a period
+    // behind. A relay that keeps only a stream's latest state per service rightly drops the first.
+    std::uint64_t updates_bunched = 0;
     std::uint64_t updates_received = 0;
     std::uint64_t calls_sent = 0;
     std::uint64_t calls_received = 0;    // including the drain
