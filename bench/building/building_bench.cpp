@@ -201,8 +201,10 @@ void BM_DrawCalls100k(benchmark::State& state) {
         if (!batch->merged) continue;
         const engine::Mesh& m = *batch->merged;
         held += static_cast<double>(m.vertices.capacity() * sizeof(engine::MeshVertex) +
+                                    m.compact.capacity() * sizeof(engine::CompactVertex) +
                                     m.indices.capacity() * sizeof(std::uint32_t) + m.layers.capacity() * sizeof(std::uint16_t));
         used += static_cast<double>(m.vertices.size() * sizeof(engine::MeshVertex) +
+                                    m.compact.size() * sizeof(engine::CompactVertex) +
                                     m.indices.size() * sizeof(std::uint32_t) + m.layers.size() * sizeof(std::uint16_t));
     }
     bench::RecordFigure("merged_mesh_mb_100k", held / 1e6, "MB");

@@ -226,16 +226,7 @@ struct GL33Device::Impl {
             glGenBuffers(1, &m.vbo);
             glGenBuffers(1, &m.ibo);
             glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            const GLsizei stride = sizeof(MeshVertex);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+            for (GLuint a = 0; a <= 3; ++a) glEnableVertexAttribArray(a);
             for (GLuint a = 4; a <= 8; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
@@ -243,22 +234,44 @@ struct GL33Device::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         } else {
             glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                     mesh->vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        // The attributes are set again on every upload: a mesh may change between the layouts.
+        if (!mesh->compact.empty()) {
+            const GLsizei stride = sizeof(CompactVertex);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->compact.size() * sizeof(CompactVertex)),
+                         mesh->compact.data(), GL_STATIC_DRAW);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, position)));
+            glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, normal)));
+            glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, uv)));
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, color)));
+            glEnableVertexAttribArray(9);
+            glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, layer)));
+            if (m.lbo) {
+                glDeleteBuffers(1, &m.lbo);
+                m.lbo = 0;
+            }
+        } else {
+            const GLsizei stride = sizeof(MeshVertex);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                         mesh->vertices.data(), GL_STATIC_DRAW);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+            if (mesh->layers.size() == mesh->vertices.size() && !mesh->layers.empty()) {
+                if (!m.lbo) glGenBuffers(1, &m.lbo);
+                glBindBuffer(GL_ARRAY_BUFFER, m.lbo);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->layers.size() * sizeof(std::uint16_t)),
+                             mesh->layers.data(), GL_STATIC_DRAW);
+                glEnableVertexAttribArray(9);
+                glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, 0, nullptr);
+            } else {
+                glDisableVertexAttribArray(9);  // reads as layer 0
+            }
+        }
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                      mesh->indices.data(), GL_STATIC_DRAW);
-        if (mesh->layers.size() == mesh->vertices.size() && !mesh->layers.empty()) {
-            if (!m.lbo) glGenBuffers(1, &m.lbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m.lbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->layers.size() * sizeof(std::uint16_t)),
-                         mesh->layers.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(9);
-            glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, 0, nullptr);
-        } else {
-            glDisableVertexAttribArray(9);  // reads as layer 0
-        }
         m.version = mesh->version;
         m.index_count = static_cast<GLsizei>(mesh->indices.size());
         ++*uploads;
