@@ -134,6 +134,7 @@ struct GLMesh {
     GLuint lbo = 0;  // texture-array layers, when the mesh has them
     std::uint64_t version = 0;
     GLsizei index_count = 0;
+    GLenum index_type = GL_UNSIGNED_INT;
 };
 struct GLTextureArray {
     std::weak_ptr<const TextureArray> owner;
@@ -270,10 +271,17 @@ struct GL33Device::Impl {
                 glDisableVertexAttribArray(9);  // reads as layer 0
             }
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                     mesh->indices.data(), GL_STATIC_DRAW);
+        if (!mesh->short_indices.empty()) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->short_indices.size() * sizeof(std::uint16_t)),
+                         mesh->short_indices.data(), GL_STATIC_DRAW);
+            m.index_type = GL_UNSIGNED_SHORT;
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                         mesh->indices.data(), GL_STATIC_DRAW);
+            m.index_type = GL_UNSIGNED_INT;
+        }
         m.version = mesh->version;
-        m.index_count = static_cast<GLsizei>(mesh->indices.size());
+        m.index_count = static_cast<GLsizei>(mesh->IndexCount());
         ++*uploads;
         return &m;
     }
@@ -692,7 +700,7 @@ void GL33Device::DrawSky(const Material& sky) {
 void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const InstanceBufferPtr& instances,
                           bool receive_shadows) {
     Impl& d = *impl_;
-    if (!mesh || mesh->indices.empty() || !instances || instances->instances.empty()) return;
+    if (!mesh || mesh->IndexCount() == 0 || !instances || instances->instances.empty()) return;
     if (d.pass != Pass::View && d.pass != Pass::Shadow) return;
     GLMesh* m = d.Upload(mesh);
     const GLuint vbo = d.Upload(instances);
@@ -700,7 +708,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const I
     if (d.pass == Pass::Shadow) {
         glBindVertexArray(m->vao);
         Impl::BindInstances(vbo);
-        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
         ++stats_.shadow_draw_calls;
         return;
     }
@@ -712,7 +720,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const I
                     : 0);
     glBindVertexArray(m->vao);
     Impl::BindInstances(vbo);
-    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
     ++stats_.draw_calls;
     stats_.instances += count;
     stats_.triangles += static_cast<std::int64_t>(count) * (m->index_count / 3);
@@ -721,7 +729,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const I
 void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, std::span<const InstanceData> instances,
                           bool receive_shadows) {
     Impl& d = *impl_;
-    if (!mesh || mesh->indices.empty() || instances.empty()) return;
+    if (!mesh || mesh->IndexCount() == 0 || instances.empty()) return;
     if (d.pass != Pass::View && d.pass != Pass::Shadow) return;
     GLMesh* m = d.Upload(mesh);
     glBindBuffer(GL_ARRAY_BUFFER, d.stream_vbo);
@@ -732,7 +740,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, std::sp
     if (d.pass == Pass::Shadow) {
         glBindVertexArray(m->vao);
         Impl::BindInstances(d.stream_vbo);
-        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
         ++stats_.shadow_draw_calls;
         return;
     }
@@ -744,7 +752,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, std::sp
                     : 0);
     glBindVertexArray(m->vao);
     Impl::BindInstances(d.stream_vbo);
-    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
     ++stats_.draw_calls;
     stats_.instances += count;
     stats_.triangles += static_cast<std::int64_t>(count) * (m->index_count / 3);

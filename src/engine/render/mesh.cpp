@@ -22,8 +22,10 @@ void Mesh::ChangedFrom(std::size_t first_vertex) {
 }
 
 bool Mesh::IsValid() const {
-    if (indices.size() % 3 != 0) return false;
+    if (IndexCount() % 3 != 0 || (!indices.empty() && !short_indices.empty())) return false;
     for (std::uint32_t i : indices)
+        if (i >= VertexCount()) return false;
+    for (std::uint16_t i : short_indices)
         if (i >= VertexCount()) return false;
     return true;
 }
@@ -35,14 +37,17 @@ void Mesh::Append(const Mesh& other, const math::Mat4& transform, math::Color ti
 
 namespace {
 
-void AppendIndices(std::vector<std::uint32_t>& indices, const Mesh& other, std::uint32_t base, bool mirrored) {
+template <typename Index>
+void AppendIndices(std::vector<Index>& indices, const Mesh& other, std::uint32_t base, bool mirrored) {
     // A mirroring transform turns clockwise corners anticlockwise: swap two corners back.
     for (std::size_t t = 0; t + 2 < other.indices.size(); t += 3) {
-        indices.push_back(base + other.indices[t]);
-        indices.push_back(base + other.indices[mirrored ? t + 2 : t + 1]);
-        indices.push_back(base + other.indices[mirrored ? t + 1 : t + 2]);
+        indices.push_back(static_cast<Index>(base + other.indices[t]));
+        indices.push_back(static_cast<Index>(base + other.indices[mirrored ? t + 2 : t + 1]));
+        indices.push_back(static_cast<Index>(base + other.indices[mirrored ? t + 1 : t + 2]));
     }
 }
+
+constexpr std::size_t kShortIndexVertices = 65536;
 
 std::int16_t NormalComponent(float c) {
     return static_cast<std::int16_t>(std::lround(std::fmax(-1.0f, std::fmin(1.0f, c)) * 32767.0f));
@@ -96,7 +101,16 @@ void Mesh::AppendCompact(const Mesh& other, const math::Mat4& transform, std::ui
         c.color = v.color;
         compact.push_back(c);
     }
-    AppendIndices(indices, other, base, transform.Determinant() < 0);
+    const bool mirrored = transform.Determinant() < 0;
+    if (indices.empty() && compact.size() <= kShortIndexVertices) {
+        AppendIndices(short_indices, other, base, mirrored);
+        return;
+    }
+    if (!short_indices.empty()) {
+        indices.insert(indices.end(), short_indices.begin(), short_indices.end());
+        short_indices = {};
+    }
+    AppendIndices(indices, other, base, mirrored);
 }
 
 }  // namespace engine

@@ -55,6 +55,9 @@ public:
     // In place of `vertices` and `layers` (then both empty): the vertices in compact form, which
     // a merged chunk fills through AppendCompact. Indices point into this when it is used.
     std::vector<CompactVertex> compact;
+    // With `compact`, while its vertices fit 16-bit indices: the triangle list, in place of
+    // `indices` (then empty). An append past 65,536 vertices moves it to `indices`.
+    std::vector<std::uint16_t> short_indices;
     std::uint64_t version = 1;           // bump (or call Changed) after editing
 
     Mesh() = default;
@@ -66,7 +69,8 @@ public:
     // bounds grow by the rest alone.
     void ChangedFrom(std::size_t first_vertex);
     const Bounds& bounds() const { return bounds_; }
-    std::size_t TriangleCount() const { return indices.size() / 3; }
+    std::size_t IndexCount() const { return indices.size() + short_indices.size(); }
+    std::size_t TriangleCount() const { return IndexCount() / 3; }
     std::size_t VertexCount() const { return vertices.size() + compact.size(); }
     // Every index points at a vertex and the index count is a multiple of 3.
     bool IsValid() const;

@@ -294,7 +294,7 @@ void RendererRegistry::Look(std::uint32_t i) {
             e.layer = layer;
             e.flags = flags;
             e.mesh_version = mesh_version;
-            e.drawable = mesh && material && !mesh->indices.empty();
+            e.drawable = mesh && material && mesh->IndexCount() != 0;
         }
         if (moved || rekey) e.bounds = mesh ? mesh->bounds().Transformed(e.model) : Bounds{};
         if (e.batch >= 0 && (moved || rekey)) Detach(i);
@@ -334,10 +334,16 @@ void RendererRegistry::BuildMerged(Batch& batch) {
         }
         mesh.compact = {};
         mesh.indices = {};
+        mesh.short_indices = {};
+        // Where AppendCompact will put the indices: 16 bits while the vertices fit them.
+        const bool short_indices = vertices <= 65536;
         vertices += vertices / 8;
         indices += indices / 8;
         mesh.compact.reserve(vertices);
-        mesh.indices.reserve(indices);
+        if (short_indices)
+            mesh.short_indices.reserve(indices);
+        else
+            mesh.indices.reserve(indices);
         batch.bounds = Bounds{};
     }
     // Joins cost by the joining members, not by the chunk: the rest is as it was.

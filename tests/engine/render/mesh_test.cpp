@@ -158,8 +158,8 @@ TEST(Meshes, AppendingOnlyGrowsTheBoundsAndTheLayersByWhatWasAppended) {
 }
 
 // A merged chunk's compact copy holds what the wide one would: the same world positions and
-// bounds, the same winding (mirrored parts included), normals to 1/32767, exact coordinates for
-// a block's tiling, and the layer on every vertex.
+// bounds, the same triangles and winding (mirrored parts included), normals to 1/32767, exact
+// coordinates for a block's tiling, and the layer on every vertex.
 TEST(Meshes, CompactAppendsHoldWhatWideAppendsHold) {
     struct Case {
         const char* name;
@@ -182,7 +182,8 @@ TEST(Meshes, CompactAppendsHoldWhatWideAppendsHold) {
         compact.Changed();
         EXPECT_TRUE(compact.vertices.empty() && compact.layers.empty()) << c.name;
         ASSERT_EQ(compact.compact.size(), wide.vertices.size()) << c.name;
-        EXPECT_EQ(compact.indices, wide.indices) << c.name;
+        EXPECT_TRUE(compact.indices.empty()) << c.name << ": a few vertices take 16-bit indices";
+        EXPECT_EQ(std::vector<std::uint32_t>(compact.short_indices.begin(), compact.short_indices.end()), wide.indices) << c.name;
         EXPECT_TRUE(compact.IsValid()) << c.name;
         EXPECT_EQ(compact.bounds().min, wide.bounds().min) << c.name;
         EXPECT_EQ(compact.bounds().max, wide.bounds().max) << c.name;
@@ -204,5 +205,39 @@ TEST(Meshes, CompactAppendsHoldWhatWideAppendsHold) {
     for (const engine::CompactVertex& k : tiled.compact) {
         const float u = math::HalfToFloat(k.uv[0]), v = math::HalfToFloat(k.uv[1]);
         for (float t : {u, v}) EXPECT_TRUE(t == 0 || t == 2.5f || t == 0.25f || t == 7) << t;
+    }
+}
+
+// A chunk's indices are 16-bit while its vertices fit them; the append that passes 65,536
+// vertices moves them to 32 bits, keeping every triangle, and later appends stay there.
+TEST(Meshes, CompactIndicesWidenPastSixteenBitsAndKeepTheirTriangles) {
+    struct Case {
+        const char* name;
+        int boxes;  // of 24 vertices each
+        bool wide;
+    };
+    const Case cases[] = {
+        {"one box", 1, false},
+        {"the last box that fits (65,520 vertices)", 2730, false},
+        {"one box more (65,544 vertices)", 2731, true},
+        {"well past", 3000, true},
+    };
+    const Mesh box = meshes::Box();
+    for (const Case& c : cases) {
+        Mesh compact, wide;
+        for (int i = 0; i < c.boxes; ++i) {
+            // Every other box mirrored, so that the swapped corners are carried over too.
+            const math::Mat4 t = math::Mat4::TRS({static_cast<float>(i % 50), static_cast<float>(i / 50), 0}, math::Quat::Identity(),
+                                                 {i % 2 ? -1.0f : 1.0f, 1, 1});
+            compact.AppendCompact(box, t, 0);
+            wide.AppendLayered(box, t, 0);
+        }
+        EXPECT_TRUE(compact.IsValid()) << c.name;
+        EXPECT_EQ(compact.TriangleCount(), wide.TriangleCount()) << c.name;
+        EXPECT_EQ(compact.short_indices.empty(), c.wide) << c.name;
+        EXPECT_EQ(compact.indices.empty(), !c.wide) << c.name;
+        const std::vector<std::uint32_t> got = c.wide ? compact.indices
+                                                      : std::vector<std::uint32_t>(compact.short_indices.begin(), compact.short_indices.end());
+        EXPECT_EQ(got, wide.indices) << c.name;
     }
 }
