@@ -201,9 +201,13 @@ void BM_DrawCalls100k(benchmark::State& state) {
         if (!batch->merged) continue;
         const engine::Mesh& m = *batch->merged;
         held += static_cast<double>(m.vertices.capacity() * sizeof(engine::MeshVertex) +
-                                    m.indices.capacity() * sizeof(std::uint32_t) + m.layers.capacity() * sizeof(std::uint16_t));
+                                    m.compact.capacity() * sizeof(engine::CompactVertex) +
+                                    m.indices.capacity() * sizeof(std::uint32_t) + m.short_indices.capacity() * sizeof(std::uint16_t) +
+                                    m.layers.capacity() * sizeof(std::uint16_t));
         used += static_cast<double>(m.vertices.size() * sizeof(engine::MeshVertex) +
-                                    m.indices.size() * sizeof(std::uint32_t) + m.layers.size() * sizeof(std::uint16_t));
+                                    m.compact.size() * sizeof(engine::CompactVertex) +
+                                    m.indices.size() * sizeof(std::uint32_t) + m.short_indices.size() * sizeof(std::uint16_t) +
+                                    m.layers.size() * sizeof(std::uint16_t));
     }
     bench::RecordFigure("merged_mesh_mb_100k", held / 1e6, "MB");
     bench::RecordFigure("merged_mesh_used_mb_100k", used / 1e6, "MB");

@@ -134,6 +134,7 @@ struct GLMesh {
     GLuint lbo = 0;  // texture-array layers, when the mesh has them
     std::uint64_t version = 0;
     GLsizei index_count = 0;
+    GLenum index_type = GL_UNSIGNED_INT;
 };
 struct GLTextureArray {
     std::weak_ptr<const TextureArray> owner;
@@ -226,16 +227,7 @@ struct GL33Device::Impl {
             glGenBuffers(1, &m.vbo);
             glGenBuffers(1, &m.ibo);
             glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            const GLsizei stride = sizeof(MeshVertex);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+            for (GLuint a = 0; a <= 3; ++a) glEnableVertexAttribArray(a);
             for (GLuint a = 4; a <= 8; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
@@ -243,24 +235,53 @@ struct GL33Device::Impl {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         } else {
             glBindVertexArray(m.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                     mesh->vertices.data(), GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                     mesh->indices.data(), GL_STATIC_DRAW);
-        if (mesh->layers.size() == mesh->vertices.size() && !mesh->layers.empty()) {
-            if (!m.lbo) glGenBuffers(1, &m.lbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m.lbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->layers.size() * sizeof(std::uint16_t)),
-                         mesh->layers.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        // The attributes are set again on every upload: a mesh may change between the layouts.
+        if (!mesh->compact.empty()) {
+            const GLsizei stride = sizeof(CompactVertex);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->compact.size() * sizeof(CompactVertex)),
+                         mesh->compact.data(), GL_STATIC_DRAW);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, position)));
+            glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, normal)));
+            glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, uv)));
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, color)));
             glEnableVertexAttribArray(9);
-            glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, 0, nullptr);
+            glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CompactVertex, layer)));
+            if (m.lbo) {
+                glDeleteBuffers(1, &m.lbo);
+                m.lbo = 0;
+            }
         } else {
-            glDisableVertexAttribArray(9);  // reads as layer 0
+            const GLsizei stride = sizeof(MeshVertex);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                         mesh->vertices.data(), GL_STATIC_DRAW);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+            if (mesh->layers.size() == mesh->vertices.size() && !mesh->layers.empty()) {
+                if (!m.lbo) glGenBuffers(1, &m.lbo);
+                glBindBuffer(GL_ARRAY_BUFFER, m.lbo);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->layers.size() * sizeof(std::uint16_t)),
+                             mesh->layers.data(), GL_STATIC_DRAW);
+                glEnableVertexAttribArray(9);
+                glVertexAttribPointer(9, 1, GL_UNSIGNED_SHORT, GL_FALSE, 0, nullptr);
+            } else {
+                glDisableVertexAttribArray(9);  // reads as layer 0
+            }
+        }
+        if (!mesh->short_indices.empty()) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->short_indices.size() * sizeof(std::uint16_t)),
+                         mesh->short_indices.data(), GL_STATIC_DRAW);
+            m.index_type = GL_UNSIGNED_SHORT;
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                         mesh->indices.data(), GL_STATIC_DRAW);
+            m.index_type = GL_UNSIGNED_INT;
         }
         m.version = mesh->version;
-        m.index_count = static_cast<GLsizei>(mesh->indices.size());
+        m.index_count = static_cast<GLsizei>(mesh->IndexCount());
         ++*uploads;
         return &m;
     }
@@ -679,7 +700,7 @@ void GL33Device::DrawSky(const Material& sky) {
 void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const InstanceBufferPtr& instances,
                           bool receive_shadows) {
     Impl& d = *impl_;
-    if (!mesh || mesh->indices.empty() || !instances || instances->instances.empty()) return;
+    if (!mesh || mesh->IndexCount() == 0 || !instances || instances->instances.empty()) return;
     if (d.pass != Pass::View && d.pass != Pass::Shadow) return;
     GLMesh* m = d.Upload(mesh);
     const GLuint vbo = d.Upload(instances);
@@ -687,7 +708,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const I
     if (d.pass == Pass::Shadow) {
         glBindVertexArray(m->vao);
         Impl::BindInstances(vbo);
-        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
         ++stats_.shadow_draw_calls;
         return;
     }
@@ -699,7 +720,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const I
                     : 0);
     glBindVertexArray(m->vao);
     Impl::BindInstances(vbo);
-    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
     ++stats_.draw_calls;
     stats_.instances += count;
     stats_.triangles += static_cast<std::int64_t>(count) * (m->index_count / 3);
@@ -708,7 +729,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, const I
 void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, std::span<const InstanceData> instances,
                           bool receive_shadows) {
     Impl& d = *impl_;
-    if (!mesh || mesh->indices.empty() || instances.empty()) return;
+    if (!mesh || mesh->IndexCount() == 0 || instances.empty()) return;
     if (d.pass != Pass::View && d.pass != Pass::Shadow) return;
     GLMesh* m = d.Upload(mesh);
     glBindBuffer(GL_ARRAY_BUFFER, d.stream_vbo);
@@ -719,7 +740,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, std::sp
     if (d.pass == Pass::Shadow) {
         glBindVertexArray(m->vao);
         Impl::BindInstances(d.stream_vbo);
-        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
         ++stats_.shadow_draw_calls;
         return;
     }
@@ -731,7 +752,7 @@ void GL33Device::DrawMesh(const MeshPtr& mesh, const Material& material, std::sp
                     : 0);
     glBindVertexArray(m->vao);
     Impl::BindInstances(d.stream_vbo);
-    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, m->index_count, m->index_type, nullptr, count);
     ++stats_.draw_calls;
     stats_.instances += count;
     stats_.triangles += static_cast<std::int64_t>(count) * (m->index_count / 3);

@@ -25,6 +25,19 @@ struct MeshVertex {
     std::uint32_t color = 0xffffffffu;  // Color32 packed r in the lowest byte; multiplies the material
 };
 
+// A vertex of a merged block chunk, 28 bytes where MeshVertex and its layer take 38: chunks
+// hold most of a big map's vertices. The position stays a float (world space, where halves
+// would open cracks between blocks); the unit normal keeps 15 bits a component, the texture
+// coordinates are halves (exact for the multiples of 1/1024 below 2, and for whole block sizes).
+struct CompactVertex {
+    math::Vec3 position;
+    std::int16_t normal[3] = {0, 32767, 0};  // times 32767, as GL's normalised shorts read it
+    std::uint16_t layer = 0;                 // in the texture array of the chunk's material
+    std::uint16_t uv[2] = {0, 0};            // half floats (math/half_float.h)
+    std::uint32_t color = 0xffffffffu;       // as MeshVertex::color
+};
+static_assert(sizeof(CompactVertex) == 28);
+
 // Packs a colour the way MeshVertex and the device expect it.
 inline std::uint32_t PackColor(math::Color c) {
     const math::Color32 c32 = c.ToColor32();
@@ -39,6 +52,12 @@ public:
     std::vector<std::uint32_t> indices;  // triangle list
     // Per vertex, the layer of a texture-array material (see texture_array.h); empty: all 0.
     std::vector<std::uint16_t> layers;
+    // In place of `vertices` and `layers` (then both empty): the vertices in compact form, which
+    // a merged chunk fills through AppendCompact. Indices point into this when it is used.
+    std::vector<CompactVertex> compact;
+    // With `compact`, while its vertices fit 16-bit indices: the triangle list, in place of
+    // `indices` (then empty). An append past 65,536 vertices moves it to `indices`.
+    std::vector<std::uint16_t> short_indices;
     std::uint64_t version = 1;           // bump (or call Changed) after editing
 
     Mesh() = default;
@@ -50,7 +69,9 @@ public:
     // bounds grow by the rest alone.
     void ChangedFrom(std::size_t first_vertex);
     const Bounds& bounds() const { return bounds_; }
-    std::size_t TriangleCount() const { return indices.size() / 3; }
+    std::size_t IndexCount() const { return indices.size() + short_indices.size(); }
+    std::size_t TriangleCount() const { return IndexCount() / 3; }
+    std::size_t VertexCount() const { return vertices.size() + compact.size(); }
     // Every index points at a vertex and the index count is a multiple of 3.
     bool IsValid() const;
 
@@ -61,6 +82,8 @@ public:
     void AppendGeometry(const Mesh& other, const math::Mat4& transform, math::Color tint = math::Color::White());
     // AppendGeometry with every appended vertex on texture-array layer `layer`.
     void AppendLayered(const Mesh& other, const math::Mat4& transform, std::uint16_t layer);
+    // AppendLayered into `compact`, for a mesh that holds only compact vertices.
+    void AppendCompact(const Mesh& other, const math::Mat4& transform, std::uint16_t layer);
 
 private:
     Bounds bounds_;

@@ -22,7 +22,7 @@ void NullDevice::BeginView(const ViewSetup& view, const SceneLighting& lighting)
 }
 
 void NullDevice::Count(const Mesh* mesh, std::size_t instances) {
-    if (!mesh || instances == 0 || mesh->indices.empty()) return;
+    if (!mesh || instances == 0 || mesh->IndexCount() == 0) return;
     if (in_shadow_pass_) {
         ++stats_.shadow_draw_calls;
         return;

@@ -270,7 +270,8 @@ void RendererRegistry::Look(std::uint32_t i) {
         const MeshPtr& mesh = r.mesh();
         const MaterialPtr& material = r.sharedMaterial();
         const int layer = r.gameObject().layer();
-        const bool merge = r.mergeInChunk && mesh && mesh->vertices.size() <= kMergeVertexLimit;
+        // A mesh already compact (another chunk's) has no MeshVertex to copy from.
+        const bool merge = r.mergeInChunk && mesh && mesh->compact.empty() && mesh->vertices.size() <= kMergeVertexLimit;
         const std::uint8_t flags = static_cast<std::uint8_t>((r.shadowCastingMode == ShadowCastingMode::On ? 1 : 0) |
                                                              (r.receiveShadows ? 2 : 0) | (merge ? 4 : 0));
         const std::uint64_t version = r.transform().Version();
@@ -293,7 +294,7 @@ void RendererRegistry::Look(std::uint32_t i) {
             e.layer = layer;
             e.flags = flags;
             e.mesh_version = mesh_version;
-            e.drawable = mesh && material && !mesh->indices.empty();
+            e.drawable = mesh && material && mesh->IndexCount() != 0;
         }
         if (moved || rekey) e.bounds = mesh ? mesh->bounds().Transformed(e.model) : Bounds{};
         if (e.batch >= 0 && (moved || rekey)) Detach(i);
@@ -326,30 +327,32 @@ void RendererRegistry::BuildMerged(Batch& batch) {
         // holds little spare capacity (growing by doubling leaves up to half of it unused), and
         // the first blocks placed later do not copy their chunk.
         std::size_t vertices = 0, indices = 0;
-        bool layered = false;
         for (std::uint32_t idx : batch.entries) {
             const Mesh& source = *entries_[idx].renderer->mesh();
             vertices += source.vertices.size();
             indices += source.indices.size();
-            layered = layered || entries_[idx].array_layer != 0;
         }
-        mesh.vertices = {};
+        mesh.compact = {};
         mesh.indices = {};
-        mesh.layers = {};
+        mesh.short_indices = {};
+        // Where AppendCompact will put the indices: 16 bits while the vertices fit them.
+        const bool short_indices = vertices <= 65536;
         vertices += vertices / 8;
         indices += indices / 8;
-        mesh.vertices.reserve(vertices);
-        mesh.indices.reserve(indices);
-        if (layered) mesh.layers.reserve(vertices);
+        mesh.compact.reserve(vertices);
+        if (short_indices)
+            mesh.short_indices.reserve(indices);
+        else
+            mesh.indices.reserve(indices);
         batch.bounds = Bounds{};
     }
     // Joins cost by the joining members, not by the chunk: the rest is as it was.
-    const std::size_t first_vertex = mesh.vertices.size();
+    const std::size_t first_vertex = mesh.compact.size();
     for (; batch.built < batch.entries.size(); ++batch.built) {
         const Entry& e = entries_[batch.entries[batch.built]];
         const MeshPtr& source = e.renderer->mesh();
         batch.bounds.Encapsulate(e.bounds);
-        mesh.AppendLayered(*source, e.model, e.array_layer);
+        mesh.AppendCompact(*source, e.model, e.array_layer);
         if (std::none_of(batch.sources.begin(), batch.sources.end(),
                          [&](const auto& s) { return s.first.get() == source.get(); })) {
             batch.sources.emplace_back(source, source->version);

@@ -51,8 +51,8 @@ public:
         std::vector<std::uint32_t> entries;  // registry slots
         bool dirty = false;  // listed for rebuilding in the next Update
         std::uint64_t mesh_version = 0;  // of `mesh`, when its members were last looked at
-        // A merged batch: `mesh` is `merged`, its members' triangles in world space, drawn as
-        // one identity instance. `built` members are in it; a member left: rebuild it whole.
+        // A merged batch: `mesh` is `merged`, its members' triangles in world space in compact
+        // vertices (Mesh::compact), drawn as one identity instance. `built` members are in it; a member left: rebuild it whole.
         std::shared_ptr<Mesh> merged;
         std::size_t built = 0;
         bool rebuild = false;

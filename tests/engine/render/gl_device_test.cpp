@@ -298,3 +298,61 @@ TEST(GlDevice, MergedChunksLookLikeTheirInstances) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lattice of lit unit blocks in one chunk, drawn merged or one instance each.
+Image DrawLattice(int nx, int ny, int nz, bool merge) {
+    GlWorld gl(160, 120);
+    if (!gl.ok) return Image{};
+    engine::Engine& e = *gl.e;
+    AddCamera(e, {-12, 30, -14}, {40, 35, 0});
+    auto* sun = e.CreateGameObject("Sun");
+    sun->transform().SetRotation(math::Quat::Euler(50, 30, 0));
+    sun->AddComponent<engine::Light>();
+    const auto box = std::make_shared<engine::Mesh>(engine::meshes::Box());
+    const auto material = Colored(Color(0.7f, 0.8f, 0.4f, 1), engine::MaterialShader::Standard, "Block");
+    for (int x = 0; x < nx; ++x)
+        for (int y = 0; y < ny; ++y)
+            for (int z = 0; z < nz; ++z) {
+                auto* go = AddMeshObject(e, box, material, {0.5f + 1.5f * x, 0.5f + 1.5f * y, 0.5f + 1.5f * z});
+                go->GetComponent<engine::MeshRenderer>()->mergeInChunk = merge;
+            }
+    return gl.Frame();
+}
+
+}  // namespace
+
+// A chunk of more than 65,536 vertices keeps its indices in 32 bits, one under that in 16: both
+// draw every block where its instance would be (16-bit indices past the limit would draw the
+// last few hundred blocks over the first ones).
+TEST(GlDevice, MergedChunksLookLikeTheirInstancesEitherSideOfSixteenBitIndices) {
+    struct Case {
+        const char* name;
+        int nz;  // 14 x 14 x nz blocks of 24 vertices
+    };
+    const Case cases[] = {
+        {"61,152 vertices: 16-bit indices", 13},
+        {"75,264 vertices: 32-bit indices", 16},
+    };
+    for (const Case& c : cases) {
+        const Image instanced = DrawLattice(14, 14, c.nz, false);
+        if (instanced.Empty()) GTEST_SKIP() << "no OpenGL 3.3 here";
+        const Image merged = DrawLattice(14, 14, c.nz, true);
+        ASSERT_EQ(instanced.width, merged.width);
+        ASSERT_EQ(instanced.height, merged.height);
+        const Color32 background = At(instanced, 0, 0);
+        int blocks = 0, differ = 0;
+        for (int y = 0; y < instanced.height; ++y)
+            for (int x = 0; x < instanced.width; ++x) {
+                const Color32 a = At(instanced, x, y), b = At(merged, x, y);
+                if (!(a == background)) ++blocks;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12) ++differ;
+            }
+        EXPECT_GT(blocks, instanced.width * instanced.height / 4) << c.name << ": the lattice fills the view";
+        // As above: an edge pixel may flip where world-space vertices round differently.
+        EXPECT_LE(differ, instanced.width * instanced.height / 200) << c.name << ": " << differ << " pixels differ";
+        if (const char* dir = std::getenv("ORVIK_SCREENSHOT_DIR"))
+            (void)engine::SavePng(merged, std::string(dir) + "/merged-lattice-" + std::to_string(c.nz) + ".png");
+    }
+}

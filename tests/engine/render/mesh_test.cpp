@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/mesh_builder.h"
+#include "math/half_float.h"
 #include "math/mat4.h"
 #include "math/quat.h"
 
@@ -153,5 +154,90 @@ TEST(Meshes, AppendingOnlyGrowsTheBoundsAndTheLayersByWhatWasAppended) {
         ASSERT_EQ(appended.layers.size(), appended.vertices.size()) << c.name;
         EXPECT_EQ(appended.layers.front(), 0) << c.name;
         EXPECT_EQ(appended.layers.back(), 3) << c.name;
+    }
+}
+
+// A merged chunk's compact copy holds what the wide one would: the same world positions and
+// bounds, the same triangles and winding (mirrored parts included), normals to 1/32767, exact
+// coordinates for a block's tiling, and the layer on every vertex.
+TEST(Meshes, CompactAppendsHoldWhatWideAppendsHold) {
+    struct Case {
+        const char* name;
+        Mesh part;
+        math::Mat4 transform;
+        std::uint16_t layer;
+    };
+    const Case cases[] = {
+        {"a moved block", meshes::Box({1, 2, 1}, true), math::Mat4::Translate({3, 1, -2}), 0},
+        {"a turned, tiled slab on layer 7", meshes::Box({4, 0.5f, 2}, true),
+         math::Mat4::TRS({-5, 0, 40}, math::Quat::Euler(0, 90, 0), {1, 1, 1}), 7},
+        {"a mirrored, stretched block", meshes::Box(), math::Mat4::TRS({1, 1, 1}, math::Quat::Identity(), {-1, 2, 1}), 255},
+        {"a leaning cylinder", meshes::Cylinder(0.5f, 1, 12), math::Mat4::TRS({0, 2, 0}, math::Quat::Euler(30, 10, 0), {1, 1, 1}), 3},
+    };
+    for (const Case& c : cases) {
+        Mesh wide, compact;
+        wide.AppendLayered(c.part, c.transform, c.layer);
+        compact.AppendCompact(c.part, c.transform, c.layer);
+        wide.Changed();
+        compact.Changed();
+        EXPECT_TRUE(compact.vertices.empty() && compact.layers.empty()) << c.name;
+        ASSERT_EQ(compact.compact.size(), wide.vertices.size()) << c.name;
+        EXPECT_TRUE(compact.indices.empty()) << c.name << ": a few vertices take 16-bit indices";
+        EXPECT_EQ(std::vector<std::uint32_t>(compact.short_indices.begin(), compact.short_indices.end()), wide.indices) << c.name;
+        EXPECT_TRUE(compact.IsValid()) << c.name;
+        EXPECT_EQ(compact.bounds().min, wide.bounds().min) << c.name;
+        EXPECT_EQ(compact.bounds().max, wide.bounds().max) << c.name;
+        for (std::size_t v = 0; v < wide.vertices.size(); ++v) {
+            const engine::MeshVertex& w = wide.vertices[v];
+            const engine::CompactVertex& k = compact.compact[v];
+            EXPECT_EQ(k.position, w.position) << c.name << " vertex " << v;
+            const float n[3] = {w.normal.x, w.normal.y, w.normal.z};
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(k.normal[i] / 32767.0f, n[i], 0.5f / 32767) << c.name << " vertex " << v;
+            EXPECT_NEAR(math::HalfToFloat(k.uv[0]), w.uv.x, std::fabs(w.uv.x) / 2048) << c.name << " vertex " << v;
+            EXPECT_NEAR(math::HalfToFloat(k.uv[1]), w.uv.y, std::fabs(w.uv.y) / 2048) << c.name << " vertex " << v;
+            EXPECT_EQ(k.color, w.color) << c.name;
+            EXPECT_EQ(k.layer, c.layer) << c.name;
+        }
+    }
+    // Block sizes in halves and quarters tile exactly.
+    Mesh tiled;
+    tiled.AppendCompact(meshes::Box({2.5f, 0.25f, 7}, true), math::Mat4::Identity(), 0);
+    for (const engine::CompactVertex& k : tiled.compact) {
+        const float u = math::HalfToFloat(k.uv[0]), v = math::HalfToFloat(k.uv[1]);
+        for (float t : {u, v}) EXPECT_TRUE(t == 0 || t == 2.5f || t == 0.25f || t == 7) << t;
+    }
+}
+
+// A chunk's indices are 16-bit while its vertices fit them; the append that passes 65,536
+// vertices moves them to 32 bits, keeping every triangle, and later appends stay there.
+TEST(Meshes, CompactIndicesWidenPastSixteenBitsAndKeepTheirTriangles) {
+    struct Case {
+        const char* name;
+        int boxes;  // of 24 vertices each
+        bool wide;
+    };
+    const Case cases[] = {
+        {"one box", 1, false},
+        {"the last box that fits (65,520 vertices)", 2730, false},
+        {"one box more (65,544 vertices)", 2731, true},
+        {"well past", 3000, true},
+    };
+    const Mesh box = meshes::Box();
+    for (const Case& c : cases) {
+        Mesh compact, wide;
+        for (int i = 0; i < c.boxes; ++i) {
+            // Every other box mirrored, so that the swapped corners are carried over too.
+            const math::Mat4 t = math::Mat4::TRS({static_cast<float>(i % 50), static_cast<float>(i / 50), 0}, math::Quat::Identity(),
+                                                 {i % 2 ? -1.0f : 1.0f, 1, 1});
+            compact.AppendCompact(box, t, 0);
+            wide.AppendLayered(box, t, 0);
+        }
+        EXPECT_TRUE(compact.IsValid()) << c.name;
+        EXPECT_EQ(compact.TriangleCount(), wide.TriangleCount()) << c.name;
+        EXPECT_EQ(compact.short_indices.empty(), c.wide) << c.name;
+        EXPECT_EQ(compact.indices.empty(), !c.wide) << c.name;
+        const std::vector<std::uint32_t> got = c.wide ? compact.indices
+                                                      : std::vector<std::uint32_t>(compact.short_indices.begin(), compact.short_indices.end());
+        EXPECT_EQ(got, wide.indices) << c.name;
     }
 }

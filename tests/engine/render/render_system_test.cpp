@@ -686,11 +686,11 @@ TEST(RenderSystem, AMergedMaterialEditedWhileDrawnStillShowsWhatItHolds) {
         ASSERT_NE(array, nullptr) << c.name;
         ASSERT_EQ(array->layers.size(), 3u) << c.name;
         // Block i's 24 vertices name the layer of material i % 3, whose texture that layer holds.
-        ASSERT_EQ(batch->mesh->layers.size(), batch->mesh->vertices.size()) << c.name;
-        for (std::size_t v = 0; v < batch->mesh->layers.size(); ++v) {
-            const engine::MeshVertex& vertex = batch->mesh->vertices[v];
+        ASSERT_EQ(batch->mesh->compact.size(), 6u * 24) << c.name;
+        for (std::size_t v = 0; v < batch->mesh->compact.size(); ++v) {
+            const engine::CompactVertex& vertex = batch->mesh->compact[v];
             const int block = static_cast<int>(std::floor(vertex.position.x / 2));
-            EXPECT_EQ(array->layers[batch->mesh->layers[v]], mats[static_cast<std::size_t>(block % 3)]->mainTexture())
+            EXPECT_EQ(array->layers[vertex.layer], mats[static_cast<std::size_t>(block % 3)]->mainTexture())
                 << c.name << ": vertex " << v;
         }
         c.edit(*mats[1], *textures[1]);
